@@ -1,0 +1,199 @@
+#pragma once
+// The program-wide state: the point being converted, the job the user set up,
+// and what lives as long as the program. One AppState is made by start-up and
+// handed by reference to every part that needs it.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/filesystem.h"
+
+namespace trevo {
+
+class Engine;  // engine/engine.h
+
+// A text that always holds exactly N characters: shorter values are padded
+// with blanks on the right, longer ones cut.
+template <std::size_t N>
+class FixedText {
+ public:
+  FixedText() : text_(N, ' ') {}
+  FixedText(std::string_view s) { assign(s); }  // NOLINT: reads like a text
+  FixedText& operator=(std::string_view s) { assign(s); return *this; }
+  const std::string& str() const { return text_; }
+  operator const std::string&() const { return text_; }  // NOLINT
+  bool operator==(std::string_view s) const { return text_ == s; }
+
+ private:
+  void assign(std::string_view s) {
+    text_.assign(s.substr(0, N));
+    text_.resize(N, ' ');
+  }
+  std::string text_;
+};
+
+// The one point being converted. Reset() stores the values every pass of the
+// point loop starts from; fields a reader must set itself are left alone.
+struct PointRecord {
+  double SourceY = 0;          // reader
+  double SourceX = 0;          // reader
+  double Elevation = 0;
+  double GeoidHeight = 0;
+  double EllipsoidHeight = 0;
+  double TargetY = 0;
+  double TargetX = 0;
+  std::string ThetaAngle;      // "D M S.ss" from the engine
+  std::string PointNumber;     // reader
+  std::string PointName = std::string(30, ' ');
+  std::string AnythingElse;    // reader
+  std::string PhField = "   ";
+  std::string OwField = "    ";
+  std::string OdField = "    ";
+  std::string FeField;
+  std::string FgField;
+  std::string Station;
+  std::string Offset;
+  std::string Radius;
+  std::string Comment;
+  std::array<std::string, 9> Attributes;  // reader; A1..A9
+  std::string CodeField = "  ";
+  std::string TailField = "  MONARDL23CXXXX";
+  std::string BlueBookTag = "BQZ23";
+
+  // The per-point reset: every field with an unset value gets it again.
+  void Reset();
+};
+
+// Source format index (SourceFormat).
+enum SourceFormatIndex : int16_t {
+  kSrcKeyboard = 0,
+  kSrcDelimited = 1,
+  kSrc80Column = 2,
+  kSrcBlueBook = 3,
+  kSrcSdms = 4,
+  kSrcTrimblePN = 5,
+  kSrcTrimblePD = 6,
+  kSrcGeopakPrint = 7,
+  kSrcGeodeticsSpecial = 8,
+  kSrcRbtBatch = 9,
+  kSrcDwlBatch = 10,
+  kSrcMaptech = 11,
+  kSrcWaypointsPlus = 12,
+  kSrcGeodeticCsv = 13,
+};
+
+// Target format index (TargetFormat).
+enum TargetFormatIndex : int16_t {
+  kTgtScreen = 0,
+  kTgtDelimited = 1,
+  kTgt80Column = 2,
+  kTgtBlueBook = 3,
+  kTgtSdms = 4,
+  kTgtTrimbleWaypoints = 5,
+  kTgtDeLorme = 6,
+  kTgtGeodimeterControl = 7,
+  kTgtGeodimeterAlignment = 8,
+  kTgtGeodeticsSpecial = 9,
+  kTgtRbtBatch = 10,
+  kTgtDwlBatch = 11,
+  kTgtMaptech = 12,
+  kTgtWaypointsPlus = 13,
+  kTgtGeopakXY = 14,
+  kTgtGeopakNE = 15,
+};
+
+// Projection code classes: the only knowledge of engine codes the program has.
+inline bool IsGeographic(int code) { return code == 0 || code == 103; }
+inline bool IsUtm(int code) { return code == 1 || code == 104; }
+inline bool IsStatePlane(int code) {
+  return (code >= 2 && code <= 4) || (code >= 105 && code <= 107);
+}
+inline bool IsCountyOrProject(int code) {
+  return (code >= 5 && code <= 102) || (code >= 108 && code <= 263) || code == 268;
+}
+inline bool IsUserDefined(int code) { return code == 263; }
+inline bool IsNad27(int code) { return code >= 103 && code <= 265; }
+inline bool IsValidForOrdinaryJob(int code) { return code >= 0 && code <= 268; }
+constexpr int kUserDefinedProjection = 263;
+
+// The NAD83 adjustment stated for a job; at most one is set.
+struct AdjustmentYears {
+  bool Y1986 = false;
+  bool Y1996 = false;
+  bool Y2007 = false;
+  bool Y2011 = false;
+  void Clear() { *this = {}; }
+};
+
+struct JobSettings {
+  int16_t SourceFormat = -1;
+  int16_t TargetFormat = -1;
+  int16_t SourceProjection = -1;  // -2 while a database batch item is selected
+  int16_t TargetProjection = -1;
+  std::string SourceProjectionText;
+  std::string TargetProjectionText;
+  std::string SourceProjectionName;
+  std::string TargetProjectionName;
+  std::string SourceFile;
+  std::string TargetFile;
+  std::string ReportFile;
+  int16_t Accuracy = 0;           // rounding list index 0..5
+  std::string AngleFormat;        // "D", "M" or "S"
+  bool LatLongFormEnabled = false;
+  std::string SourceUnitsLabel;   // "(f)", "(m)" or "L-L"
+  std::string SourceUnitsHeading; // "(ft)" or "(m)"
+  std::string SourceUnitsLetter;  // "M" or empty
+  std::string TargetUnitsLabel;
+  std::string TargetUnitsHeading;
+  std::string TargetUnitsLetter;
+  std::string DefaultWaypointElevation;
+  AdjustmentYears AdjustmentYear;
+  std::string SourceDatum;
+  std::string TargetDatum;
+  bool ReportsOn = false;
+  int32_t NextPointNumber = 1;
+  int32_t PointIncrement = 1;
+  bool BatchJobMode = false;
+  bool ZoneFilterOn = false;
+  bool SourceNameGiven = false;
+  bool TargetNameGiven = false;
+  FixedText<2> WaypointNameSource{"PN"};
+  // DeLorme and Maptech symbol choices (kept between jobs).
+  std::string DeLormeSymbol = "Blue Circle";
+  int DeLormeSymbolIndex = 22;
+  std::string MaptechColor = "ff";
+  int MaptechColorIndex = 0;
+  std::string MaptechSymbol = "3";
+  int MaptechSymbolIndex = 3;
+};
+
+struct AppState {
+  std::shared_ptr<trevo::Engine> Engine;
+  trevo::FileSystem FileSystem;
+  std::string AppFolder;
+  std::string DataFolder;
+  std::string DialogFolder;
+  std::string CommandLine;
+  int16_t BatchMode = 0;  // 0 interactive, 1 "-B", 2 "-Q"
+  std::string ErrorMessage;
+  std::string Scratch;
+  std::string InputLine;
+  std::string OutputLine;
+  int16_t ConvResult = 0;
+  bool EndOfSource = false;
+  std::string StartDate;  // "mm/dd/yyyy"
+  std::string StartTime;  // "hh:mm:00"
+  int32_t PagesBefore = 0;
+  std::string MapSheetList;  // 217 names joined by "~"
+
+  PointRecord Point;
+  JobSettings Job;
+};
+
+// The state steps of the start-up defaults, in order (the window's own steps
+// are run by the main window model). mapSheetList is the "~"-joined list.
+void SetDefaults(AppState& state, const std::string& mapSheetList);
+
+}  // namespace trevo

@@ -1,0 +1,85 @@
+#pragma once
+// Text files as the program's files are: single-byte (Windows-1252) bytes,
+// every written line ended with CR LF. A read line ends at CR or CR LF; a lone
+// LF is part of the line, so a line-feed delimiter survives a round trip.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace trevo {
+
+class TextReader {
+ public:
+  TextReader() = default;
+  explicit TextReader(const std::filesystem::path& path) { Open(path); }
+  ~TextReader() { Close(); }
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  TextReader(TextReader&& other) noexcept;
+  TextReader& operator=(TextReader&& other) noexcept;
+
+  // Opens for reading; false (and Error() says why) when it cannot.
+  bool Open(const std::filesystem::path& path);
+  bool IsOpen() const { return file_ != nullptr; }
+  // True once every byte has been read (also when not open).
+  bool AtEndOfStream();
+  // The next line without its CR or CR LF; empty at the end.
+  std::string ReadLine();
+  // Everything not yet read, as it stands.
+  std::string ReadAll();
+  void Close();
+  const std::string& Error() const { return error_; }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  int Peek();
+  std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
+  std::string error_;
+};
+
+enum class OpenMode { kReplace, kAppend };
+
+// A written file. Any failed write (a full disk, a vanished folder) is kept:
+// Ok() turns false, Error() says why, and Close() reports it too, so that a
+// job never calls a half-written file done.
+class TextWriter {
+ public:
+  TextWriter() = default;
+  TextWriter(const std::filesystem::path& path, OpenMode mode) { Open(path, mode); }
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+  TextWriter(TextWriter&& other) noexcept;
+  TextWriter& operator=(TextWriter&& other) noexcept;
+
+  bool Open(const std::filesystem::path& path, OpenMode mode);
+  bool IsOpen() const { return file_ != nullptr; }
+  // The text followed by CR LF.
+  bool WriteLine(std::string_view text = {});
+  // The text alone (a form feed, a line built in pieces).
+  bool Write(std::string_view text);
+  // Flushes and closes; false when anything written since Open failed.
+  bool Close();
+  bool Ok() const { return error_.empty(); }
+  const std::string& Error() const { return error_; }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  void Fail(const char* what);
+  std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
+  std::string error_;
+};
+
+// Reads a whole file's bytes; false with a reason when it cannot.
+bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string* error = nullptr);
+
+// Writes a whole file so that the old one is replaced only when the new one is
+// complete: written to a temporary file in the same folder, flushed, renamed.
+// On failure the old file is untouched and error says why.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
+}  // namespace trevo

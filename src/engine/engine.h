@@ -1,0 +1,103 @@
+#pragma once
+// The conversion engine as the rest of the program sees it. All projection
+// mathematics is behind this interface; callers pass their own variables by
+// reference, as the engine may write them.
+//
+// Result convention of TrevoVert: 0 or less is success, 1 or more an error
+// code whose text ErrorText gives.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trevo {
+
+// One row of the catalogue as the chooser lists it.
+struct ProjectionEntry {
+  int16_t Code = 0;
+  std::string Name;         // display name
+  std::string Description;  // GetProjectionData's text
+};
+
+// The parameters of the user-defined project system (code 263, on NAD27).
+struct UserProject {
+  std::string Name;
+  std::string Method;          // "tmerc" or "lcc" (see the catalogue notes)
+  double OriginLatitude = 0;   // decimal degrees
+  double CentralMeridian = 0;  // decimal degrees, negative west
+  double StandardParallel1 = 0;
+  double StandardParallel2 = 0;
+  double ScaleFactor = 1;
+  double FalseEasting = 0;     // in the project's units
+  double FalseNorthing = 0;
+  bool Meters = false;         // false: US survey feet
+};
+
+// How the engine shows its chooser: implemented by the user-interface layer
+// (the windows, or a scripted fake), handed to the engine at start.
+class ProjectionChooser {
+ public:
+  virtual ~ProjectionChooser() = default;
+  // The code picked, or nullopt when the user cancelled. project is the stored
+  // user-defined project; the chooser may edit it in place (returning true
+  // in projectChanged) when the user picked and edited 263.
+  virtual std::optional<int16_t> ChooseProjection(const std::vector<ProjectionEntry>& entries,
+                                                  int16_t current, const std::string& title,
+                                                  UserProject& project, bool& projectChanged) = 0;
+};
+
+class Engine {
+ public:
+  virtual ~Engine() = default;
+
+  virtual double GetVersion() = 0;
+
+  // Converts one point. angleFormat "D", "M" or "S" names the form of a
+  // geographic source; sourceElevation and targetElevation may be the same
+  // variable (it is read before it is written).
+  virtual int16_t TrevoVert(double& sourceY, double& sourceX, double& sourceElevation,
+                            std::string& sourceProjectionText, double& targetY, double& targetX,
+                            double& targetElevation, std::string& targetProjectionText,
+                            std::string& thetaAngle, std::string& angleFormat) = 0;
+  // The nine-argument form: a geographic source is packed degrees-minutes-seconds.
+  virtual int16_t TrevoVert(double& sourceY, double& sourceX, double& sourceElevation,
+                            std::string& sourceProjectionText, double& targetY, double& targetX,
+                            double& targetElevation, std::string& targetProjectionText,
+                            std::string& thetaAngle) = 0;
+
+  virtual std::string ErrorText(int16_t& code) = 0;
+  // "display name -NN- method: data"; for -263 "name~data" or "None Selected".
+  virtual std::string GetProjectionData(int16_t& code) = 0;
+  // Shows the chooser; the side's current code is read from buffer (its
+  // numeric value). A cancelled chooser returns that code unchanged.
+  virtual int16_t SelectProjection(std::string& buffer, const std::string& title) = 0;
+  // The county code named by place (103 or more: none), zone letter into zone.
+  virtual int16_t GetProjectionFromText(std::string& place, std::string& zone) = 0;
+
+  // Job-level check made once at Convert: empty when the pair of projection
+  // texts can be converted, otherwise the message to show.
+  virtual std::string CheckJob(const std::string& sourceProjectionText,
+                               const std::string& targetProjectionText) = 0;
+
+  // The whole catalogue, by code.
+  virtual std::vector<ProjectionEntry> Projections() = 0;
+
+  virtual void SetChooser(ProjectionChooser* chooser) = 0;
+};
+
+// Where the engine finds its data.
+struct EngineSettings {
+  std::string CatalogueFile;   // the projection catalogue
+  std::string GridFile;        // NADCON grid; empty: search PROJ_DATA and PROJ's folders
+  std::string UserProjectFile; // the stored user-defined project (per-user data folder)
+};
+
+// Creates the engine named by progId ("TrevoX.Trvo"). nullptr, with a reason
+// in error, when it cannot start (unknown name, catalogue missing or broken,
+// PROJ unusable).
+std::unique_ptr<Engine> CreateEngine(const std::string& progId, const EngineSettings& settings,
+                                     std::string* error = nullptr);
+
+}  // namespace trevo
