@@ -8,6 +8,14 @@
 
 namespace trevo {
 
+std::string SourceProjectionLabel(const JobSettings& job) {
+  return job.SourceProjectionName + " : " + job.SourceDatum;
+}
+
+std::string TargetProjectionLabel(const JobSettings& job) {
+  return job.TargetProjectionName + " : " + job.TargetDatum;
+}
+
 std::array<GridColumn, kGridColumns> GridColumns(const JobSettings& job) {
   using A = CellAlignment;
   const bool theta = HasConvergenceAngle(job.TargetProjection);

@@ -20,6 +20,17 @@ struct GridColumn {
   CellAlignment RowAlignment = CellAlignment::kDefault;
 };
 
+// The result window's fixed texts.
+inline constexpr char kResultWindowCaption[] = " Trevo Coordinate Conversion Output";
+inline constexpr char kResultGridToolTip[] = "Highlight one or more cells and right-click to copy.";
+inline constexpr char kCopyMenuText[] = "Copy to Clipboard";
+inline constexpr char kReturnButtonText[] = "Return";
+inline constexpr char kReturnButtonToolTip[] = "Return to main window";
+
+// lblInProj and lblOutProj: "name : datum" of each side.
+std::string SourceProjectionLabel(const JobSettings& job);
+std::string TargetProjectionLabel(const JobSettings& job);
+
 constexpr int kGridColumns = 7;
 using GridRowTexts = std::array<std::string, kGridColumns>;
 

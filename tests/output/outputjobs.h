@@ -56,15 +56,16 @@ inline PointRecord Point(std::string number, std::string name, double sy, double
   return p;
 }
 
-// Heights, an unnamed point without heights, and a number long enough to
-// push the name onto a line of its own.
+// Heights; an unnamed point without heights whose number just fits before
+// the name column; and a number long enough to push the name onto a line of
+// its own.
 inline std::vector<PointRecord> PlanePoints() {
   std::vector<PointRecord> points;
   points.push_back(Point("1", "IRON PIN", 1523456.25, 987654.5, 464360.1234, 301020.9876, "1 2 3.456"));
   points.back().Elevation = 250.5;
   points.back().GeoidHeight = -30.25;
   points.back().EllipsoidHeight = 220.125;
-  points.push_back(Point("2", std::string(30, ' '), 1523000, -987654.123, 464221, -301020.5, "-0 5 7.1"));
+  points.push_back(Point("CTRL-2026-00000002", std::string(30, ' '), 1523000, -987654.123, 464221, -301020.5, "-0 5 7.1"));
   points.push_back(Point("A-1234567890123456789", "TRAVERSE 7 BRASS CAP", 12.5, 0, 3.81, 0, "0 0 0"));
   points.back().EllipsoidHeight = 0.001;
   return points;

@@ -28,6 +28,8 @@ TEST(ResultGrid, HeadingsFollowTheProjectionsAndUnits) {
   EXPECT_EQ(plane[3].HeadingAlignment, A::kRight);
   EXPECT_EQ(plane[3].RowAlignment, A::kDefault);
   EXPECT_EQ(plane[6].RowAlignment, A::kRight);
+  EXPECT_EQ(SourceProjectionLabel(PlaneJob()), "Universal Transverse Mercator Zone 15 : NAD83");
+  EXPECT_EQ(TargetProjectionLabel(PlaneJob()), "Kestava Central : NAD83(2011)");
 }
 
 TEST(ResultGrid, TheThetaColumnBelongsToProjectionsWithAConvergenceAngle) {
@@ -73,7 +75,7 @@ TEST(ResultGrid, RestartsAtEveryThousandthPoint) {
     p.PointNumber = std::to_string(i);
     if (grid.AddGridRow(gridRow, p, job)) {
       ++restarts;
-      EXPECT_TRUE(i == 1 || i == 1000 || i == 2000) << i;
+      EXPECT_TRUE(i == 1 || i == 1000 || i == 1999) << i;
     }
     if (i == 999) {
       EXPECT_EQ(grid.RowCount(), 1000);
@@ -81,11 +83,12 @@ TEST(ResultGrid, RestartsAtEveryThousandthPoint) {
     }
   }
   EXPECT_EQ(restarts, 3);
-  // The 2000th point started a grid of its own; 2001 follows it.
-  EXPECT_EQ(gridRow, 2);
-  EXPECT_EQ(grid.RowCount(), 3);
-  EXPECT_EQ(grid.Row(1)[6], "2000");
-  EXPECT_EQ(grid.Row(2)[6], "2001");
+  // Each grid after the first holds 999 points too: the 1999th point
+  // started the third.
+  EXPECT_EQ(gridRow, 3);
+  EXPECT_EQ(grid.RowCount(), 4);
+  EXPECT_EQ(grid.Row(1)[6], "1999");
+  EXPECT_EQ(grid.Row(3)[6], "2001");
   EXPECT_EQ(grid.Cell(0, 1), "Northing/Y (ft)");
 }
 
@@ -97,7 +100,7 @@ TEST(ResultGrid, CopyTextJoinsSelectedCellsWithCommas) {
 
   EXPECT_EQ(grid.CopyText({1, 0, 2, 1}), "IRON PIN,1523456.25\n" + std::string(30, ' ') + ",1523000");
   // Corners in either order, and the heading row when it is selected.
-  EXPECT_EQ(grid.CopyText({3, 6, 0, 5}), "Theta Angle,Point Number\n1 02 03.46,1\n-0 05 07.10,2\n"
+  EXPECT_EQ(grid.CopyText({3, 6, 0, 5}), "Theta Angle,Point Number\n1 02 03.46,1\n-0 05 07.10,CTRL-2026-00000002\n"
                                          "0 00 00.00,A-1234567890123456789");
   EXPECT_EQ(grid.CopyText({2, 4, 2, 4}), "-301020.500");
 
