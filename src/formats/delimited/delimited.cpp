@@ -180,6 +180,7 @@ std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& form
         if (code >= kFieldA1 && code <= kFieldA9) line += Trim(point.Attributes[code - kFieldA1]);
         break;  // any other code: an empty field
     }
+    // A Geopak comment next is preceded by ";" instead of the delimiter.
     if (separatorFollows) line += NumericValue(list) == 25.0 ? ';' : format.Delim;
   } while (!list.empty());
   if (!line.empty()) line.pop_back();
