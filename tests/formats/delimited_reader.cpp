@@ -41,7 +41,7 @@ struct ReadCase {
   std::string line;
   bool accepted;
   double y = 0, x = 0;
-  std::string name, number, comment, anything;
+  std::string name = {}, number = {}, comment = {}, anything = {};
   double elevation = 0;
 };
 
@@ -59,14 +59,14 @@ TEST(ReadDelimitedLine, Cases) {
        true, 100, 200, "  P 1  ", "12", "", ""},
       {"a delimiter inside quotes still splits", " 0~ 1~ 2~ 3~", ',', "100,200,\"A,B\",5",
        true, 100, 200, "A", "", "", ""},
-      {"quoted coordinate reads as 0", " 0~ 1~ 2~", ',', "\"100\",200,P", false},
+      {"quoted coordinate reads as 0", " 0~ 1~ 2~", ',', "\"100\",200,P", false, 0, 200, "P"},
       {"fewer fields than the layout", " 0~ 1~ 2~ 3~", ',', "100,200", true, 100, 200},
       {"X missing", " 0~ 1~ 2~", ',', "100,", false, 100},
       {"more fields than the layout", " 0~ 1~", ',', "100,200,300,400", true, 100, 200},
       {"header of captions", " 0~ 1~", ',', std::string(kStandardHeader), false},
       {"empty field list reads Y only", "", ',', "100,200", false, 100},
       {"two comments are joined", " 0~ 1~ 24~ 24~", ',', "1,2,ab, cd ", true, 1, 2, "", "", "abcd", ""},
-      {"blanks inside numbers are ignored", " 0~ 1~ 2~", ',', "45 30 15.5,93 10 5,N",
+      {"blanks inside numbers are ignored", " 0~ 1~ 2~", ',', "45 30 15.5,93 10 05,N",
        true, 453015.5, 931005, "N"},
       {"tab delimiter", " 0~ 1~ 2~", '\t', "100\t200\tP", true, 100, 200, "P"},
       {"codes outside the table are skipped", " 0~ 30~ 1~", ',', "1,skip,2", true, 1, 2},
@@ -106,7 +106,11 @@ TEST(ReadDelimitedLine, TextFieldsAreKeptRawAndResetForEveryRecord) {
   EXPECT_EQ(p.GeoidHeight, 3.5);
   EXPECT_EQ(p.EllipsoidHeight, -4);
 
+  // Fields the line stops short of are stored empty.
   ASSERT_TRUE(ReadDelimitedLine("1,2", f, p));
+  EXPECT_EQ(p.PhField, "");
+  // Fields the layout lacks start from their reset values.
+  ASSERT_TRUE(ReadDelimitedLine("1,2", Layout(" 0~ 1~"), p));
   EXPECT_EQ(p.PhField, "   ");
   EXPECT_EQ(p.OwField, "    ");
   EXPECT_EQ(p.OdField, "    ");
