@@ -109,6 +109,19 @@ TEST(DefinitionsFile, SaveThenLoadGivesTheSameTable) {
   EXPECT_EQ(loaded.SelectedInput, -1);
 }
 
+TEST(DefinitionsFile, ATextWithACarriageReturnIsNotSaved) {
+  TempDir dir;
+  auto file = DefinitionsFilePath(dir.path());
+  DelimitedDefinitions defs;
+  ASSERT_TRUE(defs.LoadAtStart(file).Clean());
+  const std::string before = ReadBytes(file);
+  defs.Add(Format("CR", '\r', " 0~ 1~", "Y Coordinate\rX Coordinate\r", 0, true));
+  std::string error;
+  EXPECT_FALSE(defs.Save(file, &error));
+  EXPECT_NE(error.find("\"CR\""), std::string::npos) << error;
+  EXPECT_EQ(ReadBytes(file), before);
+}
+
 TEST(DefinitionsFile, LinesMayEndInCarriageReturnAlone) {
   TempDir dir;
   auto file = dir / "Trevo.cdf";

@@ -230,7 +230,13 @@ DefinitionsLoadReport DelimitedDefinitions::Load(const std::filesystem::path& fi
     return report;
   }
   std::vector<std::string> lines;
-  while (!in.AtEndOfStream()) lines.push_back(in.ReadLine());
+  while (!in.AtEndOfStream() && in.Error().empty()) lines.push_back(in.ReadLine());
+  if (!in.Error().empty()) {
+    // Half a file would silently lose the definitions after the fault.
+    report.FileError = "The delimited definitions file " + file.string() +
+                       " could not be read: " + in.Error();
+    return report;
+  }
   in.Close();
 
   std::vector<DelimFormat> table;
@@ -332,6 +338,15 @@ std::string DelimitedDefinitions::SaveText() const {
 
 bool DelimitedDefinitions::Save(const std::filesystem::path& file, std::string* error) const {
   std::string why;
+  // A carriage return ends a line of the file, so such a text would not read
+  // back and would take the definitions after it along.
+  for (const auto& f : formats_) {
+    if ((f.Name + f.FieldList + f.Header).find('\r') != std::string::npos) {
+      if (error) *error = "The delimited definitions were not saved: the definition " + Quoted(f.Name) +
+                          " holds a carriage return in its name, field list or header line.";
+      return false;
+    }
+  }
   if (WriteFileAtomically(file, SaveText(), &why)) return true;
   if (error) *error = "The delimited definitions could not be saved to " + file.string() + ": " + why;
   return false;
