@@ -8,17 +8,18 @@
 
 namespace trevo::test {
 namespace {
-std::filesystem::path FromEnv(const char* name) {
+std::filesystem::path FromEnv(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
-  if (!v || !*v) throw std::runtime_error(std::string(name) + " is not set; run the tests through ctest");
-  return v;
+  return (v && *v) ? v : fallback;
 }
 }  // namespace
 
-std::filesystem::path FixturePath(const std::string& name) { return FromEnv("TREVO_FIXTURES") / name; }
-std::filesystem::path ShareDir() { return FromEnv("TREVO_SHARE"); }
-std::filesystem::path GridDir() { return FromEnv("TREVO_GRIDS"); }
-std::filesystem::path BinDir() { return FromEnv("TREVO_BIN"); }
+std::filesystem::path FixturePath(const std::string& name) {
+  return FromEnv("TREVO_FIXTURES", TREVO_FIXTURES_DEFAULT) / name;
+}
+std::filesystem::path ShareDir() { return FromEnv("TREVO_SHARE", TREVO_SHARE_DEFAULT); }
+std::filesystem::path GridDir() { return FromEnv("TREVO_GRIDS", TREVO_GRIDS_DEFAULT); }
+std::filesystem::path BinDir() { return FromEnv("TREVO_BIN", TREVO_BIN_DEFAULT); }
 
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
