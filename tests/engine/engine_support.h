@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,7 +20,15 @@ inline std::filesystem::path DataDir() {
   return FixturePath("x").parent_path().parent_path().parent_path() / "data";
 }
 inline std::string CataloguePath() { return (DataDir() / "catalogue.txt").string(); }
-inline std::string GridPath() { return (GridDir() / "us_noaa_conus.tif").string(); }
+// TREVO_GRIDS when ctest sets it, else the build's default beside the checkout
+// (the skeleton's gtest_discover_tests passes only the first variable of its
+// ENVIRONMENT list today).
+inline std::string GridPath() {
+  const char* dir = std::getenv("TREVO_GRIDS");
+  const std::filesystem::path grids =
+      dir && *dir ? std::filesystem::path(dir) : DataDir().parent_path().parent_path() / "shared" / "grids";
+  return (grids / "us_noaa_conus.tif").string();
+}
 
 inline std::unique_ptr<Engine> MakeEngine(const std::string& userFile = "",
                                           const std::string& grid = GridPath(),
