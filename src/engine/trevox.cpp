@@ -1,0 +1,700 @@
+// TrevoX, the conversion engine: the catalogue's projections computed by
+// PROJ through its C API, NAD27 <-> NAD83 by NADCON's grid only.
+
+#include <proj.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "engine/angles.h"
+#include "engine/catalogue.h"
+#include "engine/engine.h"
+#include "engine/userstore.h"
+
+namespace trevo {
+namespace engine {
+namespace {
+
+constexpr double kUsFoot = 1200.0 / 3937.0;  // meters in a US survey foot
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = kPi / 180;
+constexpr int16_t kUserCode = 263;
+constexpr int16_t kNoCounty = 999;
+constexpr const char* kGridName = "us_noaa_conus.tif";
+
+// TrevoVert's error codes; texts in ErrorText. 7, 8 and 9 are printed
+// verbatim by the database batch jobs.
+enum ErrorCode : int16_t {
+  kSourceUndefined = 1,
+  kTargetUndefined = 2,
+  kNoUserProject = 3,
+  kGridMissing = 4,
+  kComputeFailed = 5,
+  kBadAngleForm = 6,
+  kOutsideState = 7,
+  kOutsideGrid = 8,
+  kNotANumber = 9,
+};
+
+// Ellipsoids of the two datums: GRS 1980 and Clarke 1866 (PROJ's values).
+struct Ellipsoid {
+  double A;
+  double Rf;
+};
+Ellipsoid EllipsoidOf(Datum d) {
+  if (d == Datum::NAD83) return {6378137.0, 298.257222101};
+  return {6378206.4, 6378206.4 / (6378206.4 - 6356583.8)};
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::vector<std::string> Words(const std::string& s) {
+  std::vector<std::string> w;
+  std::istringstream in(s);
+  std::string x;
+  while (in >> x) w.push_back(x);
+  return w;
+}
+
+const char* MethodName(const std::string& method) {
+  if (method == "longlat") return "Geographic";
+  if (method == "utm") return "Universal Transverse Mercator";
+  if (method == "tmerc") return "Transverse Mercator";
+  if (method == "lcc") return "Lambert Conformal Conic";
+  if (method == "omerc") return "Oblique Mercator";
+  return "Unknown";
+}
+
+const char* UnitsName(Units u) {
+  return u == Units::Meters ? "m" : u == Units::UsFeet ? "usft" : "deg";
+}
+
+double ToMeters(double v, Units u) { return u == Units::UsFeet ? v * kUsFoot : v; }
+
+// A projection text: the code, then optionally "M" for meters, blanks allowed
+// ("25", "25M", "0 m"). nullopt for anything else.
+struct ProjectionText {
+  int Code = 0;
+  bool Meters = false;
+};
+std::optional<ProjectionText> ParseProjectionText(const std::string& text) {
+  const std::string t = Trim(text);
+  std::size_t i = 0;
+  int code = 0;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) {
+    code = code * 10 + (t[i] - '0');
+    if (code > 32767) return std::nullopt;
+    ++i;
+  }
+  if (i == 0) return std::nullopt;
+  while (i < t.size() && t[i] == ' ') ++i;
+  bool meters = false;
+  if (i < t.size() && (t[i] == 'M' || t[i] == 'm')) {
+    meters = true;
+    ++i;
+  }
+  if (i != t.size()) return std::nullopt;
+  return ProjectionText{code, meters};
+}
+
+// The leading whole number of a text (the program's lenient reading).
+int LeadingNumber(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool neg = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
+  long v = 0;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && v < 100000)
+    v = v * 10 + (text[i++] - '0');
+  return static_cast<int>(neg ? -v : v);
+}
+
+// One projection as the engine computes it: PROJ's object in its metre form
+// (the program's feet are converted here, which also keeps proj_factors away
+// from PROJ 9.1's trouble with feet CRSs).
+struct Projection {
+  int Code = 0;
+  Datum OnDatum = Datum::NAD83;
+  bool Geographic = false;
+  std::string Definition;
+  PJ* Pj = nullptr;
+  ~Projection() {
+    if (Pj) proj_destroy(Pj);
+  }
+};
+
+std::string ScaledEllipsoid(Datum d, double heightMeters) {
+  // The county systems' ellipsoid is enlarged to the county's mean elevation
+  // h, keeping its flattening: the same as multiplying k_0 by (a + h) / a.
+  const Ellipsoid e = EllipsoidOf(d);
+  return " +a=" + NumberText(e.A + heightMeters) + " +rf=" + NumberText(e.Rf);
+}
+
+std::string DefinitionOf(const CatalogueRow& row) {
+  if (row.Method == "longlat") return "";
+  if (row.Method == "utm") {
+    return "+proj=utm +zone=" + *row.Parameter("zone") +
+           (row.RowDatum == Datum::NAD83 ? " +ellps=GRS80" : " +ellps=clrk66") + " +units=m";
+  }
+  std::string def = "+proj=" + row.Method;
+  double h = 0;
+  for (const auto& [key, value] : row.Parameters) {
+    if (key == "county" || key == "part" || key == "abbr" || key == "sp" || key == "area" ||
+        key == "tag")
+      continue;
+    if (key == "h") {
+      h = ToMeters(*ParseDecimal(value), row.RowUnits);
+      continue;
+    }
+    if (value.empty()) {
+      def += " +" + key;
+      continue;
+    }
+    double v = *ParseDecimal(value);
+    // PROJ's x_0 and y_0 are meters whatever +units says.
+    if (key == "x_0" || key == "y_0") v = ToMeters(v, row.RowUnits);
+    def += " +" + key + "=" + NumberText(v);
+  }
+  return def + ScaledEllipsoid(row.RowDatum, h) + " +units=m";
+}
+
+std::string DefinitionOf(const UserProject& p) {
+  const Units u = p.Meters ? Units::Meters : Units::UsFeet;
+  std::string def = "+proj=" + p.Method + " +lat_0=" + NumberText(p.OriginLatitude) +
+                    " +lon_0=" + NumberText(p.CentralMeridian);
+  if (p.Method == "lcc")
+    def += " +lat_1=" + NumberText(p.StandardParallel1) + " +lat_2=" +
+           NumberText(p.StandardParallel2);
+  def += " +k_0=" + NumberText(p.ScaleFactor) + " +x_0=" + NumberText(ToMeters(p.FalseEasting, u)) +
+         " +y_0=" + NumberText(ToMeters(p.FalseNorthing, u));
+  return def + ScaledEllipsoid(Datum::NAD27, 0) + " +units=m";
+}
+
+std::string DataText(const CatalogueRow& row) {
+  std::string data = row.RowDatum == Datum::NAD83 ? "NAD83" : "NAD27";
+  for (const auto& [key, value] : row.Parameters) {
+    if (key == "county" || key == "part" || key == "abbr" || key == "sp" || key == "area" ||
+        key == "tag")
+      continue;
+    data += ", " + key + (value.empty() ? "" : " " + value);
+    if (key == "x_0" || key == "y_0" || key == "h") data += std::string(" ") + UnitsName(row.RowUnits);
+  }
+  return data;
+}
+
+std::string CodeTag(const CatalogueRow& row) {
+  if (row.County == 0) return row.Tag;
+  std::string nn = std::to_string(row.County);
+  if (nn.size() < 2) nn = "0" + nn;
+  return nn + row.Part;
+}
+
+std::string CountyNameOf(const CatalogueRow& row) {
+  const auto at = row.Name.find(" County");
+  return Upper(at == std::string::npos ? row.Name : row.Name.substr(0, at));
+}
+
+// The folders PROJ searches by itself, for finding the grid.
+std::vector<std::filesystem::path> ProjFolders() {
+  std::vector<std::filesystem::path> dirs;
+  auto addList = [&](const char* list) {
+    if (!list) return;
+    std::string cur;
+    for (const char* p = list;; ++p) {
+      if (*p == ':' || *p == ';' || *p == '\0') {
+        if (!cur.empty()) dirs.emplace_back(cur);
+        cur.clear();
+        if (*p == '\0') break;
+      } else {
+        cur += *p;
+      }
+    }
+  };
+  addList(std::getenv("PROJ_DATA"));
+  addList(std::getenv("PROJ_LIB"));
+  if (const char* home = std::getenv("HOME")) dirs.emplace_back(std::string(home) + "/.local/share/proj");
+  addList(proj_info().searchpath);
+  dirs.emplace_back("/usr/local/share/proj");
+  dirs.emplace_back("/usr/share/proj");
+  return dirs;
+}
+
+class TrevoX final : public Engine {
+ public:
+  TrevoX(Catalogue catalogue, EngineSettings settings, PJ_CONTEXT* ctx)
+      : cat_(std::move(catalogue)), settings_(std::move(settings)), ctx_(ctx) {
+    for (const auto& row : cat_.Rows) {
+      if (row.County == 0 || row.Code >= 103) continue;
+      auto& county = counties_[row.County];
+      county.Codes.push_back(row.Code);
+      county.Parts.push_back(row.Part);
+      county.StatePlaneZone = row.StatePlaneZone;
+      countyByName_.emplace(CountyNameOf(row), row.County);
+    }
+    userProject_ = LoadUserProject(settings_.UserProjectFile);
+    FindGrid();
+  }
+
+  ~TrevoX() override {
+    pairs_.clear();
+    projections_.clear();
+    userProjection_.reset();
+    if (grid_) proj_destroy(grid_);
+    proj_context_destroy(ctx_);
+  }
+
+  double GetVersion() override { return 104; }
+
+  int16_t TrevoVert(double& sourceY, double& sourceX, double& sourceElevation,
+                    std::string& sourceProjectionText, double& targetY, double& targetX,
+                    double& targetElevation, std::string& targetProjectionText,
+                    std::string& thetaAngle, std::string& angleFormat) override {
+    const std::string f = Upper(Trim(angleFormat));
+    if (f.size() > 1 || (f.size() == 1 && f != "D" && f != "M" && f != "S")) return kBadAngleForm;
+    return Convert(sourceY, sourceX, sourceElevation, sourceProjectionText, targetY, targetX,
+                   targetElevation, targetProjectionText, thetaAngle, f.empty() ? 'S' : f[0]);
+  }
+
+  int16_t TrevoVert(double& sourceY, double& sourceX, double& sourceElevation,
+                    std::string& sourceProjectionText, double& targetY, double& targetX,
+                    double& targetElevation, std::string& targetProjectionText,
+                    std::string& thetaAngle) override {
+    return Convert(sourceY, sourceX, sourceElevation, sourceProjectionText, targetY, targetX,
+                   targetElevation, targetProjectionText, thetaAngle, 'S');
+  }
+
+  std::string ErrorText(int16_t& code) override {
+    switch (code) {
+      case kSourceUndefined: return " **** Source Projection Not Defined In The Catalogue **** ";
+      case kTargetUndefined: return " **** Target Projection Not Defined In The Catalogue **** ";
+      case kNoUserProject: return " **** User Defined Project: None Selected **** ";
+      case kGridMissing:
+        return " **** NADCON Grid us_noaa_conus.tif Not Found: No NAD27/NAD83 Shift **** ";
+      case kComputeFailed: return " **** Projection Could Not Be Computed For This Point **** ";
+      case kBadAngleForm: return " **** Lat/Lon Form Must Be D, M Or S **** ";
+      case kOutsideState: return " **** Point Outside The State Of " + cat_.StateName + " **** ";
+      case kOutsideGrid: return " **** Point Outside The NADCON Grid: No NAD27/NAD83 Shift **** ";
+      case kNotANumber: return " **** Coordinate Not A Valid Number **** ";
+      default: return " **** Unknown Conversion Error " + std::to_string(code) + " **** ";
+    }
+  }
+
+  std::string GetProjectionData(int16_t& code) override {
+    if (code == -kUserCode) {
+      if (!userProject_) return "None Selected";
+      std::string name = userProject_->Name.empty() ? "User Defined Project" : userProject_->Name;
+      return name + "~263" + (userProject_->Meters ? "M" : "");
+    }
+    if (code == kUserCode) {
+      if (!userProject_) return "User Defined Project -263- Not Defined: None Selected";
+      const auto& p = *userProject_;
+      std::string d = "User Defined Project -263- " + std::string(MethodName(p.Method)) + ": " +
+                      p.Name + ", NAD27, lat_0 " + NumberText(p.OriginLatitude) + ", lon_0 " +
+                      NumberText(p.CentralMeridian);
+      if (p.Method == "lcc")
+        d += ", lat_1 " + NumberText(p.StandardParallel1) + ", lat_2 " +
+             NumberText(p.StandardParallel2);
+      const char* u = p.Meters ? " m" : " usft";
+      d += ", k_0 " + NumberText(p.ScaleFactor) + ", x_0 " + NumberText(p.FalseEasting) + u +
+           ", y_0 " + NumberText(p.FalseNorthing) + u;
+      return d;
+    }
+    const CatalogueRow* row = cat_.Find(code);
+    // No " -" here: the window keeps its name box, and the text says why.
+    if (!row) return "Projection code (" + std::to_string(code) + ") is not defined";
+    return row->Name + " -" + CodeTag(*row) + "- " + MethodName(row->Method) + ": " + DataText(*row);
+  }
+
+  int16_t SelectProjection(std::string& buffer, const std::string& title) override {
+    const int current = LeadingNumber(buffer);
+    const auto current16 = static_cast<int16_t>(current);
+    if (!chooser_) return current16;
+    UserProject project = userProject_.value_or(UserProject{});
+    if (project.Method.empty()) project.Method = "tmerc";
+    bool changed = false;
+    const auto picked = chooser_->ChooseProjection(Projections(), current16, title, project, changed);
+    if (changed) {
+      std::string error;
+      if (SaveUserProject(settings_.UserProjectFile, project, error)) {
+        userProject_ = project;
+        ForgetUserProjection();
+      }
+    }
+    return picked.value_or(current16);
+  }
+
+  int16_t GetProjectionFromText(std::string& place, std::string& zone) override {
+    zone.clear();
+    int county = 0;
+    std::string part;
+    bool anyPart = true;
+    std::vector<std::string> words;
+    for (auto& w : Words(Upper(place)))
+      if (w != "OBLIQUE") words.push_back(w);
+    if (words.empty()) return kNoCounty;
+    std::string joined;
+    for (const auto& w : words) joined += w;
+    if (joined[0] == '-' || std::isdigit(static_cast<unsigned char>(joined[0]))) {
+      // A code text: "-NN-" or "-NNZ-".
+      std::string t;
+      for (char c : joined)
+        if (c != '-') t += c;
+      std::size_t i = 0;
+      while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) county = county * 10 + (t[i++] - '0');
+      if (i == 0 || i > 3) return kNoCounty;
+      part = t.substr(i);
+      if (part.size() > 1) return kNoCounty;
+      anyPart = part.empty();
+    } else {
+      std::size_t used = 0;
+      for (std::size_t k = words.size(); k >= 1 && !county; --k) {
+        std::string name;
+        for (std::size_t i = 0; i < k; ++i) name += (i ? " " : "") + words[i];
+        const auto it = countyByName_.find(name);
+        if (it != countyByName_.end()) {
+          county = it->second;
+          used = k;
+        }
+      }
+      if (!county) return kNoCounty;
+      if (used < words.size() && words[used] == "COUNTY") ++used;
+      std::string qualifier;
+      for (std::size_t i = used; i < words.size(); ++i) qualifier += (qualifier.empty() ? "" : " ") + words[i];
+      static const std::map<std::string, std::string> parts = {
+          {"", ""},           {"NORTH", "N"},       {"CENTRAL", "C"}, {"SOUTH", "S"},
+          {"NORTH SHORE", "L"}, {"SHORE", "L"},     {"MAINLAND", "M"}};
+      const auto p = parts.find(qualifier);
+      if (p == parts.end()) return kNoCounty;
+      part = p->second;
+      anyPart = part.empty();
+    }
+    const auto c = counties_.find(county);
+    if (c == counties_.end()) return kNoCounty;
+    const auto& info = c->second;
+    for (std::size_t i = 0; i < info.Codes.size(); ++i) {
+      // Without a zone the first zone answers: North, or Lake's mainland.
+      if (anyPart || info.Parts[i] == part) {
+        zone = info.StatePlaneZone;
+        return static_cast<int16_t>(info.Codes[i]);
+      }
+    }
+    return kNoCounty;
+  }
+
+  std::string CheckJob(const std::string& sourceProjectionText,
+                       const std::string& targetProjectionText) override {
+    const auto src = ParseProjectionText(sourceProjectionText);
+    const auto tgt = ParseProjectionText(targetProjectionText);
+    auto undefined = [](const char* side, const std::string& text) {
+      return std::string(side) + " projection \"" + Trim(text) +
+             "\" is not defined in the projection catalogue.";
+    };
+    if (!src || !Defined(src->Code)) return undefined("The source", sourceProjectionText);
+    if (!tgt || !Defined(tgt->Code)) return undefined("The target", targetProjectionText);
+    if ((src->Code == kUserCode || tgt->Code == kUserCode) && !userProject_)
+      return "No user-defined project is selected (None Selected).";
+    if (DatumOf(src->Code) != DatumOf(tgt->Code) && !Grid())
+      return "Converting between NAD27 and NAD83 needs the NADCON grid " + std::string(kGridName) +
+             ", which was not found" +
+             (gridPath_.empty() ? std::string(" (set its path, or PROJ_DATA)")
+                                : " at " + gridPath_.string()) +
+             ". The job cannot run.";
+    return "";
+  }
+
+  std::vector<ProjectionEntry> Projections() override {
+    std::vector<ProjectionEntry> list;
+    std::vector<int> codes;
+    for (const auto& row : cat_.Rows) codes.push_back(row.Code);
+    codes.push_back(kUserCode);
+    std::sort(codes.begin(), codes.end());
+    for (int code : codes) {
+      int16_t c = static_cast<int16_t>(code);
+      ProjectionEntry e;
+      e.Code = c;
+      e.Description = GetProjectionData(c);
+      e.Name = e.Description.substr(0, e.Description.find(" -"));
+      list.push_back(std::move(e));
+    }
+    return list;
+  }
+
+  void SetChooser(ProjectionChooser* chooser) override { chooser_ = chooser; }
+
+ private:
+  struct County {
+    std::vector<int> Codes;
+    std::vector<std::string> Parts;
+    std::string StatePlaneZone;
+  };
+
+  // What a pair of projection texts needs, built at its first point.
+  struct Pair {
+    Projection* Source = nullptr;
+    Projection* Target = nullptr;
+    bool SourceMeters = false;
+    bool TargetMeters = false;
+    int Shift = 0;  // +1 NAD27 -> NAD83, -1 NAD83 -> NAD27, 0 none
+  };
+
+  bool Defined(int code) const { return code == kUserCode || cat_.Find(code) != nullptr; }
+
+  Datum DatumOf(int code) const {
+    if (code == kUserCode) return Datum::NAD27;
+    const auto* row = cat_.Find(code);
+    return row ? row->RowDatum : Datum::NAD83;
+  }
+
+  void FindGrid() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!settings_.GridFile.empty()) {
+      // An explicit setting is used alone: no silent substitute from elsewhere.
+      gridPath_ = settings_.GridFile;
+      gridFound_ = fs::is_regular_file(gridPath_, ec);
+      return;
+    }
+    for (const auto& dir : ProjFolders()) {
+      if (fs::is_regular_file(dir / kGridName, ec)) {
+        gridPath_ = dir / kGridName;
+        gridFound_ = true;
+        return;
+      }
+    }
+  }
+
+  // The NADCON shift, NAD27 -> NAD83 forward; nullptr when the grid is missing.
+  PJ* Grid() {
+    if (grid_ || !gridFound_ || gridFailed_) return grid_;
+    // PROJ finds the grid by its name in the search path; the grid's own
+    // folder comes first, PROJ's folders (proj.db) after it.
+    std::vector<std::string> paths = {gridPath_.parent_path().string()};
+    for (const auto& d : ProjFolders()) paths.push_back(d.string());
+    std::vector<const char*> cpaths;
+    for (const auto& p : paths) cpaths.push_back(p.c_str());
+    proj_context_set_search_paths(ctx_, static_cast<int>(cpaths.size()), cpaths.data());
+    const std::string def = "+proj=hgridshift +grids=" + gridPath_.filename().string();
+    grid_ = proj_create(ctx_, def.c_str());
+    if (!grid_) gridFailed_ = true;
+    return grid_;
+  }
+
+  Projection* ProjectionFor(int code, int16_t& error) {
+    if (code == kUserCode) {
+      if (!userProject_) {
+        error = kNoUserProject;
+        return nullptr;
+      }
+      if (!userProjection_) userProjection_ = Make(code, Datum::NAD27, DefinitionOf(*userProject_));
+      if (!userProjection_) error = kComputeFailed;
+      return userProjection_.get();
+    }
+    auto& slot = projections_[code];
+    if (!slot) {
+      const auto* row = cat_.Find(code);
+      if (!row) return nullptr;
+      slot = Make(code, row->RowDatum, DefinitionOf(*row));
+      if (!slot) {
+        error = kComputeFailed;
+        return nullptr;
+      }
+    }
+    return slot.get();
+  }
+
+  std::unique_ptr<Projection> Make(int code, Datum datum, const std::string& definition) {
+    auto p = std::make_unique<Projection>();
+    p->Code = code;
+    p->OnDatum = datum;
+    p->Definition = definition;
+    p->Geographic = definition.empty();
+    if (!p->Geographic) {
+      p->Pj = proj_create(ctx_, definition.c_str());
+      if (!p->Pj) return nullptr;
+    }
+    return p;
+  }
+
+  void ForgetUserProjection() {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+      if (it->second.Source == userProjection_.get() || it->second.Target == userProjection_.get())
+        it = pairs_.erase(it);
+      else
+        ++it;
+    }
+    lastPair_ = nullptr;
+    userProjection_.reset();
+  }
+
+  const Pair* PairFor(const std::string& sourceText, const std::string& targetText, int16_t& error) {
+    if (lastPair_ && lastKey_.first == sourceText && lastKey_.second == targetText) return lastPair_;
+    auto key = std::make_pair(sourceText, targetText);
+    auto it = pairs_.find(key);
+    if (it == pairs_.end()) {
+      const auto src = ParseProjectionText(sourceText);
+      const auto tgt = ParseProjectionText(targetText);
+      if (!src || !Defined(src->Code)) {
+        error = kSourceUndefined;
+        return nullptr;
+      }
+      if (!tgt || !Defined(tgt->Code)) {
+        error = kTargetUndefined;
+        return nullptr;
+      }
+      Pair pair;
+      pair.Source = ProjectionFor(src->Code, error);
+      if (!pair.Source) return nullptr;
+      pair.Target = ProjectionFor(tgt->Code, error);
+      if (!pair.Target) return nullptr;
+      pair.SourceMeters = src->Meters;
+      pair.TargetMeters = tgt->Meters;
+      if (pair.Source->OnDatum != pair.Target->OnDatum)
+        pair.Shift = pair.Source->OnDatum == Datum::NAD27 ? 1 : -1;
+      it = pairs_.emplace(key, pair).first;
+    }
+    lastKey_ = std::move(key);
+    lastPair_ = &it->second;
+    return lastPair_;
+  }
+
+  // One point, through: source plane -> geographic on the source datum ->
+  // NADCON shift -> target plane. PROJ works in radians and meters.
+  int16_t Convert(double& sourceY, double& sourceX, double& sourceElevation,
+                  const std::string& sourceText, double& targetY, double& targetX,
+                  double& targetElevation, const std::string& targetText, std::string& theta,
+                  char form) {
+    int16_t error = 0;
+    const Pair* pair = PairFor(sourceText, targetText, error);
+    if (!pair) return error;
+    const Projection& src = *pair->Source;
+    const Projection& tgt = *pair->Target;
+    const double elevation = sourceElevation;  // may be the same variable as targetElevation
+    if (!std::isfinite(sourceY) || !std::isfinite(sourceX) || !std::isfinite(elevation))
+      return kNotANumber;
+
+    PJ_COORD c = proj_coord(0, 0, 0, 0);
+    if (src.Geographic) {
+      const auto lat = AngleFromForm(sourceY, form);
+      const auto lon = AngleFromForm(sourceX, form);
+      if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) return kNotANumber;
+      c.lp.phi = *lat * kDeg;
+      c.lp.lam = -std::fabs(*lon) * kDeg;  // every longitude is west
+    } else {
+      const double unit = pair->SourceMeters ? 1.0 : kUsFoot;
+      if (std::fabs(sourceX) > 1e9 || std::fabs(sourceY) > 1e9) return kNotANumber;
+      c.xy.x = sourceX * unit;
+      c.xy.y = sourceY * unit;
+      proj_errno_reset(src.Pj);
+      c = proj_trans(src.Pj, PJ_INV, c);
+      if (c.lp.lam == HUGE_VAL || !std::isfinite(c.lp.phi) || !std::isfinite(c.lp.lam))
+        return kComputeFailed;
+    }
+
+    if ((!src.Geographic || !tgt.Geographic) &&
+        !cat_.StateArea.Contains(c.lp.phi / kDeg, c.lp.lam / kDeg, cat_.StateMargin))
+      return kOutsideState;
+
+    if (pair->Shift != 0) {
+      PJ* grid = Grid();
+      if (!grid) return kGridMissing;
+      proj_errno_reset(grid);
+      c = proj_trans(grid, pair->Shift > 0 ? PJ_FWD : PJ_INV, c);
+      if (c.lp.lam == HUGE_VAL || !std::isfinite(c.lp.phi) || !std::isfinite(c.lp.lam))
+        return kOutsideGrid;
+    }
+
+    double convergence = 0;
+    if (tgt.Geographic) {
+      targetY = PackDms(c.lp.phi / kDeg);
+      targetX = PackDms(c.lp.lam / kDeg);
+    } else {
+      const PJ_COORD lp = c;
+      proj_errno_reset(tgt.Pj);
+      const PJ_COORD xy = proj_trans(tgt.Pj, PJ_FWD, lp);
+      if (xy.xy.x == HUGE_VAL || !std::isfinite(xy.xy.x) || !std::isfinite(xy.xy.y))
+        return kComputeFailed;
+      const PJ_FACTORS f = proj_factors(tgt.Pj, lp);
+      if (!std::isfinite(f.meridian_convergence)) return kComputeFailed;
+      // Theta is PROJ's meridian convergence: the bearing of grid north
+      // clockwise from true north, positive east of the central meridian
+      // (GeographicLib's gamma; catalogue.md).
+      convergence = f.meridian_convergence / kDeg;
+      const double unit = pair->TargetMeters ? 1.0 : kUsFoot;
+      targetX = xy.xy.x / unit;
+      targetY = xy.xy.y / unit;
+    }
+    theta = ThetaText(convergence);
+    const double inMeters = pair->SourceMeters ? elevation : elevation * kUsFoot;
+    targetElevation = pair->TargetMeters ? inMeters : inMeters / kUsFoot;
+    return 0;
+  }
+
+  Catalogue cat_;
+  EngineSettings settings_;
+  PJ_CONTEXT* ctx_;
+  ProjectionChooser* chooser_ = nullptr;
+  std::map<int, County> counties_;
+  std::map<std::string, int> countyByName_;
+  std::optional<UserProject> userProject_;
+  std::map<int, std::unique_ptr<Projection>> projections_;
+  std::unique_ptr<Projection> userProjection_;
+  std::map<std::pair<std::string, std::string>, Pair> pairs_;
+  std::pair<std::string, std::string> lastKey_;
+  const Pair* lastPair_ = nullptr;
+  std::filesystem::path gridPath_;
+  bool gridFound_ = false;
+  bool gridFailed_ = false;
+  PJ* grid_ = nullptr;
+};
+
+}  // namespace
+}  // namespace engine
+
+std::unique_ptr<Engine> CreateEngine(const std::string& progId, const EngineSettings& settings,
+                                     std::string* error) {
+  using namespace engine;
+  auto fail = [&](const std::string& why) -> std::unique_ptr<Engine> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  if (progId != "TrevoX.Trvo") return fail("unknown engine \"" + progId + "\"");
+  std::string why;
+  auto cat = ReadCatalogue(settings.CatalogueFile, why);
+  if (!cat) return fail(why);
+  PJ_CONTEXT* ctx = proj_context_create();
+  if (!ctx) return fail("PROJ could not start (no context)");
+  proj_context_set_enable_network(ctx, 0);
+  proj_log_level(ctx, PJ_LOG_NONE);
+  // Every row must make a PROJ object: a broken one is reported by its line.
+  for (const auto& row : cat->Rows) {
+    const std::string def = DefinitionOf(row);
+    if (def.empty()) continue;
+    PJ* p = proj_create(ctx, def.c_str());
+    if (!p) {
+      const std::string reason = proj_context_errno_string(ctx, proj_context_errno(ctx));
+      proj_context_destroy(ctx);
+      return fail(settings.CatalogueFile + " line " + std::to_string(row.Line) +
+                  ": PROJ refuses the row (" + reason + ")");
+    }
+    proj_destroy(p);
+  }
+  return std::make_unique<TrevoX>(std::move(*cat), settings, ctx);
+}
+
+}  // namespace trevo

@@ -1,0 +1,214 @@
+// The catalogue and the map-sheet list satisfy everything the batch jobs and
+// the window assume (spec Parts 1.1, 8.2-8.4, 9.1), checked from the data.
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "engine_support.h"
+
+namespace trevo::test {
+namespace {
+
+using engine::CatalogueRow;
+using engine::Datum;
+
+std::vector<const CatalogueRow*> CountyRows() {
+  std::vector<const CatalogueRow*> rows;
+  for (const auto& r : TheCatalogue().Rows)
+    if (r.County && r.Code < 103) rows.push_back(&r);
+  return rows;
+}
+
+TEST(Catalogue, ClassesOfCodes) {
+  const auto& cat = TheCatalogue();
+  for (int code : {0, 1, 2, 3, 4, 102, 103, 104, 105, 106, 107, 264, 265, 266, 267, 268})
+    EXPECT_TRUE(cat.Find(code)) << code;
+  for (int code = 5; code <= 101; ++code) EXPECT_TRUE(cat.Find(code) && cat.Find(code)->County) << code;
+  for (int code = 108; code <= 204; ++code) {
+    ASSERT_TRUE(cat.Find(code)) << code;
+    const auto& r27 = *cat.Find(code);
+    const auto& r83 = *cat.Find(code - 103);
+    EXPECT_EQ(r27.RowDatum, Datum::NAD27);
+    EXPECT_EQ(r27.County, r83.County);
+    EXPECT_EQ(r27.Part, r83.Part);
+  }
+  EXPECT_FALSE(cat.Find(263)) << "263 is the user project, not a row";
+  for (int code = 206; code <= 262; ++code) EXPECT_FALSE(cat.Find(code)) << code;
+  for (const auto& r : cat.Rows) {
+    EXPECT_EQ(r.RowDatum == Datum::NAD27, r.Code >= 103 && r.Code <= 265) << r.Code;
+    EXPECT_EQ(r.Name.find_first_of("-:~"), std::string::npos) << r.Name;
+  }
+  EXPECT_EQ(cat.Find(0)->Method, "longlat");
+  EXPECT_EQ(cat.Find(103)->Method, "longlat");
+  EXPECT_EQ(*cat.Find(1)->Parameter("zone"), "15");
+  EXPECT_EQ(*cat.Find(266)->Parameter("zone"), "14");
+  EXPECT_EQ(*cat.Find(267)->Parameter("zone"), "16");
+}
+
+TEST(Catalogue, CountiesNumberedAlphabeticallyWithTheirZones) {
+  std::map<int, std::vector<const CatalogueRow*>> byCounty;
+  for (const auto* r : CountyRows()) byCounty[r->County].push_back(r);
+  ASSERT_EQ(byCounty.size(), 87u);
+  EXPECT_EQ(byCounty.begin()->first, 1);
+  EXPECT_EQ(byCounty.rbegin()->first, 87);
+  // Codes 5-101 in county order, names in alphabetical order.
+  int expectCode = 5;
+  std::string lastName;
+  std::set<std::string> abbreviations;
+  for (const auto& [n, rows] : byCounty) {
+    const std::string name = rows[0]->Name.substr(0, rows[0]->Name.find(" County"));
+    EXPECT_LT(lastName, name) << n;
+    lastName = name;
+    EXPECT_TRUE(abbreviations.insert(rows[0]->Abbreviation).second) << rows[0]->Abbreviation;
+    for (const auto* r : rows) {
+      EXPECT_EQ(r->Code, expectCode++) << name;
+      EXPECT_EQ(r->Abbreviation, rows[0]->Abbreviation);
+      EXPECT_EQ(r->StatePlaneZone, rows[0]->StatePlaneZone);
+    }
+  }
+  EXPECT_EQ(expectCode, 102);
+  const std::map<int, std::vector<std::pair<int, std::string>>> multi = {
+      {4, {{8, "N"}, {9, "S"}}},
+      {11, {{16, "N"}, {17, "S"}}},
+      {16, {{22, "N"}, {23, "S"}, {24, "L"}}},
+      {31, {{39, "N"}, {40, "S"}}},
+      {38, {{47, "M"}, {48, "L"}}},
+      {39, {{49, "N"}, {50, "S"}}},
+      {69, {{80, "N"}, {81, "C"}, {82, "S"}, {83, "L"}}},
+  };
+  for (const auto& [n, rows] : byCounty) {
+    const auto m = multi.find(n);
+    if (m == multi.end()) {
+      EXPECT_EQ(rows.size(), 1u) << n;
+      EXPECT_EQ(rows[0]->Part, "");
+      continue;
+    }
+    ASSERT_EQ(rows.size(), m->second.size()) << n;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i]->Code, m->second[i].first);
+      EXPECT_EQ(rows[i]->Part, m->second[i].second);
+      EXPECT_EQ(rows[i]->Method == "omerc", rows[i]->Part == "L") << rows[i]->Code;
+    }
+  }
+  EXPECT_EQ(TheCatalogue().Find(47)->Name, "Lake County Mainland");
+  EXPECT_EQ(TheCatalogue().Find(48)->Name, "Lake County North Shore");
+}
+
+// The union of a county's zone areas.
+engine::Area CountyArea(int county) {
+  engine::Area a{90, -90, 180, -180};
+  for (const auto* r : CountyRows()) {
+    if (r->County != county) continue;
+    a.South = std::min(a.South, r->ZoneArea->South);
+    a.North = std::max(a.North, r->ZoneArea->North);
+    a.West = std::min(a.West, r->ZoneArea->West);
+    a.East = std::max(a.East, r->ZoneArea->East);
+  }
+  return a;
+}
+
+TEST(Catalogue, BatchJobLatitudeSplitsFallInsideTheirCounties) {
+  // code north, code south, split latitude (Parts 8.3, 8.4: packed DMS).
+  struct Split {
+    int North, South;
+    double Latitude;
+  };
+  const Split splits[] = {{8, 9, 48 + 1 / 60.0 + 12 / 3600.0},   {16, 17, 46 + 48 / 60.0 + 15 / 3600.0},
+                          {22, 23, 47 + 53 / 60.0},              {39, 40, 47.5},
+                          {49, 50, 48 + 59 / 60.0},              {80, 81, 47 + 50 / 60.0},
+                          {81, 82, 47.25}};
+  for (const auto& s : splits) {
+    const auto& north = *TheCatalogue().Find(s.North);
+    const auto& south = *TheCatalogue().Find(s.South);
+    ASSERT_EQ(north.County, south.County);
+    const auto area = CountyArea(north.County);
+    EXPECT_GT(s.Latitude, area.South + 0.01) << s.North;
+    EXPECT_LT(s.Latitude, area.North - 0.01) << s.North;
+    // The zones meet at the split.
+    EXPECT_NEAR(north.ZoneArea->South, s.Latitude, 1e-9) << s.North;
+    EXPECT_NEAR(south.ZoneArea->North, s.Latitude, 1e-9) << s.South;
+  }
+}
+
+TEST(Catalogue, CountiesLieInsideTheirStatePlaneZoneTheStateAndTheNadconGrid) {
+  const engine::Area grid{20, 50, -130, -63};
+  const auto& cat = TheCatalogue();
+  const std::map<std::string, int> zoneCode = {{"N", 2}, {"C", 3}, {"S", 4}};
+  for (const auto* r : CountyRows()) {
+    const auto& a = *r->ZoneArea;
+    const auto& sp = *cat.Find(zoneCode.at(r->StatePlaneZone))->ZoneArea;
+    for (const auto& [lat, lon] : {std::pair{a.South, a.West}, {a.South, a.East}, {a.North, a.West}, {a.North, a.East}}) {
+      EXPECT_TRUE(grid.Contains(lat, lon)) << r->Code;
+      EXPECT_TRUE(cat.StateArea.Contains(lat, lon, 1e-9)) << r->Code;
+      EXPECT_TRUE(sp.Contains(lat, lon, 1e-9)) << r->Code << " in zone " << r->StatePlaneZone;
+    }
+  }
+  for (const auto& [lat, lon] : {std::pair{cat.StateArea.South - cat.StateMargin, cat.StateArea.West - cat.StateMargin},
+                                 {cat.StateArea.North + cat.StateMargin, cat.StateArea.East + cat.StateMargin}})
+    EXPECT_TRUE(grid.Contains(lat, lon)) << "the state and its margin lie inside the grid";
+}
+
+TEST(Catalogue, MapSheetListIsBuiltFromTheCountyAbbreviations) {
+  std::set<std::string> abbreviations;
+  for (const auto* r : CountyRows()) abbreviations.insert(r->Abbreviation);
+  std::ifstream in(DataDir() / "mapsheets.txt");
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) names.push_back(line);
+  ASSERT_EQ(names.size(), 217u);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "csv"), 1);
+  const std::regex form("([A-Z]{3,4})(_[A-Z]{2})?[0-9]");
+  int suffixed = 0;
+  std::set<std::string> covered;
+  for (const auto& n : names) {
+    if (n == "csv") continue;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(n, m, form)) << n;
+    EXPECT_TRUE(abbreviations.count(m[1])) << n;
+    covered.insert(m[1]);
+    if (m[2].matched) ++suffixed;
+  }
+  EXPECT_EQ(suffixed, 88);
+  EXPECT_EQ(covered, abbreviations) << "every county has a sheet";
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end(),
+                             [&](const std::string& a, const std::string& b) { return upper(a) < upper(b); }));
+}
+
+TEST(Catalogue, BrokenRowIsReportedWithItsLineNumber) {
+  TempDir dir;
+  const auto path = dir / "broken.txt";
+  WriteBytes(path, "# test\n0 | Geographic NAD83 | NAD83 | longlat | tag=GEO | deg\n"
+                   "2 | Bad Zone | NAD83 | lcc | tag=SPN lat_0=46 lon_0=-93 x_0=0 y_0=0 | m\n");
+  std::string error;
+  EXPECT_FALSE(CreateEngine("TrevoX.Trvo", EngineSettings{path.string(), "", ""}, &error));
+  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+  EXPECT_NE(error.find("lat_1"), std::string::npos) << error;
+
+  WriteBytes(path, "0 | Geographic NAD83 | NAD83 | longlat | tag=GEO\n");
+  EXPECT_FALSE(CreateEngine("TrevoX.Trvo", EngineSettings{path.string(), "", ""}, &error));
+  EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+
+  // PROJ itself refuses: an oblique Mercator whose central line is meridional.
+  WriteBytes(path, "0 | G | NAD83 | longlat | tag=GEO | deg\n\n"
+                   "9 | Odd | NAD83 | omerc | tag=X lat_0=90 lonc=0 alpha=0 k_0=1 x_0=0 y_0=0 | m\n");
+  EXPECT_FALSE(CreateEngine("TrevoX.Trvo", EngineSettings{path.string(), "", ""}, &error));
+  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+}
+
+TEST(Catalogue, EngineCannotStartWithoutItsCatalogueOrUnderAnotherName) {
+  std::string error;
+  EXPECT_FALSE(CreateEngine("TrevoX.Trvo", EngineSettings{"/nonexistent/catalogue.txt", "", ""}, &error));
+  EXPECT_NE(error.find("not found"), std::string::npos);
+  EXPECT_FALSE(CreateEngine("Other.Thing", EngineSettings{CataloguePath(), "", ""}, &error));
+  EXPECT_TRUE(CreateEngine("TrevoX.Trvo", EngineSettings{CataloguePath(), "", ""}, &error));
+}
+
+}  // namespace
+}  // namespace trevo::test
