@@ -1,0 +1,335 @@
+#include "core/numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+namespace trevo {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsIgnorable(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Parses "[sign]digits[.digits][e[sign]digits]" as from_chars does, after the
+// caller has shaped the text; false when from_chars refuses or overflows.
+bool ParsePlain(const std::string& s, double& out) {
+  const char* first = s.data();
+  if (!s.empty() && s[0] == '+') ++first;
+  auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), out, std::chars_format::general);
+  return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+// The digits of value rounded to `decimals` places, written in fixed notation
+// without sign. Exact: to_chars rounds on the stored binary value, and an exact
+// tie goes to the even digit.
+std::string FixedDigits(double magnitude, int decimals) {
+  std::array<char, 400> buf{};
+  auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                 std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return "0";
+  return std::string(buf.data(), ptr);
+}
+
+}  // namespace
+
+double NumericValue(std::string_view text) {
+  std::string shaped;
+  shaped.reserve(text.size());
+  std::size_t i = 0;
+  auto skip = [&] {
+    while (i < text.size() && IsIgnorable(text[i])) ++i;
+  };
+  skip();
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') shaped.push_back('-');
+    ++i;
+  }
+  bool digits = false, point = false;
+  for (;; ++i) {
+    skip();
+    if (i >= text.size()) break;
+    char c = text[i];
+    if (IsDigit(c)) {
+      shaped.push_back(c);
+      digits = true;
+    } else if (c == '.' && !point) {
+      shaped.push_back('.');
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  // Exponent: "E" or "D", optional sign, digits. Without digits it is ignored.
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::size_t j = i + 1;
+    std::string exp = "e";
+    auto skipj = [&] {
+      while (j < text.size() && IsIgnorable(text[j])) ++j;
+    };
+    skipj();
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exp.push_back(text[j++]);
+    bool expDigits = false;
+    for (;; ++j) {
+      skipj();
+      if (j >= text.size() || !IsDigit(text[j])) break;
+      exp.push_back(text[j]);
+      expDigits = true;
+    }
+    if (expDigits) shaped += exp;
+  }
+  if (shaped == "-." || shaped == ".") return 0;
+  double v = 0;
+  if (!ParsePlain(shaped, v) || !std::isfinite(v)) return 0;
+  return v;
+}
+
+std::optional<double> StrictNumber(std::string_view text) {
+  std::string t = Trim(text);
+  if (t.empty()) return std::nullopt;
+  std::size_t i = 0;
+  std::string shaped;
+  if (t[i] == '+' || t[i] == '-') {
+    if (t[i] == '-') shaped.push_back('-');
+    ++i;
+  }
+  bool digits = false, point = false;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (IsDigit(c)) {
+      shaped.push_back(c);
+      digits = true;
+    } else if (c == '.' && !point) {
+      shaped.push_back(c);
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+    shaped.push_back('e');
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) shaped.push_back(t[i++]);
+    bool expDigits = false;
+    for (; i < t.size() && IsDigit(t[i]); ++i) {
+      shaped.push_back(t[i]);
+      expDigits = true;
+    }
+    if (!expDigits) return std::nullopt;
+  }
+  if (i != t.size()) return std::nullopt;
+  double v = 0;
+  if (!ParsePlain(shaped, v) || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+double ParseNumber(std::string_view text) {
+  if (text.find(',') == std::string_view::npos) return NumericValue(text);
+  // Commas may stand only in the whole-number part, between groups of three.
+  std::string t = Trim(text);
+  std::size_t end = t.find_first_of(".eEdD");
+  std::string whole = t.substr(0, end);
+  std::string rest = end == std::string::npos ? "" : t.substr(end);
+  if (rest.find(',') != std::string::npos) return 0;
+  std::size_t start = (!whole.empty() && (whole[0] == '+' || whole[0] == '-')) ? 1 : 0;
+  std::string digits;
+  std::size_t group = 0;
+  bool firstGroup = true;
+  for (std::size_t k = start; k < whole.size(); ++k) {
+    if (whole[k] == ',') {
+      if (group == 0 || (!firstGroup && group != 3) || (firstGroup && group > 3)) return 0;
+      firstGroup = false;
+      group = 0;
+    } else {
+      digits.push_back(whole[k]);
+      ++group;
+    }
+  }
+  if (!firstGroup && group != 3) return 0;
+  auto v = StrictNumber(whole.substr(0, start) + digits + rest);
+  return v ? *v : 0;
+}
+
+std::string GeneralForm(double value) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
+  if (value == 0) return "0";
+  // 15 significant digits: d.dddddddddddddde[+-]x
+  std::array<char, 64> buf{};
+  auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                                 std::chars_format::scientific, 14);
+  std::string s(buf.data(), ptr);
+  bool negative = s[0] == '-';
+  if (negative) s.erase(0, 1);
+  std::size_t e = s.find('e');
+  int exponent = 0;
+  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
+  std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out;
+  if (exponent >= 15 || exponent < -15) {
+    out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += exponent < 0 ? "E-" : "E+";
+    out += std::to_string(std::abs(exponent));
+  } else if (exponent >= 0) {
+    auto intLen = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= intLen) {
+      out = digits + std::string(intLen - digits.size(), '0');
+    } else {
+      out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+    }
+  } else {
+    out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  return negative ? "-" + out : out;
+}
+
+std::string FormatPattern(double value, std::string_view pattern) {
+  if (!std::isfinite(value)) return GeneralForm(value);
+  std::size_t dot = pattern.find('.');
+  std::string_view intPat = pattern.substr(0, dot);
+  std::string_view fracPat = dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot + 1);
+  auto isPlace = [](char c) { return c == '0' || c == '#'; };
+  int decimals = static_cast<int>(std::count_if(fracPat.begin(), fracPat.end(), isPlace));
+
+  std::string fixed = FixedDigits(std::fabs(value), decimals);
+  std::size_t fp = fixed.find('.');
+  std::string intDigits = fixed.substr(0, fp);
+  std::string fracDigits = fp == std::string::npos ? "" : fixed.substr(fp + 1);
+  bool isZero = std::all_of(fixed.begin(), fixed.end(), [](char c) { return c == '0' || c == '.'; });
+  bool negative = value < 0 && !isZero;
+  if (intDigits == "0") intDigits.clear();  // a leading zero shows only where the pattern asks
+
+  // Whole part: digits fill the places from the right; extra digits go in
+  // front of the leftmost place.
+  std::string whole;
+  int places = static_cast<int>(std::count_if(intPat.begin(), intPat.end(), isPlace));
+  int d = static_cast<int>(intDigits.size()) - 1;
+  int seen = 0;
+  for (int k = static_cast<int>(intPat.size()) - 1; k >= 0; --k) {
+    char c = intPat[static_cast<std::size_t>(k)];
+    if (!isPlace(c)) {
+      whole.insert(whole.begin(), c);
+      continue;
+    }
+    ++seen;
+    std::string piece;
+    if (seen == places) {
+      // Leftmost place takes every remaining digit.
+      piece = d >= 0 ? intDigits.substr(0, static_cast<std::size_t>(d) + 1) : (c == '0' ? "0" : "");
+      d = -1;
+    } else if (d >= 0) {
+      piece = intDigits.substr(static_cast<std::size_t>(d--), 1);
+    } else if (c == '0') {
+      piece = "0";
+    }
+    whole.insert(0, piece);
+  }
+  if (places == 0 && !intDigits.empty()) whole = intDigits + whole;
+
+  std::string frac;
+  if (dot != std::string_view::npos) {
+    // Trailing "#" places drop their zeros.
+    std::size_t keep = fracDigits.size();
+    std::vector<char> placeKinds;
+    for (char c : fracPat)
+      if (isPlace(c)) placeKinds.push_back(c);
+    while (keep > 0 && placeKinds[keep - 1] == '#' && fracDigits[keep - 1] == '0') --keep;
+    std::size_t used = 0;
+    for (char c : fracPat) {
+      if (isPlace(c)) {
+        if (used < keep) frac.push_back(fracDigits[used]);
+        ++used;
+      } else {
+        frac.push_back(c);
+      }
+    }
+    frac.insert(frac.begin(), '.');
+  }
+  std::string out = whole + frac;
+  return negative ? "-" + out : out;
+}
+
+double RoundHalfEven(double value, int decimals) {
+  if (!std::isfinite(value)) return value;
+  decimals = std::clamp(decimals, 0, 15);
+  std::string s = FixedDigits(std::fabs(value), decimals);
+  double v = 0;
+  std::from_chars(s.data(), s.data() + s.size(), v);
+  return std::signbit(value) ? -v : v;
+}
+
+namespace {
+template <typename T>
+std::optional<T> ToWhole(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  double r = std::nearbyint(value);  // the default rounding mode sends halves to even
+  if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
+      r > static_cast<double>(std::numeric_limits<T>::max()))
+    return std::nullopt;
+  return static_cast<T>(r);
+}
+}  // namespace
+
+std::optional<int32_t> ToInt32(double value) { return ToWhole<int32_t>(value); }
+std::optional<int16_t> ToInt16(double value) { return ToWhole<int16_t>(value); }
+std::optional<uint8_t> ToByte(double value) { return ToWhole<uint8_t>(value); }
+
+void PlaceAtColumn(std::string& line, int column, std::string_view text) {
+  auto at = static_cast<std::size_t>(std::max(column, 1) - 1);
+  if (line.size() < at) line.resize(at, ' ');
+  line.replace(at, std::min(text.size(), line.size() - at), text);
+}
+
+std::string TrimLeft(std::string_view s) {
+  std::size_t b = s.find_first_not_of(' ');
+  return b == std::string_view::npos ? "" : std::string(s.substr(b));
+}
+
+std::string TrimRight(std::string_view s) {
+  std::size_t e = s.find_last_not_of(' ');
+  return e == std::string_view::npos ? "" : std::string(s.substr(0, e + 1));
+}
+
+std::string Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+
+std::string ToUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string Left(std::string_view s, std::size_t n) { return std::string(s.substr(0, n)); }
+
+std::string Right(std::string_view s, std::size_t n) {
+  return n >= s.size() ? std::string(s) : std::string(s.substr(s.size() - n));
+}
+
+std::string Mid(std::string_view s, std::size_t start, std::size_t length) {
+  if (start == 0) start = 1;
+  if (start > s.size()) return "";
+  return std::string(s.substr(start - 1, length));
+}
+
+std::string PadRight(std::string_view s, std::size_t width) {
+  std::string out(s.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string PadLeft(std::string_view s, std::size_t width) {
+  if (s.size() >= width) return std::string(s);
+  return std::string(width - s.size(), ' ') + std::string(s);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && ToUpper(a) == ToUpper(b);
+}
+
+}  // namespace trevo

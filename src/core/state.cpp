@@ -1,0 +1,62 @@
+#include "core/state.h"
+
+#include "core/datetime.h"
+
+namespace trevo {
+
+void PointRecord::Reset() {
+  Elevation = 0;
+  GeoidHeight = 0;
+  EllipsoidHeight = 0;
+  PointName = std::string(30, ' ');
+  PhField = "   ";
+  OwField = "    ";
+  OdField = "    ";
+  FeField.clear();
+  FgField.clear();
+  Station.clear();
+  Offset.clear();
+  Radius.clear();
+  Comment.clear();
+  CodeField = "  ";
+  TailField = "  MONARDL23CXXXX";
+  BlueBookTag = "BQZ23";
+}
+
+void SetDefaults(AppState& state, const std::string& mapSheetList) {
+  JobSettings& job = state.Job;
+  // 1.
+  state.BatchMode = 0;
+  job.BatchJobMode = false;
+  job.SourceProjection = job.SourceFormat = job.TargetProjection = job.TargetFormat = -1;
+  job.SourceUnitsLabel.clear();
+  job.TargetUnitsLabel.clear();
+  job.SourceFile.clear();
+  job.TargetFile.clear();
+  job.ReportFile.clear();
+  state.DialogFolder.clear();
+  job.LatLongFormEnabled = false;
+  // 2. (the window's units buttons and rounding list: the main window model)
+  job.Accuracy = 0;
+  // 3.
+  job.DeLormeSymbol = "Blue Circle";
+  job.DeLormeSymbolIndex = 22;
+  job.MaptechColor = "ff";
+  job.MaptechColorIndex = 0;
+  job.MaptechSymbol = "3";
+  job.MaptechSymbolIndex = 3;
+  // 4.
+  LocalTime now = LocalTime::Now();
+  state.StartDate = FormatMmDdYyyy(now);
+  state.StartTime = FormatHhMm00(now);
+  // 5. (the window's boxes show them: the main window model)
+  job.NextPointNumber = 1;
+  job.PointIncrement = 1;
+  // 6.
+  job.AdjustmentYear.Clear();
+  job.WaypointNameSource = "PN";
+  // 7.
+  state.MapSheetList = mapSheetList;
+}
+
+}  // namespace trevo

@@ -1,0 +1,209 @@
+#include "core/textfile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <utility>
+
+namespace trevo {
+namespace {
+std::string Reason(int err) { return std::generic_category().message(err); }
+}  // namespace
+
+// ---- TextReader ----------------------------------------------------------
+
+TextReader::TextReader(TextReader&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)),
+      path_(std::move(other.path_)),
+      error_(std::move(other.error_)) {}
+
+TextReader& TextReader::operator=(TextReader&& other) noexcept {
+  if (this != &other) {
+    Close();
+    file_ = std::exchange(other.file_, nullptr);
+    path_ = std::move(other.path_);
+    error_ = std::move(other.error_);
+  }
+  return *this;
+}
+
+bool TextReader::Open(const std::filesystem::path& path) {
+  Close();
+  path_ = path;
+  error_.clear();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error_ = "it is a folder, not a file";
+    return false;
+  }
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_) {
+    error_ = Reason(errno);
+    return false;
+  }
+  return true;
+}
+
+int TextReader::Peek() {
+  if (!file_) return EOF;
+  int c = getc_unlocked(file_);
+  if (c != EOF) ungetc(c, file_);
+  return c;
+}
+
+bool TextReader::AtEndOfStream() { return Peek() == EOF; }
+
+std::string TextReader::ReadLine() {
+  std::string line;
+  if (!file_) return line;
+  for (;;) {
+    int c = getc_unlocked(file_);
+    if (c == EOF) break;
+    if (c == '\r') {
+      int n = getc_unlocked(file_);
+      if (n != '\n' && n != EOF) ungetc(n, file_);
+      break;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  if (std::ferror(file_) && error_.empty()) error_ = Reason(errno);
+  return line;
+}
+
+std::string TextReader::ReadAll() {
+  std::string all;
+  if (!file_) return all;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) all.append(buf, n);
+  return all;
+}
+
+void TextReader::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+// ---- TextWriter ----------------------------------------------------------
+
+TextWriter::~TextWriter() { Close(); }
+
+TextWriter::TextWriter(TextWriter&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)),
+      path_(std::move(other.path_)),
+      error_(std::move(other.error_)) {}
+
+TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
+  if (this != &other) {
+    Close();
+    file_ = std::exchange(other.file_, nullptr);
+    path_ = std::move(other.path_);
+    error_ = std::move(other.error_);
+  }
+  return *this;
+}
+
+bool TextWriter::Open(const std::filesystem::path& path, OpenMode mode) {
+  Close();
+  path_ = path;
+  error_.clear();
+  file_ = std::fopen(path.c_str(), mode == OpenMode::kAppend ? "ab" : "wb");
+  if (!file_) {
+    error_ = Reason(errno);
+    return false;
+  }
+  return true;
+}
+
+void TextWriter::Fail(const char* what) {
+  if (error_.empty()) error_ = what ? std::string(what) : Reason(errno);
+}
+
+bool TextWriter::Write(std::string_view text) {
+  if (!file_) {
+    Fail("the file is not open");
+    return false;
+  }
+  if (!error_.empty()) return false;
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+    Fail(nullptr);
+    return false;
+  }
+  return true;
+}
+
+bool TextWriter::WriteLine(std::string_view text) {
+  return Write(text) && Write("\r\n");
+}
+
+bool TextWriter::Close() {
+  if (!file_) return error_.empty();
+  if (std::fflush(file_) != 0) Fail(nullptr);
+  if (std::fclose(file_) != 0) Fail(nullptr);
+  file_ = nullptr;
+  return error_.empty();
+}
+
+// ---- whole files -----------------------------------------------------------
+
+bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string* error) {
+  TextReader r;
+  if (!r.Open(path)) {
+    if (error) *error = r.Error();
+    return false;
+  }
+  bytes = r.ReadAll();
+  return true;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) return fail(Reason(errno));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      ::unlink(tmpl.c_str());
+      return fail(Reason(err));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  // Keep the permissions of the file being replaced, or ordinary ones.
+  struct stat st {};
+  mode_t mode = 0;
+  if (::stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmpl.c_str());
+    return fail(Reason(err));
+  }
+  if (std::rename(tmpl.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmpl.c_str());
+    return fail(Reason(err));
+  }
+  return true;
+}
+
+}  // namespace trevo

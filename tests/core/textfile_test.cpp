@@ -1,0 +1,186 @@
+#include "core/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/filesystem.h"
+#include "core/mapsheets.h"
+#include "core/state.h"
+#include "support/testsupport.h"
+
+namespace trevo {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+TEST(TextFiles, LinesAreWrittenWithCrLfAndFormFeedAlone) {
+  TempDir dir;
+  TextWriter w(dir / "out.txt", OpenMode::kReplace);
+  ASSERT_TRUE(w.IsOpen());
+  EXPECT_TRUE(w.WriteLine("one"));
+  EXPECT_TRUE(w.Write("\f"));
+  EXPECT_TRUE(w.WriteLine("\x97"));  // em dash of the single-byte set, as it is
+  EXPECT_TRUE(w.Close());
+  EXPECT_EQ(ReadBytes(dir / "out.txt"), "one\r\n\f\x97\r\n");
+
+  TextWriter a(dir / "out.txt", OpenMode::kAppend);
+  EXPECT_TRUE(a.WriteLine("two"));
+  EXPECT_TRUE(a.Close());
+  EXPECT_EQ(ReadBytes(dir / "out.txt"), "one\r\n\f\x97\r\ntwo\r\n");
+}
+
+TEST(TextFiles, ALineEndsAtCrOrCrLfAndALoneLfBelongsToIt) {
+  TempDir dir;
+  WriteBytes(dir / "in.txt", "a\r\nb\rc\nd\r\n\r\nlast");
+  TextReader r(dir / "in.txt");
+  ASSERT_TRUE(r.IsOpen());
+  std::vector<std::string> lines;
+  while (!r.AtEndOfStream()) lines.push_back(r.ReadLine());
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c\nd", "", "last"}));
+  EXPECT_EQ(r.ReadLine(), "");
+}
+
+TEST(TextFiles, FailuresAreKeptAndReported) {
+  TempDir dir;
+  TextReader missing;
+  EXPECT_FALSE(missing.Open(dir / "nope.txt"));
+  EXPECT_FALSE(missing.Error().empty());
+  EXPECT_TRUE(missing.AtEndOfStream());
+  EXPECT_FALSE(missing.Open(dir.path()));  // a folder is no file
+
+  TextWriter noFolder;
+  EXPECT_FALSE(noFolder.Open(dir / "no" / "such.txt", OpenMode::kReplace));
+
+  // A full disk: the write or the final flush fails, and Close says so.
+  TextWriter full("/dev/full", OpenMode::kAppend);
+  ASSERT_TRUE(full.IsOpen());
+  for (int i = 0; i < 10000 && full.Ok(); ++i) full.WriteLine("0123456789");
+  EXPECT_FALSE(full.Close());
+  EXPECT_FALSE(full.Error().empty());
+}
+
+TEST(TextFiles, AtomicWriteReplacesOnlyWhenComplete) {
+  TempDir dir;
+  auto target = dir / "Trevo.cdf";
+  WriteBytes(target, "old");
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(target, "new\r\n", &error)) << error;
+  EXPECT_EQ(ReadBytes(target), "new\r\n");
+
+  // A folder that holds something cannot be replaced by a file: the rename
+  // fails, nothing is left behind and the folder is untouched.
+  auto blocked = dir / "blocked.cdf";
+  std::filesystem::create_directory(blocked);
+  WriteBytes(blocked / "keep", "k");
+  EXPECT_FALSE(WriteFileAtomically(blocked, "x", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadBytes(blocked / "keep"), "k");
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++files;
+  EXPECT_EQ(files, 2);  // Trevo.cdf and blocked.cdf, no temporary file
+  EXPECT_FALSE(WriteFileAtomically(dir / "no" / "such.cdf", "x", &error));
+}
+
+TEST(FileSystemService, NamesAndFolders) {
+  FileSystem fs;
+  EXPECT_EQ(fs.GetParentFolderName("/a/b/c.txt"), "/a/b");
+  EXPECT_EQ(fs.GetBaseName("/a/b/c.d.txt"), "c.d");
+  EXPECT_EQ(fs.GetExtensionName("/a/b/c.TXT"), "TXT");
+  EXPECT_EQ(fs.GetExtensionName("/a/b/c"), "");
+  EXPECT_EQ(fs.BuildPath("/a", "b.txt"), "/a/b.txt");
+  EXPECT_EQ(fs.BuildPath("", "b.txt"), "b.txt");
+
+  TempDir dir;
+  std::string sub = fs.BuildPath(dir.path().string(), "x/y");
+  EXPECT_FALSE(fs.FolderExists(sub));
+  EXPECT_TRUE(fs.CreateFolder(sub));
+  EXPECT_TRUE(fs.FolderExists(sub));
+  EXPECT_FALSE(fs.FileExists(sub));
+
+  WriteBytes(dir / "seed.cdf", "seed");
+  WriteBytes(dir / "mine.cdf", "mine");
+  EXPECT_FALSE(fs.CopyFile((dir / "seed.cdf").string(), (dir / "mine.cdf").string(), false));
+  EXPECT_EQ(ReadBytes(dir / "mine.cdf"), "mine");  // never over an existing file
+  EXPECT_TRUE(fs.CopyFile((dir / "seed.cdf").string(), (dir / "copy.cdf").string(), false));
+  EXPECT_EQ(ReadBytes(dir / "copy.cdf"), "seed");
+}
+
+TEST(FileSystemService, ListingAndSameFile) {
+  FileSystem fs;
+  TempDir dir;
+  for (const char* n : {"ABC1.csv", "abc2.CSV", "ABC12.csv", "ABC1.txt", "XYZ1.csv"}) WriteBytes(dir / n, "");
+  EXPECT_EQ(fs.ListFolder(dir.path().string(), "ABC?.csv"), (std::vector<std::string>{"ABC1.csv", "abc2.CSV"}));
+
+  std::filesystem::create_symlink(dir / "ABC1.csv", dir / "link.csv");
+  std::string a = (dir / "ABC1.csv").string();
+  EXPECT_TRUE(fs.SameFile(a, (dir / "link.csv").string()));
+  EXPECT_TRUE(fs.SameFile(a, (dir / "." / "ABC1.csv").string()));
+  EXPECT_FALSE(fs.SameFile(a, (dir / "XYZ1.csv").string()));
+  EXPECT_FALSE(fs.SameFile(a, (dir / "absent.csv").string()));
+}
+
+TEST(MapSheets, ListAndGeodeticFileTest) {
+  TempDir dir;
+  WriteBytes(dir / "sheets.txt", "# names\nABC1\r\nABC_XY2\n\ncsv\n");
+  std::string list, error;
+  ASSERT_TRUE(LoadMapSheetList((dir / "sheets.txt").string(), list, &error)) << error;
+  EXPECT_EQ(list, "ABC1~ABC_XY2~csv");
+  EXPECT_TRUE(IsMapSheetFile(list, "/data/abc_xy2.CSV"));
+  EXPECT_FALSE(IsMapSheetFile(list, "/data/ABC1.txt"));
+  EXPECT_FALSE(IsMapSheetFile(list, "/data/ABC.csv"));
+  EXPECT_FALSE(LoadMapSheetList((dir / "none.txt").string(), list, &error));
+}
+
+TEST(ProgramState, ResetAndDefaults) {
+  AppState state;
+  state.Point.PointName = "X";
+  state.Point.PointNumber = "17";
+  state.Point.SourceY = 5;
+  state.Point.Elevation = 3;
+  state.Point.Comment = "c";
+  state.Point.Reset();
+  EXPECT_EQ(state.Point.PointName, std::string(30, ' '));
+  EXPECT_EQ(state.Point.PhField, "   ");
+  EXPECT_EQ(state.Point.OwField, "    ");
+  EXPECT_EQ(state.Point.Elevation, 0);
+  EXPECT_EQ(state.Point.Comment, "");
+  EXPECT_EQ(state.Point.PointNumber, "17");  // left to the reader
+  EXPECT_EQ(state.Point.SourceY, 5);
+
+  state.Job.SourceFormat = 3;
+  state.Job.NextPointNumber = 40;
+  state.Job.AdjustmentYear.Y2007 = true;
+  state.BatchMode = 2;
+  SetDefaults(state, "A1~csv");
+  EXPECT_EQ(state.Job.SourceFormat, -1);
+  EXPECT_EQ(state.Job.NextPointNumber, 1);
+  EXPECT_FALSE(state.Job.AdjustmentYear.Y2007);
+  EXPECT_EQ(state.BatchMode, 0);
+  EXPECT_EQ(state.Job.WaypointNameSource.str(), "PN");
+  EXPECT_EQ(state.Job.DeLormeSymbolIndex, 22);
+  EXPECT_EQ(state.MapSheetList, "A1~csv");
+  ASSERT_EQ(state.StartDate.size(), 10u);
+  EXPECT_EQ(state.StartDate[2], '/');
+  EXPECT_EQ(state.StartTime.substr(5), ":00");
+
+  FixedText<2> two("ABC");
+  EXPECT_EQ(two.str(), "AB");
+  two = "P";
+  EXPECT_EQ(two.str(), "P ");
+}
+
+TEST(ProgramState, CodeClasses) {
+  EXPECT_TRUE(IsGeographic(0) && IsGeographic(103) && !IsGeographic(1));
+  EXPECT_TRUE(IsUtm(1) && IsUtm(104) && !IsUtm(264));
+  EXPECT_TRUE(IsStatePlane(4) && IsStatePlane(105) && !IsStatePlane(5));
+  EXPECT_TRUE(IsCountyOrProject(263) && IsUserDefined(263) && IsCountyOrProject(268));
+  EXPECT_TRUE(IsNad27(264) && IsNad27(265) && !IsNad27(266));
+  EXPECT_FALSE(IsCountyOrProject(264) || IsCountyOrProject(265) || IsStatePlane(264) || IsUtm(265));
+  EXPECT_TRUE(IsValidForOrdinaryJob(268) && !IsValidForOrdinaryJob(269) && !IsValidForOrdinaryJob(-1));
+}
+
+}  // namespace
+}  // namespace trevo
