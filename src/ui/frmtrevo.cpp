@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/mapsheets.h"
 #include "core/numbers.h"
 #include "engine/engine.h"
 #include "ui/frmtrevodefptno.h"
@@ -618,9 +619,7 @@ bool frmTrevo::ReadProjectionTag() {
 // Drag and drop
 
 bool frmTrevo::IsMapSheetFile(const std::string& path) const {
-  if (!EqualsNoCase(state_.FileSystem.GetExtensionName(path), "csv")) return false;
-  const std::string base = ToUpper(state_.FileSystem.GetBaseName(path));
-  return !base.empty() && ToUpper(state_.MapSheetList).find(base) != std::string::npos;
+  return trevo::IsMapSheetFile(state_.MapSheetList, path);
 }
 
 void frmTrevo::DropOnSourceFile(const std::vector<std::string>& paths) {
@@ -704,13 +703,8 @@ void frmTrevo::SetDefaultsWindowSteps() {
   srcUnits_.Clear();
   tgtUnits_.Clear();
   lstAccuracy.SetListIndex(0);
-  JobSettings& job = state_.Job;
-  job.DeLormeSymbol = "Blue Circle";
-  job.DeLormeSymbolIndex = 22;
-  job.MaptechColor = "ff";
-  job.MaptechColorIndex = 0;
-  job.MaptechSymbol = "3";
-  job.MaptechSymbolIndex = 3;
+  // The DeLorme and Maptech choices are reset with the job settings.
+  const JobSettings& job = state_.Job;
   tPNo.SetText(PlainInteger(job.NextPointNumber));
   tPInc.SetText(PlainInteger(job.PointIncrement));
 }

@@ -124,8 +124,7 @@ class frmTrevo : public WindowModel {
   bool IsMapSheetFile(const std::string& path) const;
 
   // The window's steps of the start-up defaults: units buttons cleared,
-  // rounding list on its first item, DeLorme and Maptech choices, numbering
-  // boxes showing 1.
+  // rounding list on its first item, numbering boxes showing the numbers.
   void SetDefaultsWindowSteps();
 
   // Unloads the window: the engine is released and the program ends.
