@@ -222,12 +222,15 @@ bool CheckCommandLine(AppState& state, frmTrevo& window, const ParseNotes& notes
     fault = true;
   };
 
-  // An empty name is reported as not specified only, not as missing too.
+  // A value refused by one check is not reported once more as not specified:
+  // the user did give it, and one message says what is wrong with it.
+  bool refused = false;
   if (!job.SourceFile.empty() && !state.FileSystem.FileExists(job.SourceFile)) {
     report("Source File Does Not Exist.");
     job.SourceFile.clear();
+    refused = true;
   }
-  if (job.SourceFile.empty()) report("Source File Was Not Specified.");
+  if (job.SourceFile.empty() && !refused) report("Source File Was Not Specified.");
   if (job.TargetFile.empty()) report("Target File Was Not Specified.");
   if (!window.btnSourceEnglish.Value() && !window.btnSourceMetric.Value()) {
     report("Source File Units Were Not Specified.");
@@ -236,51 +239,57 @@ bool CheckCommandLine(AppState& state, frmTrevo& window, const ParseNotes& notes
     report("Target File Units Were Not Specified.");
   }
 
+  refused = false;
   if (job.SourceFormat >= window.lstSourceFormat.ListCount()) {
     report("Improper Source File Format Was Specified.");
     job.SourceFormat = -1;
+    refused = true;
   }
   if (job.SourceFormat == kSrcKeyboard && batch) report("Batch Mode Data Source Cannot Be Keyboard.");
   if (job.SourceFormat == kSrcGeodeticCsv && batch) {
     report("Batch Mode Data Source Cannot Be a CSV File.");
   }
-  if (job.SourceFormat < 0) report("Source File Format Was Not Specified.");
+  if (job.SourceFormat < 0 && !refused) report("Source File Format Was Not Specified.");
   if (!job.SourceFile.empty()) {
     job.SourceNameGiven = true;
     window.txtSourceFile.SetText(job.SourceFile);
   }
 
+  refused = false;
   if (job.TargetFormat >= window.lstTargetFormat.ListCount()) {
     report("Improper Target File Format Was Specified.");
     job.TargetFormat = -1;
+    refused = true;
   }
   if (job.TargetFormat == kTgtScreen && batch) report("Batch Mode Data Target Cannot Be Screen.");
-  if (job.TargetFormat < 0) report("Target File Format Was Not Specified.");
+  if (job.TargetFormat < 0 && !refused) report("Target File Format Was Not Specified.");
   if (!job.TargetFile.empty()) {
     job.TargetNameGiven = true;
     window.txtTargetFile.Enabled = true;
     window.txtTargetFile.SetText(job.TargetFile);
   }
 
-  if (job.SourceProjection == kUserDefinedProjection && batch) {
-    report("Batch Mode Source Projection Cannot Be User Defined.");
-    job.SourceProjection = -1;
-  }
-  if (job.SourceProjection >= 269) {
-    report("Improper Source Projection Was Specified.");
-    job.SourceProjection = -1;
-  }
-  if (job.SourceProjection < 0) report("Source File Projection Was Not Specified.");
-
-  if (job.TargetProjection == kUserDefinedProjection && batch) {
-    report("Batch Mode Target Projection Cannot Be User Defined.");
-    job.TargetProjection = -1;
-  }
-  if (job.TargetProjection >= 269) {
-    report("Improper Target Projection Was Specified.");
-    job.TargetProjection = -1;
-  }
-  if (job.TargetProjection < 0) report("Target File Projection Was Not Specified.");
+  auto checkProjection = [&](int16_t& code, const char* userDefined, const char* improper,
+                             const char* missing) {
+    bool wrong = false;
+    if (code == kUserDefinedProjection && batch) {
+      report(userDefined);
+      code = -1;
+      wrong = true;
+    }
+    if (code >= 269) {
+      report(improper);
+      code = -1;
+      wrong = true;
+    }
+    if (code < 0 && !wrong) report(missing);
+  };
+  checkProjection(job.SourceProjection, "Batch Mode Source Projection Cannot Be User Defined.",
+                  "Improper Source Projection Was Specified.",
+                  "Source File Projection Was Not Specified.");
+  checkProjection(job.TargetProjection, "Batch Mode Target Projection Cannot Be User Defined.",
+                  "Improper Target Projection Was Specified.",
+                  "Target File Projection Was Not Specified.");
 
   if (notes.BadAccuracy) report("Improper Rounding Was Specified.");
   return fault;
