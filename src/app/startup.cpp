@@ -171,8 +171,10 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
 
   if (state.BatchMode == 0) {
     // 9. The user takes over.
-    window.Shown = true;
-    ui.ShowMainWindow();
+    if (!window.Shown) {
+      window.Shown = true;
+      ui.ShowMainWindow();
+    }
     return {true, commandLineFault ? kExitCommandLine : kExitNormal};
   }
 
