@@ -1,0 +1,206 @@
+#include "formats/delimited/delimited.h"
+
+#include "core/formatting.h"
+#include "core/numbers.h"
+
+namespace trevo {
+
+namespace {
+
+// The fields the reader owns, as every record starts them.
+void ResetReaderFields(PointRecord& point) {
+  point.SourceY = 0;
+  point.SourceX = 0;
+  point.Elevation = 0;
+  point.GeoidHeight = 0;
+  point.EllipsoidHeight = 0;
+  point.PointName.clear();
+  point.PointNumber.clear();
+  point.AnythingElse.clear();
+  point.PhField = "   ";
+  point.OwField = "    ";
+  point.OdField = "    ";
+  point.FeField.clear();
+  point.FgField.clear();
+  point.Station.clear();
+  point.Offset.clear();
+  point.Comment.clear();
+  for (auto& a : point.Attributes) a.clear();
+}
+
+void StoreField(int code, std::string field, PointRecord& point) {
+  switch (code) {
+    case kFieldY: point.SourceY = NumericValue(field); break;
+    case kFieldX: point.SourceX = NumericValue(field); break;
+    case kFieldName: point.PointName = getVal(field); break;
+    case kFieldNumber: point.PointNumber = getVal(field); break;
+    case kFieldElevation: point.Elevation = NumericValue(field); break;
+    case kFieldGeoidHeight: point.GeoidHeight = NumericValue(field); break;
+    case kFieldEllipsoidHeight: point.EllipsoidHeight = NumericValue(field); break;
+    case kFieldPh: point.PhField = std::move(field); break;
+    case kFieldOw: point.OwField = std::move(field); break;
+    case kFieldOd: point.OdField = std::move(field); break;
+    case kFieldFe: point.FeField = std::move(field); break;
+    case kFieldFg: point.FgField = std::move(field); break;
+    case kFieldStation: point.Station = std::move(field); break;
+    case kFieldOffset: point.Offset = std::move(field); break;
+    case kFieldComment:
+    case kFieldGeopakComment: point.Comment += getVal(field); break;
+    default:
+      if (code >= kFieldA1 && code <= kFieldA9) point.Attributes[code - kFieldA1] = std::move(field);
+      break;  // any other code: the field is skipped
+  }
+}
+
+std::string Coordinate(double value, const DelimFormat& format, const DelimitedWriteSettings& settings) {
+  if (!settings.GeographicTarget) return RoundToAccuracy(value, settings.Accuracy);
+  AngleParts a = SplitAngle(value, 'O', settings.Accuracy);
+  switch (format.LLForm) {
+    case 1: {
+      // DD.MMSSss: the seconds' two whole digits, then their decimals.
+      std::string sec = Left(a.SecText, 2) + Mid(a.SecText, 4);
+      return a.DegText + "." + a.MinText + sec;
+    }
+    case 2: return a.DegText + " " + a.MinText + " " + a.SecText;
+    case 3: return FormatPattern(a.DecimalDegrees, "0.0000000");
+    default: return a.DegText + a.MinText + a.SecText;
+  }
+}
+
+std::string Length(double value, const DelimitedWriteSettings& settings) {
+  return value == 0 ? std::string() : RoundToAccuracy(value, settings.Accuracy);
+}
+
+}  // namespace
+
+std::string getVal(std::string& field) {
+  std::size_t quote = field.find('"');
+  if (quote != std::string::npos) {
+    field.erase(0, quote + 1);
+    std::size_t close = field.find('"');
+    if (close != std::string::npos) field.erase(close);
+  } else {
+    field = Trim(field);
+  }
+  return field;
+}
+
+bool ReadDelimitedLine(std::string_view line, const DelimFormat& format, PointRecord& point) {
+  ResetReaderFields(point);
+  char separator = format.Delim;
+  std::string list = format.FieldList;
+  // A Geopak comment may follow its record after a ";" whatever the delimiter.
+  bool semicolonFallback = format.Delim != ';' && list.find("25") != std::string::npos;
+
+  std::string rest(line);
+  std::size_t p = rest.find(separator);
+  if (p == std::string::npos) p = rest.size();
+  // At least one pass: an empty field list reads the first field as Y.
+  do {
+    int code = TakeFieldCode(list);
+    if (code == kFieldAnythingElse) {
+      point.AnythingElse = rest;
+      break;
+    }
+    StoreField(code, rest.substr(0, p), point);
+    rest = p < rest.size() ? rest.substr(p + 1) : std::string();
+    p = rest.find(separator);
+    if (p == std::string::npos && semicolonFallback) {
+      semicolonFallback = false;
+      separator = ';';
+      p = rest.find(separator);
+    }
+    if (p == std::string::npos) p = rest.size();
+  } while (!list.empty());
+
+  return point.SourceY != 0 && point.SourceX != 0;
+}
+
+bool ReadDelimited(TextReader& source, const DelimFormat& format, PointRecord& point,
+                   std::string& inputLine) {
+  while (!source.AtEndOfStream()) {
+    inputLine = source.ReadLine();
+    // Titles, blank lines and the like carry no delimiter.
+    if (inputLine.find(format.Delim) == std::string::npos) continue;
+    if (ReadDelimitedLine(inputLine, format, point)) return true;
+  }
+  // A record read and not accepted leaves nothing behind.
+  ResetReaderFields(point);
+  return false;
+}
+
+DelimitedWriteSettings DelimitedWriteSettingsOf(const AppState& state) {
+  DelimitedWriteSettings s;
+  s.Accuracy = state.Job.Accuracy;
+  s.GeographicTarget = IsGeographic(state.Job.TargetProjection);
+  s.StartDate = state.StartDate;
+  s.StartTime = state.StartTime;
+  return s;
+}
+
+std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& format,
+                               const DelimitedWriteSettings& settings) {
+  std::string line;
+  std::string list = format.FieldList;
+  do {
+    int code = TakeFieldCode(list);
+    if (code == kFieldAnythingElse) {
+      // The ";" stands in for the separator and is cut below.
+      line += point.AnythingElse + ";";
+      break;
+    }
+    bool separatorFollows = true;
+    switch (code) {
+      case kFieldY: line += Coordinate(point.TargetY, format, settings); break;
+      case kFieldX: line += Coordinate(point.TargetX, format, settings); break;
+      case kFieldName: line += Trim(point.PointName); break;
+      case kFieldNumber: line += Trim(point.PointNumber); break;
+      case kFieldElevation: line += Length(point.Elevation, settings); break;
+      case kFieldGeoidHeight: line += Length(point.GeoidHeight, settings); break;
+      case kFieldEllipsoidHeight: line += Length(point.EllipsoidHeight, settings); break;
+      case kFieldPh: line += Trim(point.PhField); break;
+      case kFieldOw: line += Trim(point.OwField); break;
+      case kFieldOd: line += Trim(point.OdField); break;
+      case kFieldFe: line += Trim(point.FeField); break;
+      case kFieldFg: line += Trim(point.FgField); break;
+      case kFieldStation: line += Trim(point.Station); break;
+      case kFieldOffset: line += Trim(point.Offset); break;
+      case kFieldComment:
+      case kFieldGeopakComment: line += Trim(point.Comment); break;
+      case kFieldWaypointStart:
+        line = "WP,DMS,";
+        separatorFollows = false;
+        break;
+      case kFieldStartDateTime:
+        line += settings.StartDate;
+        line += format.Delim;
+        line += settings.StartTime;
+        break;
+      default:
+        if (code >= kFieldA1 && code <= kFieldA9) line += Trim(point.Attributes[code - kFieldA1]);
+        break;  // any other code: an empty field
+    }
+    // A Geopak comment next is preceded by ";" instead of the delimiter.
+    if (separatorFollows) line += NumericValue(list) == 25.0 ? ';' : format.Delim;
+  } while (!list.empty());
+  if (!line.empty()) line.pop_back();
+  return line;
+}
+
+bool WriteDelimited(TextWriter& target, const PointRecord& point, const DelimFormat& format,
+                    const DelimitedWriteSettings& settings, std::string& outputLine) {
+  outputLine = BuildDelimitedLine(point, format, settings);
+  return target.WriteLine(outputLine);
+}
+
+std::string DelimitedHeaderLine(const DelimFormat& format) {
+  if (!format.ShowHeader || format.Header.empty()) return {};
+  return format.Header.substr(0, format.Header.size() - 1);
+}
+
+bool WriteDelimitedHeader(TextWriter& target, const DelimFormat& format) {
+  if (!format.ShowHeader || format.Header.empty()) return true;
+  return target.WriteLine(DelimitedHeaderLine(format));
+}
+
+}  // namespace trevo

@@ -1,0 +1,53 @@
+#pragma once
+// The printed report on a real printer (or a PDF file) through QPrinter.
+
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+#include <memory>
+
+#include "output/printer.h"
+
+namespace trevo {
+
+class QtPrinter : public Printer {
+ public:
+  // printer holds the chosen printer and its settings and must outlive this.
+  explicit QtPrinter(QPrinter& printer);
+  ~QtPrinter() override;
+
+  bool StartDocument(std::string& error) override;
+  void SetFont(const PrinterFont& font) override;
+  void Tab(int column) override;
+  void Print(std::string_view text) override;
+  void EndLine() override;
+  void DrawPicture(std::string_view name, int x, int y, int width, int height) override;
+  int Page() const override { return page_; }
+  void NewPage() override;
+  void EndDocument() override;
+
+  // The family the last SetFont resolved to (the monospace fallback when the
+  // asked-for family is missing).
+  QString ResolvedFamily() const;
+
+ private:
+  double CharWidth() const;
+  double LineHeight() const;
+  double Twips(int twips) const;
+
+  QPrinter& printer_;
+  std::unique_ptr<QPainter> painter_;
+  QFont font_;
+  double x_ = 0;  // device units from the printable area's left edge
+  double y_ = 0;  // top of the current line
+  double lineHeight_ = 0;  // tallest font used on the current line
+  int page_ = 1;
+};
+
+// True when every character of the font is as wide as every other.
+bool IsMonospace(const QFont& font);
+
+// Draws the program's logo into a rectangle.
+void PaintLogo(QPainter& painter, const QRectF& rect);
+
+}  // namespace trevo

@@ -1,0 +1,391 @@
+#include "output/report.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+#include "core/formatting.h"
+#include "core/numbers.h"
+#include "output/valuetexts.h"
+
+#ifndef TREVO_VERSION_MAJOR
+#define TREVO_VERSION_MAJOR 0
+#define TREVO_VERSION_MINOR 0
+#define TREVO_VERSION_PATCH 0
+#endif
+
+namespace trevo {
+
+namespace {
+
+// Windows-1252 em dash.
+constexpr char kEmDash = '\x97';
+constexpr char kFormFeed = '\f';
+// Every finished page of a report file ends with this line; appending counts
+// them to number the new pages on.
+constexpr char kFooterText[] = "1 meter = 3.280833333 (39.37/12) U.S. Survey feet";
+constexpr char kFooterMark[] = "3.280833333";
+
+std::string Repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+
+std::string VersionText(const ProgramVersion& v) {
+  return std::to_string(v.Major) + "." + std::to_string(v.Minor) + "." + std::to_string(v.Revision);
+}
+
+// The texts of one point, the same on paper and in the file.
+struct PointTexts {
+  std::string SourceY, SourceX, TargetY, TargetX, Theta, Elevation, GeoidHeight, EllipsoidHeight;
+};
+
+PointTexts TextsFor(const PointRecord& point, const JobSettings& job) {
+  PointTexts t;
+  if (IsGeographic(job.SourceProjection)) {
+    t.SourceY = SourceAngleText(point.SourceY, job);
+    t.SourceX = SourceAngleText(point.SourceX, job);
+  } else {
+    t.SourceY = AlignOnPoint(point.SourceY);
+    t.SourceX = AlignOnPoint(point.SourceX);
+  }
+  if (IsGeographic(job.TargetProjection)) {
+    t.TargetY = TargetAngleText(point.TargetY, job);
+    t.TargetX = TargetAngleText(point.TargetX, job);
+  } else {
+    t.TargetY = RoundToAccuracy(point.TargetY, job.Accuracy);
+    t.TargetX = RoundToAccuracy(point.TargetX, job.Accuracy);
+    if (HasConvergenceAngle(job.TargetProjection)) t.Theta = ThetaText(point.ThetaAngle);
+  }
+  t.Elevation = RoundToAccuracy(point.Elevation, job.Accuracy);
+  t.GeoidHeight = RoundToAccuracy(point.GeoidHeight, job.Accuracy);
+  t.EllipsoidHeight = RoundToAccuracy(point.EllipsoidHeight, job.Accuracy);
+  return t;
+}
+
+// UTM in feet needs one more place than the other plane systems.
+int PlaneField(const std::string& unitsHeading, const std::string& projectionName) {
+  return unitsHeading == "(ft)" && projectionName.find("Univ") != std::string::npos ? 12 : 11;
+}
+
+// "(m)" or "(f)" from a units heading "(m)" / "(ft)".
+std::string ShortUnit(const std::string& unitsHeading) { return "(" + Mid(unitsHeading, 2, 1) + ")"; }
+
+}  // namespace
+
+ProgramVersion BuiltVersion() {
+  return {TREVO_VERSION_MAJOR, TREVO_VERSION_MINOR, TREVO_VERSION_PATCH};
+}
+
+ConversionReport::ConversionReport(ReportOptions options, Clock clock)
+    : options_(std::move(options)), clock_(std::move(clock)) {}
+
+std::string ConversionReport::FileFailure(const std::string& what, const std::string& reason) const {
+  std::string text = "The report file \"" + path_ + "\" could not be " + what;
+  if (!reason.empty()) text += ": " + reason;
+  return text + ".\r\nThe conversion goes on without the report file.";
+}
+
+// ---------------------------------------------------------------------------
+// Report file
+
+std::string ConversionReport::OpenReport(const JobSettings& job, bool append, int32_t& pagesBefore) {
+  path_ = job.ReportFile;
+  line_.clear();
+  failureTold_ = false;
+  pagesBefore = 0;
+  pagesBefore_ = 0;
+  pagesWritten_ = 0;
+  pointsOnPage_ = kFilePointsPerPage;
+
+  std::error_code ec;
+  if (append && std::filesystem::exists(path_, ec)) {
+    TextReader old;
+    if (!old.Open(path_)) return FileFailure("read to append to it", old.Error());
+    while (!old.AtEndOfStream()) {
+      if (old.ReadLine().find(kFooterMark) != std::string::npos) ++pagesBefore;
+    }
+    old.Close();
+  }
+  if (!file_.Open(path_, append ? OpenMode::kAppend : OpenMode::kReplace)) {
+    pagesBefore = 0;
+    return FileFailure("opened", file_.Error());
+  }
+  pagesBefore_ = pagesBefore;
+  // The form feed belongs to the first line of the new report.
+  if (pagesBefore_ > 0) line_ = std::string(1, kFormFeed);
+  return {};
+}
+
+void ConversionReport::At(int column, std::string_view text) {
+  const std::size_t before = static_cast<std::size_t>(column - 1);
+  if (line_.size() > before) EndLine();
+  line_.append(before - line_.size(), ' ');
+  line_ += text;
+}
+
+void ConversionReport::EndLine() {
+  file_.WriteLine(line_);
+  line_.clear();
+}
+
+void ConversionReport::WriteFileFooter() {
+  At(4, Repeat(kEmDash, 76));
+  EndLine();
+  At(17, kFooterText);
+  EndLine();
+}
+
+void ConversionReport::WriteReportHeader(const JobSettings& job) {
+  if (!file_.IsOpen()) return;
+  if (pagesWritten_ > 0) {
+    WriteFileFooter();
+    line_ = std::string(1, kFormFeed);
+  }
+  ++pagesWritten_;
+  pointsOnPage_ = 0;
+
+  At(4, Repeat(kEmDash, 76));
+  EndLine();
+  At(4, "Trevo (V" + VersionText(options_.Version) + ") Report        Conversion Date:" +
+            FormatMmDdYyyy(clock_()));
+  At(69, Right("     Page " + std::to_string(pagesBefore_ + pagesWritten_), 11));
+  EndLine();
+  At(6, "Source Proj:" + job.SourceDatum + " " + job.SourceProjectionName);
+  EndLine();
+  At(6, "Target Proj:" + job.TargetDatum + " " + job.TargetProjectionName);
+  EndLine();
+  At(6, job.SourceFile.empty() ? std::string("Source Data:Input From Keyboard")
+                               : "Input  File:" + job.SourceFile);
+  EndLine();
+  At(6, job.TargetFile.empty() ? std::string("Target Data:Output To Screen")
+                               : "Output File:" + job.TargetFile);
+  EndLine();
+  if (!options_.Description.empty()) {
+    At(6, "Description:" + options_.Description);
+    EndLine();
+  }
+  At(4, Repeat(kEmDash, 76));
+  EndLine();
+  At(4, "Point Number      Point Description                             Vertical (" +
+            Mid(job.TargetUnitsHeading, 2, 1) + ")");
+  EndLine();
+  At(4, "     Source " + job.SourceUnitsLabel);
+  At(30, "Target " + job.TargetUnitsLabel);
+  EndLine();
+}
+
+void ConversionReport::WritePoint(const PointRecord& point, const JobSettings& job) {
+  if (pointsOnPage_ == kFilePointsPerPage) WriteReportHeader(job);
+  ++pointsOnPage_;
+  const PointTexts t = TextsFor(point, job);
+  const bool sourceGeographic = IsGeographic(job.SourceProjection);
+  const bool targetGeographic = IsGeographic(job.TargetProjection);
+  const int sourceField = PlaneField(job.SourceUnitsHeading, job.SourceProjectionName);
+  const int targetField = PlaneField(job.TargetUnitsHeading, job.TargetProjectionName);
+
+  At(4, Repeat('-', 76));
+  EndLine();
+  At(4, point.PointNumber);
+  At(22, point.PointName);
+  if (point.Elevation != 0) At(68, "ZC:" + PadLeft(t.Elevation, 9));
+  EndLine();
+
+  At(9, sourceGeographic ? "LT:" + PadLeft(t.SourceY, 15) : "YC:" + PadLeft(t.SourceY, sourceField));
+  At(30, targetGeographic ? "LT:" + PadLeft(t.TargetY, 15) : "YC:" + PadLeft(t.TargetY, targetField));
+  if (!targetGeographic && HasConvergenceAngle(job.TargetProjection)) {
+    At(47, "Theta:" + PadLeft(t.Theta, 12));
+  }
+  if (point.GeoidHeight != 0) At(68, "HG:" + PadLeft(t.GeoidHeight, 9));
+  EndLine();
+
+  At(9, sourceGeographic ? "LG:" + PadLeft(t.SourceX, 15) : "XC:" + PadLeft(t.SourceX, sourceField));
+  At(30, targetGeographic ? "LG:" + PadLeft(t.TargetX, 15) : "XC:" + PadLeft(t.TargetX, targetField));
+  if (point.EllipsoidHeight != 0) At(68, "HE:" + PadLeft(t.EllipsoidHeight, 9));
+  EndLine();
+}
+
+std::string ConversionReport::ReportPoint(const PointRecord& point, const JobSettings& job) {
+  if (printer_ != nullptr) PrintPoint(point, job);
+  if (!file_.IsOpen()) return {};
+  WritePoint(point, job);
+  if (file_.Ok()) return {};
+  const std::string reason = file_.Error();
+  file_.Close();
+  failureTold_ = true;
+  return FileFailure("written", reason);
+}
+
+std::string ConversionReport::CloseReport() {
+  if (!file_.IsOpen()) return {};
+  WriteFileFooter();
+  const bool written = file_.Close();
+  if (written || failureTold_) return {};
+  failureTold_ = true;
+  return FileFailure("written", file_.Error());
+}
+
+// ---------------------------------------------------------------------------
+// Printed report
+
+std::string ConversionReport::StartPrintout(Printer& printer) {
+  printer_ = nullptr;
+  printerPoints_ = 0;
+  std::string error;
+  if (!printer.StartDocument(error)) {
+    std::string text = "The report cannot be printed";
+    if (!error.empty()) text += ": " + error;
+    return text + ".\r\nThe conversion goes on without the printout.";
+  }
+  printer_ = &printer;
+  return {};
+}
+
+void ConversionReport::SetPrinterFont() {
+  font_ = PrinterFont{};
+  printer_->SetFont(font_);
+}
+
+void ConversionReport::PrintAt(int column, std::string_view text) {
+  printer_->Tab(column);
+  printer_->Print(text);
+}
+
+void ConversionReport::PrintPageFooter() {
+  if (printer_ == nullptr) return;
+  PrintAt(12, Repeat(kEmDash, 106));
+  printer_->EndLine();
+  font_.Size = 7;
+  printer_->SetFont(font_);
+  PrintAt(50, kFooterText);
+  printer_->EndLine();
+  font_.Size = 8;
+  printer_->SetFont(font_);
+}
+
+void ConversionReport::PrintPageHeader(const JobSettings& job) {
+  if (printer_ == nullptr) return;
+  Printer& p = *printer_;
+  if (printerPoints_ == kPrintedPointsPerPage) {
+    PrintPageFooter();
+    p.NewPage();
+    printerPoints_ = 0;
+  }
+  SetPrinterFont();
+  p.DrawPicture(kLogoPicture, 1150, 650, 1000, 1000);
+  SetPrinterFont();
+  p.Print(" ");
+  p.EndLine();
+  p.Print(" ");
+  p.EndLine();
+  PrintAt(12, Repeat(kEmDash, 106));
+  p.EndLine();
+
+  p.Tab(25);
+  font_.Size = 20;
+  font_.Weight = 700;
+  p.SetFont(font_);
+  p.Print("Trevo");
+  font_.Size = 8;
+  p.SetFont(font_);
+  PrintAt(44, "Kestava Coordinate Conversions  (Version " + VersionText(options_.Version) + ")");
+  const std::string page = "Page " + std::to_string(p.Page());
+  PrintAt(118 - static_cast<int>(page.size()), page);
+  p.EndLine();
+
+  font_.Size = 10;
+  p.SetFont(font_);
+  p.Print(" ");
+  p.EndLine();
+  font_.Size = 8;
+  font_.Weight = 400;
+  p.SetFont(font_);
+
+  const LocalTime now = clock_();
+  PrintAt(25, "Source Projection: " + job.SourceDatum + " " + job.SourceProjectionName);
+  p.EndLine();
+  PrintAt(25, "Target Projection: " + job.TargetDatum + " " + job.TargetProjectionName);
+  p.EndLine();
+  PrintAt(25, "Conversion Date  : " + FormatHhMmAmPm(now) + "  " + FormatMmmDYyyy(now));
+  p.EndLine();
+  PrintAt(25, job.SourceFile.empty() ? std::string("Source Input From: Keyboard")
+                                     : "Input File Name  : " + job.SourceFile);
+  p.EndLine();
+  PrintAt(25, job.TargetFile.empty() ? std::string("Targer Output To : Screen")
+                                     : "Output File Name : " + job.TargetFile);
+  p.EndLine();
+  PrintAt(12, Repeat(kEmDash, 106));
+  p.EndLine();
+
+  if (!options_.Description.empty()) {
+    // Centred on column 65; a half column goes to the even neighbour.
+    const int length = static_cast<int>(options_.Description.size());
+    int half = length / 2;
+    if (length % 2 == 1 && half % 2 == 1) ++half;
+    PrintAt(std::max(1, 65 - half), options_.Description);
+    p.EndLine();
+    PrintAt(12, Repeat(kEmDash, 106));
+    p.EndLine();
+  }
+
+  PrintAt(12, "Point Number");
+  PrintAt(28, "Point Description");
+  PrintAt(job.SourceUnitsLabel == "L-L" ? 51 : 53, "Source " + job.SourceUnitsLabel);
+  PrintAt(66, "| Vertical " + ShortUnit(job.TargetUnitsHeading));
+  PrintAt(81, "|");
+  PrintAt(job.TargetUnitsLabel == "L-L" ? 87 : 86, "Target " + job.TargetUnitsLabel);
+  p.EndLine();
+}
+
+void ConversionReport::PrintPoint(const PointRecord& point, const JobSettings& job) {
+  Printer& p = *printer_;
+  if (printerPoints_ % kPrintedPointsPerPage == 0) PrintPageHeader(job);
+  ++printerPoints_;
+  const PointTexts t = TextsFor(point, job);
+
+  PrintAt(12, Repeat('-', 106));
+  p.EndLine();
+  font_.Size = 8;
+  p.SetFont(font_);
+
+  PrintAt(12, point.PointNumber);
+  PrintAt(28, point.PointName);
+  PrintAt(66, "|");
+  if (point.Elevation != 0) p.Print(" ZC:" + PadLeft(t.Elevation, 9));
+  PrintAt(81, "|");
+  p.EndLine();
+
+  const auto coordinateLine = [&](bool north) {
+    const std::string& source = north ? t.SourceY : t.SourceX;
+    const std::string& target = north ? t.TargetY : t.TargetX;
+    if (IsGeographic(job.SourceProjection)) {
+      PrintAt(47, (north ? "LT:" : "LG:") + PadLeft(source, 15));
+    } else {
+      PrintAt(50, (north ? "YC:" : "XC:") + PadLeft(source, 12));
+    }
+    PrintAt(66, "|");
+    const double height = north ? point.GeoidHeight : point.EllipsoidHeight;
+    if (height != 0) {
+      p.Print((north ? " HG:" : " HE:") + PadLeft(north ? t.GeoidHeight : t.EllipsoidHeight, 9));
+    }
+    if (IsGeographic(job.TargetProjection)) {
+      PrintAt(81, (north ? "| LT:" : "| LG:") + PadLeft(target, 15));
+    } else {
+      PrintAt(81, (north ? "| YC:" : "| XC:") + PadLeft(target, 12));
+      if (north && HasConvergenceAngle(job.TargetProjection)) {
+        PrintAt(100, "Theta:" + PadLeft(t.Theta, 12));
+      } else {
+        p.Print(" ");
+      }
+    }
+    p.EndLine();
+  };
+  coordinateLine(true);
+  coordinateLine(false);
+}
+
+void ConversionReport::EndPrintout() {
+  if (printer_ == nullptr) return;
+  PrintPageFooter();
+  printer_->EndDocument();
+  printer_ = nullptr;
+}
+
+}  // namespace trevo

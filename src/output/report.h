@@ -1,0 +1,107 @@
+#pragma once
+// The conversion report: a paged text file of the converted points and, when
+// asked for, the same report on a printer. One ConversionReport serves one
+// job: opened at its start, fed every converted point, closed at its end.
+//
+// A report that cannot be written never stops a conversion: the calls that
+// meet a failure return its text (naming the file or printer and the reason)
+// once, and the report goes on without that output.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/datetime.h"
+#include "core/state.h"
+#include "core/textfile.h"
+#include "output/printer.h"
+
+namespace trevo {
+
+struct ProgramVersion {
+  int Major = 0, Minor = 0, Revision = 0;
+};
+
+// The version this program was built as.
+ProgramVersion BuiltVersion();
+
+// What the main window's report frame gives the report besides the job.
+struct ReportOptions {
+  std::string Description;  // txtPrintTitle; nothing printed when empty
+  ProgramVersion Version = BuiltVersion();
+};
+
+// Points per page of the report file and of the printout.
+constexpr int kFilePointsPerPage = 14;
+constexpr int kPrintedPointsPerPage = 18;
+
+// Suggested titles for the boxes that show the failure texts.
+inline constexpr char kReportFileErrorTitle[] = "Report File";
+inline constexpr char kPrinterErrorTitle[] = "Printer";
+
+class ConversionReport {
+ public:
+  using Clock = std::function<LocalTime()>;
+  explicit ConversionReport(ReportOptions options = {}, Clock clock = &LocalTime::Now);
+
+  // Opens job.ReportFile: replaced, or with append added to, after counting
+  // the pages already in it (its footer lines) into pagesBefore; a form feed
+  // then starts the new report on a new page. Returns "" when open, else the
+  // failure; the job then goes on without the report file.
+  std::string OpenReport(const JobSettings& job, bool append, int32_t& pagesBefore);
+
+  // The report file's page header; the footer of the page before and a form
+  // feed first when this is not the first page. Called by ReportPoint.
+  void WriteReportHeader(const JobSettings& job);
+
+  // Prints the point (when the printout runs), then writes its lines to the
+  // report file (when open). Returns "" or, the first time a write to the
+  // file fails, the failure; the file is closed then and left as it stands.
+  std::string ReportPoint(const PointRecord& point, const JobSettings& job);
+
+  // Writes the file's last footer and closes it. Returns "" when the whole
+  // file was written, else the failure (unless ReportPoint already told it).
+  std::string CloseReport();
+
+  // Starts the printed report on printer, which must outlive the job.
+  // Returns "" or the failure ("no printer available"); without a printer
+  // the report goes on unprinted.
+  std::string StartPrintout(Printer& printer);
+  // The last page's footer and the end of the printed document.
+  void EndPrintout();
+
+  // The printed page header and footer, and the standard font.
+  void PrintPageHeader(const JobSettings& job);
+  void PrintPageFooter();
+  void SetPrinterFont();
+
+  bool FileOpen() const { return file_.IsOpen(); }
+  bool Printing() const { return printer_ != nullptr; }
+  int PagesWritten() const { return pagesWritten_; }
+
+ private:
+  void At(int column, std::string_view text);
+  void EndLine();
+  void WriteFileFooter();
+  std::string FileFailure(const std::string& what, const std::string& reason) const;
+  void PrintAt(int column, std::string_view text);
+  void PrintPoint(const PointRecord& point, const JobSettings& job);
+  void WritePoint(const PointRecord& point, const JobSettings& job);
+
+  ReportOptions options_;
+  Clock clock_;
+
+  TextWriter file_;
+  std::string path_;
+  std::string line_;       // the file line being built
+  bool failureTold_ = false;
+  int32_t pagesBefore_ = 0;
+  int pagesWritten_ = 0;
+  int pointsOnPage_ = kFilePointsPerPage;
+
+  Printer* printer_ = nullptr;
+  PrinterFont font_;
+  int printerPoints_ = 0;
+};
+
+}  // namespace trevo

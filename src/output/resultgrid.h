@@ -1,0 +1,85 @@
+#pragma once
+// The result grid of frmTrevoOutput as data: headings, column widths and
+// alignments, and the rows of the converted points. The Qt view mirrors it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+
+namespace trevo {
+
+enum class CellAlignment { kDefault, kLeft, kCentre, kRight };
+
+struct GridColumn {
+  int Width = 0;  // twips; the view scales them, keeping their proportions
+  std::string Heading;
+  CellAlignment HeadingAlignment = CellAlignment::kDefault;
+  CellAlignment RowAlignment = CellAlignment::kDefault;
+};
+
+// The result window's fixed texts.
+inline constexpr char kResultWindowCaption[] = " Trevo Coordinate Conversion Output";
+inline constexpr char kResultGridToolTip[] = "Highlight one or more cells and right-click to copy.";
+inline constexpr char kCopyMenuText[] = "Copy to Clipboard";
+inline constexpr char kReturnButtonText[] = "Return";
+inline constexpr char kReturnButtonToolTip[] = "Return to main window";
+
+// lblInProj and lblOutProj: "name : datum" of each side.
+std::string SourceProjectionLabel(const JobSettings& job);
+std::string TargetProjectionLabel(const JobSettings& job);
+
+constexpr int kGridColumns = 7;
+using GridRowTexts = std::array<std::string, kGridColumns>;
+
+// The seven columns for the job's projections and units (SetGridHeadings).
+std::array<GridColumn, kGridColumns> GridColumns(const JobSettings& job);
+
+// The cell texts of one converted point: name, source Y and X, target Y and
+// X, theta (plane targets with a convergence angle only), point number.
+GridRowTexts GridRowFor(const PointRecord& point, const JobSettings& job);
+
+// A rectangle of selected cells, rows and columns counted as the grid does:
+// row 0 is the heading row, data rows from 1. The corners may come in either
+// order.
+struct GridSelection {
+  int Row1 = 1, Col1 = 0, Row2 = 1, Col2 = 0;
+};
+
+// Rows of the copied text are separated by this; cells by commas.
+inline constexpr char kCopyRowSeparator[] = "\n";
+
+class ResultGrid {
+ public:
+  // Column widths and headings afresh (SetGridHeadings); rows are kept.
+  void SetGridHeadings(const JobSettings& job);
+
+  // Adds the row of one converted point. gridRow is the job's GridRow (-1
+  // before the first point). At every multiple of 1000 (the first point
+  // included) the grid starts afresh: rows emptied, headings set, gridRow 1.
+  // Returns true when it did, so a shown window can be closed first.
+  bool AddGridRow(int32_t& gridRow, const PointRecord& point, const JobSettings& job);
+
+  // Empties the grid, as unloading the window does at the end of a job.
+  void Clear();
+
+  const std::array<GridColumn, kGridColumns>& Columns() const { return columns_; }
+  // Number of grid rows, the heading row included.
+  int RowCount() const { return static_cast<int>(rows_.size()) + 1; }
+  // Data row r (1-based).
+  const GridRowTexts& Row(int r) const { return rows_.at(static_cast<std::size_t>(r - 1)); }
+  // The text of any cell, the heading row being row 0; "" outside the grid.
+  std::string Cell(int row, int column) const;
+
+  // "Copy to Clipboard": the selected cells, cells joined by commas (the
+  // grid's tabs turned into commas) and rows by kCopyRowSeparator.
+  std::string CopyText(const GridSelection& selection) const;
+
+ private:
+  std::array<GridColumn, kGridColumns> columns_{};
+  std::vector<GridRowTexts> rows_;
+};
+
+}  // namespace trevo

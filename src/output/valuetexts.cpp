@@ -1,0 +1,55 @@
+#include "output/valuetexts.h"
+
+#include <vector>
+
+#include "core/formatting.h"
+#include "core/numbers.h"
+
+namespace trevo {
+
+bool HasConvergenceAngle(int projection) {
+  return (projection >= 2 && projection <= 102) || (projection >= 105 && projection <= 107) ||
+         projection == 268;
+}
+
+static std::string JoinAngle(const AngleParts& parts) {
+  return parts.DegText + " " + parts.MinText + " " + parts.SecText;
+}
+
+std::string SourceAngleText(double value, const JobSettings& job) {
+  // The input form is always set at Convert; an unset one falls to the
+  // engine's packed form, as any unknown letter does.
+  const char form = job.AngleFormat.empty() ? 'O' : job.AngleFormat[0];
+  return PadAngleText(JoinAngle(SplitAngle(value, form, job.Accuracy)));
+}
+
+std::string TargetAngleText(double value, const JobSettings& job) {
+  return JoinAngle(SplitAngle(value, 'O', job.Accuracy));
+}
+
+std::string ThetaText(std::string_view thetaAngle) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i < thetaAngle.size()) {
+    while (i < thetaAngle.size() && thetaAngle[i] == ' ') ++i;
+    std::size_t j = i;
+    while (j < thetaAngle.size() && thetaAngle[j] != ' ') ++j;
+    if (j > i) parts.emplace_back(thetaAngle.substr(i, j - i));
+    i = j;
+  }
+  if (parts.empty()) return {};
+  // Degrees are kept as the engine wrote them, so that "-0" keeps its sign.
+  const double minutes = parts.size() > 1 ? NumericValue(parts[1]) : 0;
+  const double seconds = parts.size() > 2 ? NumericValue(parts[2]) : 0;
+  return parts[0] + " " + FormatPattern(minutes, "00") + " " + FormatPattern(seconds, "00.00");
+}
+
+std::string NorthHeading(int projection, const std::string& unitsHeading) {
+  return IsGeographic(projection) ? "Latitude" : "Northing/Y " + unitsHeading;
+}
+
+std::string EastHeading(int projection, const std::string& unitsHeading) {
+  return IsGeographic(projection) ? "Longitude" : "Easting/X " + unitsHeading;
+}
+
+}  // namespace trevo

@@ -1,0 +1,131 @@
+#include "output/report.h"
+
+#include <gtest/gtest.h>
+
+#include "output/outputjobs.h"
+#include "support/testsupport.h"
+
+namespace trevo::test {
+namespace {
+
+ReportOptions Options(std::string description = {}) {
+  ReportOptions o;
+  o.Description = std::move(description);
+  o.Version = {1, 0, 0};
+  return o;
+}
+
+// Runs a whole job's report into path; returns the pages found before it.
+int32_t RunReport(const std::filesystem::path& path, JobSettings job, const std::vector<PointRecord>& points,
+                  bool append, const std::string& description = {}) {
+  job.ReportFile = path.string();
+  ConversionReport report(Options(description), FixedNow);
+  int32_t pagesBefore = -1;
+  EXPECT_EQ(report.OpenReport(job, append, pagesBefore), "");
+  for (const PointRecord& p : points) EXPECT_EQ(report.ReportPoint(p, job), "");
+  EXPECT_EQ(report.CloseReport(), "");
+  return pagesBefore;
+}
+
+std::vector<PointRecord> GeographicPoints(int n) {
+  std::vector<PointRecord> points;
+  for (int i = 1; i <= n; ++i) points.push_back(GeographicPoint(i));
+  return points;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(ReportFile, ShortPlaneJobWithHeightsMatchesFixture) {
+  TempDir dir;
+  RunReport(dir / "r.rpt", PlaneJob(), PlanePoints(), false, "Route 12 bridge survey");
+  EXPECT_EQ(ReadBytes(dir / "r.rpt"), ReadBytes(FixturePath("output/report-short.rpt")));
+}
+
+TEST(ReportFile, FifteenthPointStartsPageTwo) {
+  TempDir dir;
+  RunReport(dir / "r.rpt", GeographicJob(), GeographicPoints(15), false);
+  EXPECT_EQ(ReadBytes(dir / "r.rpt"), ReadBytes(FixturePath("output/report-15-points.rpt")));
+}
+
+TEST(ReportFile, OverwriteReplacesTheOldReport) {
+  TempDir dir;
+  WriteBytes(dir / "r.rpt", "old text\r\n1 meter = 3.280833333\r\n");
+  EXPECT_EQ(RunReport(dir / "r.rpt", PlaneJob(), PlanePoints(), false, "Route 12 bridge survey"), 0);
+  EXPECT_EQ(ReadBytes(dir / "r.rpt"), ReadBytes(FixturePath("output/report-short.rpt")));
+}
+
+TEST(ReportFile, AppendingContinuesThePageNumbers) {
+  TempDir dir;
+  const auto path = dir / "r.rpt";
+  EXPECT_EQ(RunReport(path, GeographicJob(), GeographicPoints(15), true), 0);  // no file yet
+  const std::string first = ReadBytes(path);
+  EXPECT_EQ(RunReport(path, GeographicJob(), GeographicPoints(15), true), 2);
+
+  const std::string both = ReadBytes(path);
+  ASSERT_EQ(both.substr(0, first.size()), first);  // the old report is kept whole
+  const std::string added = both.substr(first.size());
+  // The new report starts with a form feed on its first line, and its pages
+  // are 3 and 4.
+  EXPECT_EQ(added.substr(0, 4), "\f  \x97");
+  EXPECT_NE(added.find("    Page 3\r\n"), std::string::npos);
+  EXPECT_NE(added.find("    Page 4\r\n"), std::string::npos);
+  EXPECT_EQ(Count(added, "Page 1\r\n") + Count(added, "Page 2\r\n"), 0);
+  EXPECT_EQ(Count(added, "\f"), 2);
+}
+
+TEST(ReportFile, AJobWithoutPointsWritesOnlyTheFooterAndCountsAsAPage) {
+  TempDir dir;
+  const auto path = dir / "r.rpt";
+  RunReport(path, PlaneJob(), {}, false);
+  const std::string footer = std::string(3, ' ') + std::string(76, '\x97') + "\r\n" + std::string(16, ' ') +
+                             "1 meter = 3.280833333 (39.37/12) U.S. Survey feet\r\n";
+  EXPECT_EQ(ReadBytes(path), footer);
+  EXPECT_EQ(RunReport(path, PlaneJob(), PlanePoints(), true), 1);
+  EXPECT_NE(ReadBytes(path).find("     Page 2\r\n"), std::string::npos);
+}
+
+TEST(ReportFile, AFileThatCannotBeOpenedIsReportedAndTheJobGoesOn) {
+  TempDir dir;
+  JobSettings job = PlaneJob();
+  job.ReportFile = (dir / "no such folder" / "r.rpt").string();
+  for (bool append : {false, true}) {
+    ConversionReport report(Options(), FixedNow);
+    int32_t pagesBefore = 5;
+    const std::string error = report.OpenReport(job, append, pagesBefore);
+    EXPECT_NE(error.find("\"" + job.ReportFile + "\""), std::string::npos) << error;
+    EXPECT_NE(error.find("without the report file"), std::string::npos) << error;
+    EXPECT_EQ(pagesBefore, 0);
+    EXPECT_FALSE(report.FileOpen());
+    EXPECT_EQ(report.ReportPoint(PlanePoints()[0], job), "");
+    EXPECT_EQ(report.CloseReport(), "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
+}
+
+TEST(ReportFile, AFailedWriteIsReportedOnce) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  JobSettings job = PlaneJob();
+  job.ReportFile = "/dev/full";
+  ConversionReport report(Options(), FixedNow);
+  int32_t pagesBefore = 0;
+  ASSERT_EQ(report.OpenReport(job, false, pagesBefore), "");
+  // The disk is full: whether the loss shows at a point or at the close, it
+  // is told exactly once, naming the file.
+  std::vector<std::string> errors;
+  for (int i = 0; i < 400; ++i) {
+    std::string e = report.ReportPoint(PlanePoints()[0], job);
+    if (!e.empty()) errors.push_back(e);
+  }
+  std::string e = report.CloseReport();
+  if (!e.empty()) errors.push_back(e);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("\"/dev/full\" could not be written"), std::string::npos) << errors[0];
+  EXPECT_FALSE(report.FileOpen());
+}
+
+}  // namespace
+}  // namespace trevo::test

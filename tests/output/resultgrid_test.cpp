@@ -1,0 +1,115 @@
+#include "output/resultgrid.h"
+
+#include <gtest/gtest.h>
+
+#include "output/outputjobs.h"
+
+namespace trevo::test {
+namespace {
+
+using A = CellAlignment;
+
+TEST(ResultGrid, HeadingsFollowTheProjectionsAndUnits) {
+  const auto plane = GridColumns(PlaneJob());
+  const auto geo = GridColumns(GeographicJob());
+  const int widths[] = {2700, 1400, 1400, 1400, 1400, 1230, 1100};
+  const char* planeHeadings[] = {"Point Name",     "Northing/Y (ft)", "Easting/X (ft)", "Northing/Y (m)",
+                                 "Easting/X (m)", "Theta Angle",     "Point Number"};
+  const char* geoHeadings[] = {"Point Name", "Latitude", "Longitude", "Latitude",
+                               "Longitude",  " ",        "Point Number"};
+  for (int c = 0; c < kGridColumns; ++c) {
+    EXPECT_EQ(plane[c].Width, widths[c]);
+    EXPECT_EQ(plane[c].Heading, planeHeadings[c]);
+    EXPECT_EQ(geo[c].Heading, geoHeadings[c]);
+  }
+  EXPECT_EQ(plane[5].HeadingAlignment, A::kRight);
+  EXPECT_EQ(geo[5].HeadingAlignment, A::kCentre);
+  EXPECT_EQ(plane[0].RowAlignment, A::kLeft);
+  EXPECT_EQ(plane[3].HeadingAlignment, A::kRight);
+  EXPECT_EQ(plane[3].RowAlignment, A::kDefault);
+  EXPECT_EQ(plane[6].RowAlignment, A::kRight);
+  EXPECT_EQ(SourceProjectionLabel(PlaneJob()), "Universal Transverse Mercator Zone 15 : NAD83");
+  EXPECT_EQ(TargetProjectionLabel(PlaneJob()), "Kestava Central : NAD83(2011)");
+}
+
+TEST(ResultGrid, TheThetaColumnBelongsToProjectionsWithAConvergenceAngle) {
+  struct Case { int code; bool theta; };
+  const Case cases[] = {{0, false}, {1, false}, {2, true},   {4, true},   {102, true}, {103, false},
+                        {104, false}, {105, true}, {107, true}, {108, false}, {263, false}, {268, true}};
+  for (const Case& c : cases) {
+    JobSettings job = PlaneJob();
+    job.TargetProjection = static_cast<int16_t>(c.code);
+    EXPECT_EQ(GridColumns(job)[5].Heading == "Theta Angle", c.theta) << c.code;
+    PointRecord p = PlanePoints()[0];
+    EXPECT_EQ(GridRowFor(p, job)[5].empty(), !c.theta) << c.code;
+  }
+}
+
+TEST(ResultGrid, RowTextsForPlaneAndGeographicSides) {
+  const GridRowTexts plane = GridRowFor(PlanePoints()[0], PlaneJob());
+  const GridRowTexts expectedPlane = {"IRON PIN",   "1523456.25", "987654.5", "464360.123",
+                                      "301020.988", "1 02 03.46", "1"};
+  EXPECT_EQ(plane, expectedPlane);
+
+  const GridRowTexts geo = GridRowFor(GeographicPoint(7), GeographicJob());
+  const GridRowTexts expectedGeo = {"STATION 7",       "45 12 34.567  ", "-93 05 30.123  ", "45 12 34.00000",
+                                    "-93 05 30.00000", "",               "P7"};
+  EXPECT_EQ(geo, expectedGeo);
+
+  // Target accuracy reaches both the rounded lengths and the target seconds.
+  JobSettings coarse = PlaneJob();
+  coarse.Accuracy = 3;
+  EXPECT_EQ(GridRowFor(PlanePoints()[0], coarse)[3], "464360");
+  JobSettings geoCoarse = GeographicJob();
+  geoCoarse.Accuracy = 3;
+  EXPECT_EQ(GridRowFor(GeographicPoint(1), geoCoarse)[3], "45 12 34.00");
+}
+
+TEST(ResultGrid, RestartsAtEveryThousandthPoint) {
+  ResultGrid grid;
+  const JobSettings job = PlaneJob();
+  int32_t gridRow = -1;
+  PointRecord p = PlanePoints()[0];
+  int restarts = 0;
+  for (int i = 1; i <= 2001; ++i) {
+    p.PointNumber = std::to_string(i);
+    if (grid.AddGridRow(gridRow, p, job)) {
+      ++restarts;
+      EXPECT_TRUE(i == 1 || i == 1000 || i == 1999) << i;
+    }
+    if (i == 999) {
+      EXPECT_EQ(grid.RowCount(), 1000);
+      EXPECT_EQ(grid.Row(999)[6], "999");
+    }
+  }
+  EXPECT_EQ(restarts, 3);
+  // Each grid after the first holds 999 points too: the 1999th point
+  // started the third.
+  EXPECT_EQ(gridRow, 3);
+  EXPECT_EQ(grid.RowCount(), 4);
+  EXPECT_EQ(grid.Row(1)[6], "1999");
+  EXPECT_EQ(grid.Row(3)[6], "2001");
+  EXPECT_EQ(grid.Cell(0, 1), "Northing/Y (ft)");
+}
+
+TEST(ResultGrid, CopyTextJoinsSelectedCellsWithCommas) {
+  ResultGrid grid;
+  const JobSettings job = PlaneJob();
+  int32_t gridRow = -1;
+  for (const PointRecord& p : PlanePoints()) grid.AddGridRow(gridRow, p, job);
+
+  EXPECT_EQ(grid.CopyText({1, 0, 2, 1}), "IRON PIN,1523456.25\n" + std::string(30, ' ') + ",1523000");
+  // Corners in either order, and the heading row when it is selected.
+  EXPECT_EQ(grid.CopyText({3, 6, 0, 5}), "Theta Angle,Point Number\n1 02 03.46,1\n-0 05 07.10,CTRL-2026-00000002\n"
+                                         "0 00 00.00,A-1234567890123456789");
+  EXPECT_EQ(grid.CopyText({2, 4, 2, 4}), "-301020.500");
+
+  // A tab inside a cell becomes a comma too.
+  PointRecord tabbed = PlanePoints()[0];
+  tabbed.PointName = "A\tB";
+  grid.AddGridRow(gridRow, tabbed, job);
+  EXPECT_EQ(grid.CopyText({4, 0, 4, 0}), "A,B");
+}
+
+}  // namespace
+}  // namespace trevo::test
