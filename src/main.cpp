@@ -43,7 +43,9 @@ int RunHeadless(const trevo::StartupEnvironment& env) {
   trevo::AppState state;
   trevo::HeadlessUi ui;
   trevo::frmTrevo window(state, ui);
-  const trevo::StartupResult result = trevo::Main(state, window, ui, env, trevo::ProgramServices());
+  trevo::DelimitedDefinitions definitions;
+  const trevo::StartupResult result =
+      trevo::Main(state, window, ui, env, trevo::ProgramServices(definitions));
   if (result.Interactive) {
     std::string text = "Trevo: there is no display for the main window; it would show:\n";
     text += trevo::DescribeMainWindow(window);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/cmdhelp.h"
+#include "app/services.h"
 #include "app/startup.h"
 #include "support/testsupport.h"
 #include "ui/batchmode.h"
@@ -301,6 +302,33 @@ TEST(Program, HelpOptionPrintsTheTopic) {
   const int status = pclose(pipe);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(text, CommandLineHelpText());
+}
+
+}  // namespace
+}  // namespace trevo::test
+
+namespace trevo::test {
+namespace {
+
+TEST(ProgramServices, DefinitionsFileIsMadeWhenMissingAndKeptWhenPresent) {
+  TempDir data;
+  AppState state;
+  state.DataFolder = data.path().string();
+  FakeUi ui;
+  DelimitedDefinitions definitions;
+  const StartupServices services = ProgramServices(definitions);
+  services.LoadDefinitions(state, ui);
+  EXPECT_EQ(ReadBytes(data / "Trevo.cdf"), SeededDefinitionsText());
+  EXPECT_GE(definitions.Count(), 1);
+  EXPECT_EQ(definitions.SelectedInput, -1);
+  EXPECT_TRUE(ui.Boxes.empty());
+
+  // The editor from the File menu opens in utility mode.
+  frmTrevo window(state, ui);
+  services.WireWindow(state, window, ui);
+  window.mnuComDel.Click();
+  EXPECT_EQ(definitions.EditorMode, DelimitedDefinitions::kModeUtility);
+  EXPECT_EQ(ui.Modals, std::vector<ModalWindow>{ModalWindow::kDelimitedEditor});
 }
 
 }  // namespace
