@@ -1,0 +1,79 @@
+#include "app/cmdhelp.h"
+
+namespace trevo {
+
+const std::string& CommandLineHelpText() {
+  static const std::string text = R"(Trevo - running a conversion from the command line
+
+  trevo [source file] [target file] [options]
+
+Without options Trevo opens its main window for keyboard input and screen
+output. With options the main window opens with the job already filled in;
+add -B or -Q to run the job without anybody at the keyboard.
+
+The first name that is not an option is the source file, the second the
+target file. A name holding blanks is written between double quotes. Give the
+file names before -SF and -TF: choosing a file format without a name asks for
+the file in a dialog.
+
+Options (letters in either case; the value follows the letters directly):
+  -B      batch: run the job, then end. A mistake on the command line shows
+          its messages and then opens the main window instead.
+  -Q      quiet batch: run the job and end. Every message goes to standard
+          error and no window is ever shown; a mistake ends the program.
+  -SPn    source projection number n (1 is geographic NAD83, 104 geographic
+          NAD27: the projection codes of the program plus one)
+  -TPn    target projection number n, as -SP
+  -SUx    source units: E for US survey feet, M for meters
+  -TUx    target units, as -SU
+  -SFn    source format, the n-th item of the "Input From" list:
+           1 Keyboard                  8 Geopak Print Points File
+           2 Comma Delimited File      9 Geodetics Special
+           3 Ardel 80 Column File     10 RBT Batch Input File
+           4 NGS Blue Book File       11 DWL Batch Input File
+           5 SDMS File                12 Maptech Export File
+           6 Trimble Coords.log (PN)  13 WayPoints+ Format
+           7 Trimble Coords.log (PD)  14 Ardel Geodetic Database CSV File
+  -TFn    target format, the n-th item of the "Output To" list:
+           1 Screen only               9 Geodimeter Raw Alignment File
+           2 Comma Delimited File     10 Geodetics Special
+           3 Ardel 80 Column File     11 RBT Batch Output File
+           4 NGS Blue Book File       12 DWL Batch Output File
+           5 SDMS File                13 Maptech Export File
+           6 Trimble Waypoints File   14 WayPoints+ Format
+           7 DeLorme Import File      15 Geopak XY Input File
+           8 Geodimeter Raw Control   16 Geopak NE Input File
+  -An     rounding of the target values: 1 .001, 2 .01, 3 .1, 4 1, 5 10,
+          6 100 units
+  -Fn     lat/long form of a geographic source: 1 to 3 degrees minutes
+          seconds, 4 decimal degrees, 5 degrees and decimal minutes
+  -Rname  report file (between double quotes when it holds blanks); an
+          unattended run writes no report
+  -Yyy    NAD83 adjustment shown on the report: 86 (or 8, 1986), 96 (9,
+          1996), 07 (0, 2007), 11 (1, 2011)
+  -h      this text; "-h" anywhere on the line shows it and nothing else
+
+A number runs on into a following word that begins with digits, so write no
+blank between an option and its value.
+
+The database batch sources (items 9 to 11), keyboard input, screen output,
+the geodetic CSV source and the user-defined projection cannot run
+unattended.
+
+Without a display Trevo works without windows: -Q and -B run their job; a
+command line that only fills in the main window prints what the window would
+show and ends.
+
+Exit status:
+  0  the run ended normally
+  1  the job was refused or a batch error was reported
+  2  the command line has a mistake (its messages are shown)
+  3  the conversion engine could not be started
+
+Example:
+  trevo -Q "field points.csv" grid.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE
+)";
+  return text;
+}
+
+}  // namespace trevo

@@ -1,0 +1,298 @@
+#include "app/commandline.h"
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "core/numbers.h"
+#include "ui/batchmode.h"
+#include "ui/frmtrevo.h"
+
+namespace trevo {
+
+namespace {
+
+// A 1-based number n of an option as the 0-based value n - 1. A value beyond
+// the 16-bit range is held at its end, where the checks find it improper.
+int16_t ZeroBased(double n) {
+  const double v = n - 1;
+  if (std::isnan(v)) return -1;
+  if (v >= std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+  if (v <= std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
+  return ToInt16(v).value_or(-1);
+}
+
+char UpperChar(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// The text up to the next blank.
+std::string Word(const std::string& text) { return text.substr(0, text.find(' ')); }
+
+int AdjustmentYearOf(const std::string& code) {
+  if (code == "8" || code == "86" || code == "1986") return 1986;
+  if (code == "9" || code == "96" || code == "1996") return 1996;
+  if (code == "0" || code == "07" || code == "2007") return 2007;
+  if (code == "1" || code == "11" || code == "2011") return 2011;
+  return 0;
+}
+
+// Selects a list item from a command-line number; an item beyond the list
+// selects nothing.
+void SelectItem(ListBox& list, int16_t item) {
+  if (item >= 0 && item < list.ListCount()) list.SetListIndex(item);
+}
+
+// Walks the command line word by word as the parse does. For each step the
+// callback gets the line starting at the word; it returns the delimiter that
+// ends the step (a blank, or a double quote for a quoted name).
+template <class Step>
+void WalkCommandLine(std::string line, Step step) {
+  line += ' ';
+  while (!line.empty()) {
+    const char delimiter = step(line);
+    const std::size_t end = line.find(delimiter);
+    line = end == std::string::npos ? std::string() : TrimLeft(line.substr(end + 1));
+  }
+}
+
+}  // namespace
+
+std::string BuildCommandLine(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& arg : arguments) {
+    if (!line.empty()) line += ' ';
+    if (arg.find(' ') == std::string::npos) {
+      line += arg;
+    } else if (arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'R' || arg[1] == 'r')) {
+      line += arg.substr(0, 2) + '"' + arg.substr(2) + '"';
+    } else {
+      line += '"' + arg + '"';
+    }
+  }
+  return Trim(line);
+}
+
+bool AsksForHelp(const std::string& commandLine) {
+  return ToUpper(commandLine).find("-H") != std::string::npos;
+}
+
+int16_t PeekBatchMode(const std::string& commandLine) {
+  int16_t mode = 0;
+  WalkCommandLine(commandLine, [&](std::string& line) {
+    if (line[0] != '-') {
+      if (line[0] == '"') {
+        line.erase(0, 1);
+        return '"';
+      }
+      return ' ';
+    }
+    const char letter = line.size() > 1 ? UpperChar(line[1]) : ' ';
+    line.erase(0, 2);
+    if (letter == 'B') mode = 1;
+    if (letter == 'Q') mode = 2;
+    if (letter == 'S' || letter == 'T') line.erase(0, 1);
+    if (letter == 'R' && !line.empty() && line[0] == '"') {
+      line.erase(0, 1);
+      return '"';
+    }
+    return ' ';
+  });
+  return mode;
+}
+
+ParseNotes ParseCommandLine(AppState& state, frmTrevo& window) {
+  ParseNotes notes;
+  JobSettings& job = state.Job;
+  WalkCommandLine(state.CommandLine, [&](std::string& line) -> char {
+    char delimiter = ' ';
+    if (line[0] != '-') {
+      // A file name.
+      if (line[0] == '"') {
+        line.erase(0, 1);
+        delimiter = '"';
+      }
+      state.InputLine = Trim(line.substr(0, line.find(delimiter)));
+      const std::string& name = state.InputLine;
+      if (job.SourceFile.empty()) {
+        job.SourceFile = name;
+        if (!name.empty()) {
+          const FileSystem& fs = state.FileSystem;
+          const std::string folder = fs.FolderExists(name) ? name : fs.GetParentFolderName(name);
+          if (fs.FolderExists(folder)) state.DialogFolder = fs.GetAbsolutePathName(folder);
+        }
+      } else if (job.TargetFile.empty()) {
+        job.TargetFile = name;
+      }
+      return delimiter;
+    }
+
+    const char letter = line.size() > 1 ? UpperChar(line[1]) : ' ';
+    line.erase(0, 2);
+    char sub = ' ';
+    if (letter == 'S' || letter == 'T') {
+      sub = line.empty() ? ' ' : UpperChar(line[0]);
+      line.erase(0, 1);
+    }
+    const bool source = letter == 'S';
+    switch (letter) {
+      case 'B':
+        state.BatchMode = 1;
+        window.chkPrint.SetValue(false);
+        break;
+      case 'Q':
+        state.BatchMode = 2;
+        window.chkPrint.SetValue(false);
+        break;
+      case 'S':
+      case 'T': {
+        if (sub == 'P') {
+          (source ? job.SourceProjection : job.TargetProjection) = ZeroBased(NumericValue(line));
+        } else if (sub == 'U') {
+          const char unit = line.empty() ? ' ' : UpperChar(line[0]);
+          if (unit == 'E') (source ? window.btnSourceEnglish : window.btnTargetEnglish).SetValue(true);
+          if (unit == 'M') (source ? window.btnSourceMetric : window.btnTargetMetric).SetValue(true);
+        } else if (sub == 'F') {
+          const int16_t item = ZeroBased(NumericValue(line));
+          SelectItem(source ? window.lstSourceFormat : window.lstTargetFormat, item);
+          (source ? job.SourceFormat : job.TargetFormat) = item;
+          const bool batchItem = source ? (item >= 8 && item <= 10) : (item >= 9 && item <= 11);
+          if (batchItem) job.BatchJobMode = true;
+        }
+        break;
+      }
+      case 'A': {
+        const int16_t item = ZeroBased(NumericValue(line));
+        if (item >= 0 && item <= 5) {
+          job.Accuracy = item;
+          window.lstAccuracy.SetListIndex(item);
+        } else {
+          notes.BadAccuracy = true;
+        }
+        break;
+      }
+      case 'F': {
+        const double n = NumericValue(Word(line));
+        if (n == 1 || n == 2 || n == 3) window.btnDMS.SetValue(true);
+        if (n == 4) window.btnDD.SetValue(true);
+        if (n == 5) window.btnDM.SetValue(true);
+        if (n > 3) job.LatLongFormEnabled = true;
+        break;
+      }
+      case 'R': {
+        if (!line.empty() && line[0] == '"') {
+          line.erase(0, 1);
+          delimiter = '"';
+        }
+        job.ReportFile = Trim(line.substr(0, line.find(delimiter)));
+        if (!job.ReportFile.empty()) {
+          window.txtPrintFile.SetText(job.ReportFile);
+          window.ChkSuppress.SetValue(false);
+        }
+        break;
+      }
+      case 'Y': {
+        const int year = AdjustmentYearOf(Word(line));
+        if (year == 1986) job.AdjustmentYear.Y1986 = true;
+        if (year == 1996) job.AdjustmentYear.Y1996 = true;
+        if (year == 2007) job.AdjustmentYear.Y2007 = true;
+        if (year == 2011) job.AdjustmentYear.Y2011 = true;
+        window.SelectAdjustmentYear(year);
+        break;
+      }
+      default:
+        break;  // "-h" is handled before the parse; other letters mean nothing
+    }
+    return delimiter;
+  });
+  state.CommandLine.clear();
+  return notes;
+}
+
+bool CheckCommandLine(AppState& state, frmTrevo& window, const ParseNotes& notes) {
+  JobSettings& job = state.Job;
+  const bool batch = state.BatchMode > 0;
+  if (job.BatchJobMode && batch) {
+    state.ErrorMessage =
+        "Ardel Specific Batch Files for Database Applications\r\n"
+        "cannot be run automatically from the command line.";
+    return true;
+  }
+  bool fault = false;
+  auto report = [&](const char* text) {
+    state.ErrorMessage = AppendMessage(state, text);
+    fault = true;
+  };
+
+  // A value refused by one check is not reported once more as not specified:
+  // the user did give it, and one message says what is wrong with it.
+  bool refused = false;
+  if (!job.SourceFile.empty() && !state.FileSystem.FileExists(job.SourceFile)) {
+    report("Source File Does Not Exist.");
+    job.SourceFile.clear();
+    refused = true;
+  }
+  if (job.SourceFile.empty() && !refused) report("Source File Was Not Specified.");
+  if (job.TargetFile.empty()) report("Target File Was Not Specified.");
+  if (!window.btnSourceEnglish.Value() && !window.btnSourceMetric.Value()) {
+    report("Source File Units Were Not Specified.");
+  }
+  if (!window.btnTargetEnglish.Value() && !window.btnTargetMetric.Value()) {
+    report("Target File Units Were Not Specified.");
+  }
+
+  refused = false;
+  if (job.SourceFormat >= window.lstSourceFormat.ListCount()) {
+    report("Improper Source File Format Was Specified.");
+    job.SourceFormat = -1;
+    refused = true;
+  }
+  if (job.SourceFormat == kSrcKeyboard && batch) report("Batch Mode Data Source Cannot Be Keyboard.");
+  if (job.SourceFormat == kSrcGeodeticCsv && batch) {
+    report("Batch Mode Data Source Cannot Be a CSV File.");
+  }
+  if (job.SourceFormat < 0 && !refused) report("Source File Format Was Not Specified.");
+  if (!job.SourceFile.empty()) {
+    job.SourceNameGiven = true;
+    window.txtSourceFile.SetText(job.SourceFile);
+  }
+
+  refused = false;
+  if (job.TargetFormat >= window.lstTargetFormat.ListCount()) {
+    report("Improper Target File Format Was Specified.");
+    job.TargetFormat = -1;
+    refused = true;
+  }
+  if (job.TargetFormat == kTgtScreen && batch) report("Batch Mode Data Target Cannot Be Screen.");
+  if (job.TargetFormat < 0 && !refused) report("Target File Format Was Not Specified.");
+  if (!job.TargetFile.empty()) {
+    job.TargetNameGiven = true;
+    window.txtTargetFile.Enabled = true;
+    window.txtTargetFile.SetText(job.TargetFile);
+  }
+
+  auto checkProjection = [&](int16_t& code, const char* userDefined, const char* improper,
+                             const char* missing) {
+    bool wrong = false;
+    if (code == kUserDefinedProjection && batch) {
+      report(userDefined);
+      code = -1;
+      wrong = true;
+    }
+    if (code >= 269) {
+      report(improper);
+      code = -1;
+      wrong = true;
+    }
+    if (code < 0 && !wrong) report(missing);
+  };
+  checkProjection(job.SourceProjection, "Batch Mode Source Projection Cannot Be User Defined.",
+                  "Improper Source Projection Was Specified.",
+                  "Source File Projection Was Not Specified.");
+  checkProjection(job.TargetProjection, "Batch Mode Target Projection Cannot Be User Defined.",
+                  "Improper Target Projection Was Specified.",
+                  "Target File Projection Was Not Specified.");
+
+  if (notes.BadAccuracy) report("Improper Rounding Was Specified.");
+  return fault;
+}
+
+}  // namespace trevo

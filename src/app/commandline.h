@@ -1,0 +1,48 @@
+#pragma once
+// The command line: one conversion job described by options and file names,
+// pre-filling the main window or, with "-B" or "-Q", run unattended.
+
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+
+namespace trevo {
+
+class frmTrevo;
+
+// Exit statuses of the program.
+enum ExitStatus : int {
+  kExitNormal = 0,       // the run ended normally
+  kExitRefused = 1,      // a refusal or batch error was reported
+  kExitCommandLine = 2,  // a command-line fault
+  kExitNoEngine = 3,     // the conversion engine could not start
+};
+
+// The shell has split the words and taken the quotes off: the words are
+// joined with blanks again, and a word holding a blank goes back between
+// double quotes ("-R" keeps its letters outside them), so that a name with
+// blanks stays one name.
+std::string BuildCommandLine(const std::vector<std::string>& arguments);
+
+// "-h" anywhere, in either case (even inside a path), asks for help.
+bool AsksForHelp(const std::string& commandLine);
+
+// The batch mode the command line will end in (0, 1 "-B", 2 "-Q"), found
+// without touching any window, so that the program can choose between the
+// windowed and the headless run before any window exists.
+int16_t PeekBatchMode(const std::string& commandLine);
+
+// What the parse noticed that the checks report.
+struct ParseNotes {
+  bool BadAccuracy = false;  // "-A" outside 1 to 6
+};
+
+// Applies the options and names of CommandLine in order, through the main
+// window's rules; consumes CommandLine.
+ParseNotes ParseCommandLine(AppState& state, frmTrevo& window);
+
+// True when any check failed; the texts, one per line, are in ErrorMessage.
+bool CheckCommandLine(AppState& state, frmTrevo& window, const ParseNotes& notes = {});
+
+}  // namespace trevo

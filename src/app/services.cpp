@@ -1,0 +1,53 @@
+#include "app/services.h"
+
+#include "ui/frmtrevo.h"
+#include "ui/ui.h"
+
+namespace trevo {
+
+// Each seam below names the module that answers it. A module that is not part
+// of the build yet is said so plainly instead of being imitated.
+StartupServices ProgramServices(DelimitedDefinitions& definitions) {
+  StartupServices s;
+
+  // The conversion engine: CreateEngine("TrevoX.Trvo", settings) with the
+  // catalogue in ShareFolderFor(state.AppFolder) and the user-defined project
+  // store in state.DataFolder.
+  s.CreateEngine = [](AppState&, std::string& reason) -> std::shared_ptr<Engine> {
+    reason = "This build of Trevo has no conversion engine yet.";
+    return nullptr;
+  };
+
+  // The delimited definitions: "Trevo.cdf" is made with the standard
+  // definition when missing, then read; what could not be used is said.
+  s.LoadDefinitions = [&definitions](AppState& state, Ui& ui) {
+    const DefinitionsLoadReport report =
+        definitions.LoadAtStart(DefinitionsFilePath(state.DataFolder));
+    if (!report.Clean()) {
+      ui.MessageBox(report.Message(), "Delimited Definitions", BoxStyle::kExclamation);
+    }
+  };
+
+  // The map-sheet list comes with the engine's county table.
+  s.MapSheetList = [](AppState&) { return std::string(); };
+
+  // Convert is the job's cmdExecute_Click; the geodetic CSV hooks and the
+  // delimited editor are attached here as well.
+  s.WireWindow = [&definitions](AppState& state, frmTrevo& window, Ui& ui) {
+    // The editor window comes with its own model; its utility mode is set here.
+    window.OpenDelimitedEditor = [&definitions, &ui] {
+      definitions.EditorMode = DelimitedDefinitions::kModeUtility;
+      ui.ShowModal(ModalWindow::kDelimitedEditor, nullptr);
+    };
+    window.ConvertHandler = [&state, &ui] {
+      state.ErrorMessage = "Convert is not part of this build of Trevo yet.";
+      if (state.BatchMode == 0) {
+        ui.MessageBox(state.ErrorMessage, "Trevo", BoxStyle::kExclamation);
+        state.ErrorMessage.clear();
+      }
+    };
+  };
+  return s;
+}
+
+}  // namespace trevo

@@ -1,0 +1,335 @@
+// Start-up in a temporary home: folders, the seeded definitions file, the
+// engine's checks, help, the pre-filled window and the unattended run.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "app/cmdhelp.h"
+#include "app/services.h"
+#include "app/startup.h"
+#include "support/testsupport.h"
+#include "ui/batchmode.h"
+#include "ui/fake_engine.h"
+#include "ui/fake_ui.h"
+#include "ui/frmtrevo.h"
+
+namespace trevo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "home");
+    vars["HOME"] = (dir / "home").string();
+    env.ProgramPath = (dir / "bin" / "trevo").string();
+    env.GetEnv = [this](const std::string& name) -> std::optional<std::string> {
+      auto it = vars.find(name);
+      if (it == vars.end()) return std::nullopt;
+      return it->second;
+    };
+    env.WriteOut = [this](const std::string& s) { out += s; };
+    env.Now.Year = 2026;
+    env.Now.Month = 12;
+    env.Now.Day = 8;
+    services.CreateEngine = [this](AppState&, std::string& reason) -> std::shared_ptr<Engine> {
+      ++enginesMade;
+      if (!engine) reason = "catalogue missing";
+      return engine;
+    };
+    services.LoadDefinitions = [this](AppState&, Ui&) { ++definitionsLoaded; };
+    services.MapSheetList = [](AppState&) { return std::string("ARD1~csv"); };
+    services.WireWindow = [this](AppState& s, frmTrevo& w, Ui&) {
+      w.ConvertHandler = [this, &s, &w] {
+        ++converts;
+        converted = s.Job;
+        reportsDisabled = w.ChkSuppress.Value();
+        if (convert) convert(s, w);
+      };
+    };
+    WriteBytes(dir / "in.csv", "1,2,3\r\n");
+  }
+
+  StartupResult Start(std::vector<std::string> args) {
+    for (std::string& a : args) {
+      if (!a.empty() && a[0] == '@') a = (dir / a.substr(1)).string();
+    }
+    env.Arguments = args;
+    window = std::make_unique<frmTrevo>(state, ui);
+    return Main(state, *window, ui, env, services);
+  }
+
+  fs::path DataFolder() const { return dir / "home" / ".local" / "share" / "QzAppsData"; }
+
+  TempDir dir;
+  std::map<std::string, std::string> vars;
+  StartupEnvironment env;
+  StartupServices services;
+  std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+  AppState state;
+  FakeUi ui;
+  std::unique_ptr<frmTrevo> window;
+  std::string out;
+  int enginesMade = 0, definitionsLoaded = 0, converts = 0;
+  JobSettings converted;
+  bool reportsDisabled = false;
+  std::function<void(AppState&, frmTrevo&)> convert;
+};
+
+TEST_F(Startup, FirstStartCreatesTheDataFolderAndSeedsTheDefinitions) {
+  vars["ProgramFiles"] = (dir / "pf").string();
+  fs::create_directories(dir / "pf" / "Trevo");
+  WriteBytes(dir / "pf" / "Trevo" / "Trevo.cdf", "seed\r\n");
+  const StartupResult r = Start({});
+  EXPECT_TRUE(r.Interactive);
+  EXPECT_EQ(r.ExitStatus, kExitNormal);
+  EXPECT_EQ(state.DataFolder, DataFolder().string());
+  EXPECT_EQ(ReadBytes(DataFolder() / "Trevo.cdf"), "seed\r\n");
+  EXPECT_EQ(state.AppFolder, (dir / "bin").string());
+  EXPECT_EQ(definitionsLoaded, 1);
+  EXPECT_EQ(state.MapSheetList, "ARD1~csv");
+  EXPECT_EQ(engine->Chooser, &ui);
+  EXPECT_EQ(window->Caption, "Trevo Version " + ProgramVersion());
+  const std::string report = (DataFolder() / "Trevo12-08-2026.rpt").string();
+  EXPECT_EQ(state.Job.ReportFile, report);
+  EXPECT_EQ(window->txtPrintFile.Text(), report);
+  EXPECT_FALSE(window->ChkSuppress.Value());
+  EXPECT_TRUE(window->Shown);
+  EXPECT_EQ(ui.MainWindowShown, 1);
+  EXPECT_TRUE(ui.Boxes.empty());
+  EXPECT_EQ(converts, 0);
+}
+
+TEST_F(Startup, EmptyCommandLineGivesKeyboardToScreenInFeet) {
+  Start({});
+  EXPECT_EQ(window->lstSourceFormat.ListIndex(), 0);
+  EXPECT_EQ(window->lstTargetFormat.ListIndex(), 0);
+  EXPECT_TRUE(window->btnSourceEnglish.Value());
+  EXPECT_TRUE(window->btnTargetEnglish.Value());
+  EXPECT_EQ(state.Job.SourceProjection, 0);
+  EXPECT_EQ(state.Job.TargetProjection, 1);
+  EXPECT_EQ(window->txtSourceName.Text(), "Geographic NAD83");
+  EXPECT_EQ(window->txtTargetName.Text(), "UTM Zone 15 NAD83");
+  EXPECT_TRUE(window->cmdExecute.Enabled);
+  EXPECT_EQ(window->tPNo.Text(), "1");
+}
+
+TEST_F(Startup, ExistingDefinitionsAreNeverOverwritten) {
+  vars["APPDATA"] = (dir / "appdata").string();
+  fs::create_directories(dir / "appdata" / "QzAppsData");
+  WriteBytes(dir / "appdata" / "QzAppsData" / "Trevo.cdf", "mine\r\n");
+  fs::create_directories(dir / "share" / "trevo");
+  WriteBytes(dir / "share" / "trevo" / "Trevo.cdf", "seed\r\n");
+  Start({});
+  EXPECT_EQ(state.DataFolder, (dir / "appdata" / "QzAppsData").string());
+  EXPECT_EQ(ReadBytes(dir / "appdata" / "QzAppsData" / "Trevo.cdf"), "mine\r\n");
+}
+
+TEST_F(Startup, SeedComesFromTheShareFolderAndTheXdgDataHomeIsUsed) {
+  vars["XDG_DATA_HOME"] = (dir / "xdg").string();
+  fs::create_directories(dir / "share" / "trevo");
+  WriteBytes(dir / "share" / "trevo" / "Trevo.cdf", "seed\r\n");
+  Start({});
+  EXPECT_EQ(ReadBytes(dir / "xdg" / "QzAppsData" / "Trevo.cdf"), "seed\r\n");
+}
+
+TEST_F(Startup, NoSeedIsNoError) {
+  Start({});
+  EXPECT_TRUE(fs::is_directory(DataFolder()));
+  EXPECT_FALSE(fs::exists(DataFolder() / "Trevo.cdf"));  // the definitions module creates it
+  EXPECT_TRUE(ui.Boxes.empty());
+}
+
+TEST_F(Startup, EngineThatCannotStartEndsTheProgram) {
+  engine.reset();
+  const StartupResult r = Start({"@in.csv", "out.csv", "-Q"});
+  EXPECT_FALSE(r.Interactive);
+  EXPECT_EQ(r.ExitStatus, kExitNoEngine);
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Title, "Missing Component");
+  EXPECT_EQ(ui.Boxes[0].Text.rfind("The TrevoX Object could not be loaded.", 0), 0u);
+  EXPECT_NE(ui.Boxes[0].Text.find("catalogue missing"), std::string::npos);
+  EXPECT_EQ(ui.Boxes[0].Style, BoxStyle::kOkOnly);
+  EXPECT_EQ(ui.MainWindowShown, 0);
+  EXPECT_EQ(converts, 0);
+}
+
+TEST_F(Startup, OutdatedEngineEndsTheProgram) {
+  engine->Version = 102.9;
+  const StartupResult r = Start({});
+  EXPECT_EQ(r.ExitStatus, kExitNoEngine);
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Title, "TrevoX Version Error");
+  EXPECT_EQ(ui.Boxes[0].Text,
+            "The TrevoX Component is out of date.\r\nRun the newest TrevoX_Install.exe.");
+  EXPECT_EQ(ui.MainWindowShown, 0);
+  EXPECT_EQ(state.Engine, nullptr);
+}
+
+TEST_F(Startup, HelpPrintsTheCommandLineTopicAndEnds) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"-h"}, {"in.csv", "-SF2", "-H"}, {"/data/x-Help/in.csv"}}) {
+    out.clear();
+    const StartupResult r = Start(args);
+    EXPECT_FALSE(r.Interactive);
+    EXPECT_EQ(r.ExitStatus, kExitNormal);
+    EXPECT_EQ(out, CommandLineHelpText());
+  }
+  EXPECT_EQ(enginesMade, 0);
+  EXPECT_EQ(converts, 0);
+  EXPECT_NE(CommandLineHelpText().find("Exit status"), std::string::npos);
+}
+
+TEST_F(Startup, QuietRunReachesConvertWithTheCommandLineSettings) {
+  const StartupResult r = Start({"@in.csv", "@out.csv", "-SF2", "-TF2", "-SP1", "-TP4", "-SUE",
+                                 "-TUM", "-A2", "-Rjob.rpt", "-Q"});
+  EXPECT_FALSE(r.Interactive);
+  EXPECT_EQ(r.ExitStatus, kExitNormal);
+  EXPECT_EQ(converts, 1);
+  EXPECT_TRUE(reportsDisabled);
+  EXPECT_EQ(converted.SourceFile, (dir / "in.csv").string());
+  EXPECT_EQ(converted.TargetFile, (dir / "out.csv").string());
+  EXPECT_EQ(converted.SourceFormat, 1);
+  EXPECT_EQ(converted.TargetFormat, 1);
+  EXPECT_EQ(converted.SourceProjection, 0);
+  EXPECT_EQ(converted.TargetProjection, 3);
+  EXPECT_EQ(converted.Accuracy, 1);
+  EXPECT_EQ(converted.ReportFile, "job.rpt");
+  EXPECT_EQ(window->txtTargetProjection.Text(), "3M");
+  EXPECT_EQ(window->txtTargetName.Text(), "State Plane Central NAD83");
+  EXPECT_TRUE(ui.Boxes.empty());
+  EXPECT_EQ(ui.MainWindowShown, 0);
+  EXPECT_EQ(state.Engine, nullptr);  // released when the run ended
+}
+
+TEST_F(Startup, QuietCommandLineFaultEndsWithItsBox) {
+  const StartupResult r = Start({"@nofile.csv", "out.csv", "-SF2", "-TF2", "-SP1", "-TP4",
+                                 "-SUE", "-TUE", "-Q"});
+  EXPECT_FALSE(r.Interactive);
+  EXPECT_EQ(r.ExitStatus, kExitCommandLine);
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Title, "Command Line Error");
+  EXPECT_EQ(ui.Boxes[0].Text, "Source File Does Not Exist.");
+  EXPECT_EQ(ui.MainWindowShown, 0);
+  EXPECT_EQ(converts, 0);
+}
+
+TEST_F(Startup, BatchCommandLineFaultFallsBackToTheWindow) {
+  const StartupResult r = Start({"@in.csv", "out.csv", "-SF2", "-TF2", "-SP1", "-SUE", "-B"});
+  EXPECT_TRUE(r.Interactive);
+  EXPECT_EQ(r.ExitStatus, kExitCommandLine);
+  EXPECT_EQ(state.BatchMode, 0);
+  EXPECT_EQ(ui.MainWindowShown, 1);
+  EXPECT_EQ(ui.BoxTitles(), std::vector<std::string>{"Command Line Error"});
+  EXPECT_EQ(ui.Boxes[0].Text,
+            "Target File Units Were Not Specified.\r\nTarget File Projection Was Not Specified.");
+  EXPECT_EQ(converts, 0);
+  EXPECT_EQ(window->lstSourceFormat.ListIndex(), 1);  // what passed stays filled in
+}
+
+TEST_F(Startup, DatabaseBatchOnTheCommandLineIsRefused) {
+  const StartupResult r = Start({"@in.csv", "out.csv", "-SF10", "-B"});
+  EXPECT_TRUE(r.Interactive);
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Text,
+            "Ardel Specific Batch Files for Database Applications\r\n"
+            "cannot be run automatically from the command line.");
+}
+
+TEST_F(Startup, BatchErrorLeftByTheJobIsShownAtTheEnd) {
+  convert = [](AppState& s, frmTrevo&) { s.ErrorMessage = "The job went wrong."; };
+  const StartupResult r = Start({"@in.csv", "@out.csv", "-SF2", "-TF2", "-SP1", "-TP4", "-SUE",
+                                 "-TUE", "-Q"});
+  EXPECT_EQ(r.ExitStatus, kExitRefused);
+  EXPECT_EQ(ui.BoxTitles(), std::vector<std::string>{"Batch Mode Error"});
+  EXPECT_EQ(ui.Boxes[0].Text, "The job went wrong.");
+}
+
+TEST_F(Startup, RefusalInBatchModeOneShowsTheWindowAndCloses) {
+  int unloaded = 0;
+  convert = [this, &unloaded](AppState& s, frmTrevo& w) {
+    w.OnUnload = [&unloaded] { ++unloaded; };
+    s.ErrorMessage = "Source file has same name as target file.";
+    LeaveBatchMode(s, w, ui);
+    ui.MessageBox(s.ErrorMessage, "Conflicting file names", BoxStyle::kExclamation);
+  };
+  const StartupResult r = Start({"@in.csv", "@out.csv", "-SF2", "-TF2", "-SP1", "-TP4", "-SUE",
+                                 "-TUE", "-B"});
+  EXPECT_FALSE(r.Interactive);
+  EXPECT_EQ(r.ExitStatus, kExitRefused);
+  EXPECT_EQ(ui.MainWindowShown, 1);
+  EXPECT_EQ(ui.BoxTitles(), std::vector<std::string>{"Conflicting file names"});
+  EXPECT_EQ(unloaded, 1);
+}
+
+TEST_F(Startup, PlainCommandLinePrefillsTheWindow) {
+  const StartupResult r = Start({"@in.csv", "@out.csv", "-SF2", "-TF2", "-SP26", "-SUM",
+                                 "-TP300"});
+  EXPECT_TRUE(r.Interactive);
+  EXPECT_EQ(r.ExitStatus, kExitNormal);
+  EXPECT_EQ(converts, 0);
+  EXPECT_TRUE(ui.Boxes.empty());
+  EXPECT_EQ(window->txtSourceProjection.Text(), "25M");
+  EXPECT_EQ(window->txtSourceName.Text(), "Arden County NAD83");
+  EXPECT_EQ(state.Job.TargetProjection, -1);  // refused: shown as not chosen
+  EXPECT_FALSE(window->cmdExecute.Enabled);
+  EXPECT_EQ(window->txtSourceFile.Text(), (dir / "in.csv").string());
+}
+
+// The built program: TREVO_BIN, or bin/ beside the tests' folder.
+fs::path ProgramFile() {
+  if (const char* bin = std::getenv("TREVO_BIN"); bin && *bin) return fs::path(bin) / "trevo";
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "trevo";
+}
+
+// The built program itself: "-h" prints the topic on standard output.
+TEST(Program, HelpOptionPrintsTheTopic) {
+  TempDir home;
+  const std::string command = "APPDATA='" + home.path().string() + "' '" +
+                              ProgramFile().string() + "' -h 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
+  const int status = pclose(pipe);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(text, CommandLineHelpText());
+}
+
+}  // namespace
+}  // namespace trevo::test
+
+namespace trevo::test {
+namespace {
+
+TEST(ProgramServices, DefinitionsFileIsMadeWhenMissingAndKeptWhenPresent) {
+  TempDir data;
+  AppState state;
+  state.DataFolder = data.path().string();
+  FakeUi ui;
+  DelimitedDefinitions definitions;
+  const StartupServices services = ProgramServices(definitions);
+  services.LoadDefinitions(state, ui);
+  EXPECT_EQ(ReadBytes(data / "Trevo.cdf"), SeededDefinitionsText());
+  EXPECT_GE(definitions.Count(), 1);
+  EXPECT_EQ(definitions.SelectedInput, -1);
+  EXPECT_TRUE(ui.Boxes.empty());
+
+  // The editor from the File menu opens in utility mode.
+  frmTrevo window(state, ui);
+  services.WireWindow(state, window, ui);
+  window.mnuComDel.Click();
+  EXPECT_EQ(definitions.EditorMode, DelimitedDefinitions::kModeUtility);
+  EXPECT_EQ(ui.Modals, std::vector<ModalWindow>{ModalWindow::kDelimitedEditor});
+}
+
+}  // namespace
+}  // namespace trevo::test
