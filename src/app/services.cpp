@@ -1,9 +1,24 @@
 #include "app/services.h"
 
+#include <cstdlib>
+
+#include "core/mapsheets.h"
+#include "engine/engine.h"
+
 #include "ui/frmtrevo.h"
 #include "ui/ui.h"
 
 namespace trevo {
+
+EngineSettings EngineSettingsFor(const AppState& state) {
+  EngineSettings settings;
+  settings.CatalogueFile = state.FileSystem.BuildPath(ShareFolderFor(state.AppFolder), "catalogue.txt");
+  settings.UserProjectFile = state.FileSystem.BuildPath(state.DataFolder, "TrevoProject.txt");
+  // The NADCON grid: a file named by TREVO_NADCON_GRID, else the engine's
+  // search of PROJ's data folders.
+  if (const char* grid = std::getenv("TREVO_NADCON_GRID"); grid && *grid) settings.GridFile = grid;
+  return settings;
+}
 
 // Each seam below names the module that answers it. A module that is not part
 // of the build yet is said so plainly instead of being imitated.
@@ -13,9 +28,8 @@ StartupServices ProgramServices(DelimitedDefinitions& definitions) {
   // The conversion engine: CreateEngine("TrevoX.Trvo", settings) with the
   // catalogue in ShareFolderFor(state.AppFolder) and the user-defined project
   // store in state.DataFolder.
-  s.CreateEngine = [](AppState&, std::string& reason) -> std::shared_ptr<Engine> {
-    reason = "This build of Trevo has no conversion engine yet.";
-    return nullptr;
+  s.CreateEngine = [](AppState& state, std::string& reason) -> std::shared_ptr<Engine> {
+    return CreateEngine("TrevoX.Trvo", EngineSettingsFor(state), &reason);
   };
 
   // The delimited definitions: "Trevo.cdf" is made with the standard
@@ -29,7 +43,11 @@ StartupServices ProgramServices(DelimitedDefinitions& definitions) {
   };
 
   // The map-sheet list comes with the engine's county table.
-  s.MapSheetList = [](AppState&) { return std::string(); };
+  s.MapSheetList = [](AppState& state) {
+    std::string list;
+    LoadMapSheetList(state.FileSystem.BuildPath(ShareFolderFor(state.AppFolder), "mapsheets.txt"), list);
+    return list;
+  };
 
   // Convert is the job's cmdExecute_Click; the geodetic CSV hooks and the
   // delimited editor are attached here as well.

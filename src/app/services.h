@@ -2,9 +2,14 @@
 // Where the program is put together: the real modules behind start-up's seams.
 
 #include "app/startup.h"
+#include "engine/engine.h"
 #include "formats/delimited/definitions.h"
 
 namespace trevo {
+
+// Where the engine finds its catalogue, its user-defined project store and
+// the NADCON grid.
+EngineSettings EngineSettingsFor(const AppState& state);
 
 // The services of the installed program. definitions is the program's table
 // of delimited definitions, owned by main for the whole run.
