@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "ui/ui.h"
 
 namespace trevo {
 
@@ -17,7 +18,7 @@ struct EntryMessage {
   enum class Focus { kLatNorthY, kLongEastX } FocusBox = Focus::kLatNorthY;
 };
 
-class frmTrevoInput {
+class frmTrevoInput : public WindowModel {
  public:
   // Prepares the window for the next point: empty boxes, labels and hints for
   // the job's source side.
