@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "output/printer.h"
 
 namespace trevo {
 
@@ -78,6 +79,18 @@ class Ui : public ProjectionChooser {
   virtual void ShowHelp(int context) = 0;
   // True when windows can be shown at all; a headless run answers false.
   virtual bool HasWindows() const = 0;
+
+  // The printer the report prints on (chosen in the printer set-up), or
+  // nullptr when there is none.
+  virtual Printer* ReportPrinter() { return nullptr; }
+
+  // A file job's progress: called with the number of points converted so far
+  // while the job runs, and with -1 when it has ended. The windows keep
+  // repainting meanwhile, but take no other command.
+  virtual void JobProgress(int /*pointsConverted*/) {}
+  // True when the user has closed the program during a job: the job stops at
+  // the next point and closes its files.
+  virtual bool JobCancelled() { return false; }
 };
 
 }  // namespace trevo
