@@ -19,6 +19,10 @@
 #include "ui/frmtrevo.h"
 #include "ui/headless_ui.h"
 
+#ifdef TREVO_HAVE_GUI
+#include "gui/runwindowed.h"
+#endif
+
 namespace {
 
 bool HasDisplay() {
@@ -77,9 +81,10 @@ int main(int argc, char** argv) {
   const bool quiet = trevo::PeekBatchMode(commandLine) == 2;
   if (help || quiet || !HasDisplay()) return RunHeadless(env);
 
-  // The desktop windows come with the gui layer (RunWindowed there); until
-  // then a display changes nothing but this note.
-  std::fputs("Trevo: the desktop windows are not part of this build; running without them.\n",
-             stderr);
+#ifdef TREVO_HAVE_GUI
+  return trevo::RunWindowed(env, argc, argv);
+#else
+  std::fputs("Trevo: this build has no desktop windows; running without them.\n", stderr);
   return RunHeadless(env);
+#endif
 }

@@ -51,4 +51,10 @@ std::string ToCp1252(const QString& text) {
   return out;
 }
 
+QString FromPath(std::string_view path) {
+  return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+std::string ToPath(const QString& path) { return path.toUtf8().toStdString(); }
+
 }  // namespace trevo

@@ -1,0 +1,190 @@
+#include "gui/frmtrevooutput_view.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "gui/widgets.h"
+#include "ui/results/frmTrevoOutput.h"
+
+namespace trevo {
+
+namespace {
+
+// The grid's widths were laid out for a character about 90 twips wide.
+constexpr double kTwipsPerCharacter = 90;
+
+// Cells left to the grid's own choice: numbers to the right, text to the left.
+Qt::Alignment GeneralAlignment(const std::string& text) {
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c != ' ' && c != '.' && c != '-' && c != '+') {
+      return Qt::AlignLeft;
+    }
+  }
+  return digit ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+Qt::Alignment Alignment(CellAlignment alignment, const std::string& text) {
+  switch (alignment) {
+    case CellAlignment::kLeft: return Qt::AlignLeft;
+    case CellAlignment::kCentre: return Qt::AlignHCenter;
+    case CellAlignment::kRight: return Qt::AlignRight;
+    case CellAlignment::kDefault: break;
+  }
+  return GeneralAlignment(text);
+}
+
+}  // namespace
+
+int GridPixels(int twips, const QWidget* widget) {
+  const double character = widget->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  return static_cast<int>(twips / kTwipsPerCharacter * character + 0.5);
+}
+
+frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
+    : QDialog(parent), model_(model) {
+  setWindowTitle(Q(model.Caption).trimmed());
+  setModal(true);
+  setSizeGripEnabled(true);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* labels = new QGridLayout;
+  auto* lblInProj = new QLabel(Q(model.lblInProj));
+  auto* lblOutProj = new QLabel(Q(model.lblOutProj));
+  lblInProj->setObjectName(QStringLiteral("lblInProj"));
+  lblOutProj->setObjectName(QStringLiteral("lblOutProj"));
+  QFont bold = lblInProj->font();
+  bold.setBold(true);
+  lblInProj->setFont(bold);
+  lblOutProj->setFont(bold);
+  labels->addWidget(new QLabel(QStringLiteral("Source")), 0, 0);
+  labels->addWidget(lblInProj, 0, 1);
+  labels->addWidget(new QLabel(QStringLiteral("Target")), 1, 0);
+  labels->addWidget(lblOutProj, 1, 1);
+  labels->setColumnStretch(1, 1);
+  layout->addLayout(labels);
+
+  const ResultGrid& grid = model.Grid;
+  msfgOutput = new QTableWidget(grid.RowCount() - 1, kGridColumns);
+  msfgOutput->setToolTip(QString::fromLatin1(kResultGridToolTip));
+  msfgOutput->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  msfgOutput->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  msfgOutput->setSelectionBehavior(QAbstractItemView::SelectItems);
+  msfgOutput->verticalHeader()->setVisible(false);
+  msfgOutput->setWordWrap(false);
+  msfgOutput->setContextMenuPolicy(Qt::CustomContextMenu);
+  msfgOutput->horizontalHeader()->setHighlightSections(false);
+  for (int c = 0; c < kGridColumns; ++c) {
+    const GridColumn& column = grid.Columns()[c];
+    auto* heading = new QTableWidgetItem(Q(column.Heading));
+    heading->setTextAlignment(Alignment(column.HeadingAlignment, "") | Qt::AlignVCenter);
+    msfgOutput->setHorizontalHeaderItem(c, heading);
+  }
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    const GridRowTexts& row = grid.Row(r);
+    for (int c = 0; c < kGridColumns; ++c) {
+      auto* item = new QTableWidgetItem(Q(row[static_cast<std::size_t>(c)]));
+      item->setTextAlignment(Alignment(grid.Columns()[c].RowAlignment,
+                                       row[static_cast<std::size_t>(c)]) |
+                             Qt::AlignVCenter);
+      msfgOutput->setItem(r - 1, c, item);
+    }
+  }
+  if (msfgOutput->rowCount() > 0) msfgOutput->setCurrentCell(0, 0);
+  layout->addWidget(msfgOutput, 1);
+
+  popup = new QMenu(this);
+  mnuCopy = popup->addAction(QString::fromLatin1(kCopyMenuText));
+  connect(mnuCopy, &QAction::triggered, this, &frmTrevoOutputView::CopyToClipboard);
+  connect(msfgOutput, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    popup->popup(msfgOutput->viewport()->mapToGlobal(at));
+  });
+  // The keyboard's copy does the same.
+  auto* copyKey = new QAction(this);
+  copyKey->setShortcut(QKeySequence::Copy);
+  connect(copyKey, &QAction::triggered, this, &frmTrevoOutputView::CopyToClipboard);
+  msfgOutput->addAction(copyKey);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  cmdReturn = new QPushButton(QString::fromLatin1(kReturnButtonText));
+  cmdReturn->setToolTip(QString::fromLatin1(kReturnButtonToolTip));
+  cmdReturn->setDefault(true);
+  connect(cmdReturn, &QPushButton::clicked, this, &QDialog::accept);
+  buttons->addWidget(cmdReturn);
+  layout->addLayout(buttons);
+
+  // Wide enough for every column at its width, and about fifteen rows high.
+  int width = 0;
+  for (const GridColumn& column : grid.Columns()) width += GridPixels(column.Width, this);
+  const int frame = 2 * msfgOutput->frameWidth() + msfgOutput->verticalScrollBar()->sizeHint().width();
+  const int rows = msfgOutput->verticalHeader()->defaultSectionSize() * 15 +
+                   msfgOutput->horizontalHeader()->sizeHint().height();
+  msfgOutput->setMinimumSize(width / 2, rows / 3);
+  resize(width + frame + layout->contentsMargins().left() + layout->contentsMargins().right(),
+         sizeHint().height() - msfgOutput->sizeHint().height() + rows);
+  model_.Visible = true;
+}
+
+frmTrevoOutputView::~frmTrevoOutputView() { model_.Visible = false; }
+
+void frmTrevoOutputView::FitColumns() {
+  // The columns keep their relative widths whatever the window's width.
+  int total = 0;
+  for (const GridColumn& column : model_.Grid.Columns()) total += column.Width;
+  const int room = msfgOutput->viewport()->width();
+  if (total <= 0 || room <= 0) return;
+  int used = 0;
+  for (int c = 0; c < kGridColumns; ++c) {
+    const int w = c + 1 < kGridColumns ? room * model_.Grid.Columns()[c].Width / total : room - used;
+    msfgOutput->setColumnWidth(c, w);
+    used += w;
+  }
+}
+
+void frmTrevoOutputView::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FitColumns();
+}
+
+void frmTrevoOutputView::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FitColumns();
+}
+
+GridSelection frmTrevoOutputView::Selection() const {
+  const QList<QTableWidgetSelectionRange> ranges = msfgOutput->selectedRanges();
+  GridSelection s;
+  if (!ranges.isEmpty()) {
+    const QTableWidgetSelectionRange& r = ranges.front();
+    s.Row1 = r.topRow() + 1;
+    s.Row2 = r.bottomRow() + 1;
+    s.Col1 = r.leftColumn();
+    s.Col2 = r.rightColumn();
+  } else if (msfgOutput->currentRow() >= 0) {
+    s.Row1 = s.Row2 = msfgOutput->currentRow() + 1;
+    s.Col1 = s.Col2 = msfgOutput->currentColumn();
+  }
+  return s;
+}
+
+void frmTrevoOutputView::CopyToClipboard() {
+  if (msfgOutput->rowCount() == 0) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(Q(model_.Grid.CopyText(Selection())));
+}
+
+}  // namespace trevo

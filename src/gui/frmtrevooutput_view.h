@@ -1,0 +1,47 @@
+#pragma once
+// The result window (frmTrevoOutput): the grid of converted points with the
+// two projection labels. A right click offers "Copy to Clipboard" for the
+// selected cells; Return, or closing the window, hides it.
+
+#include <QDialog>
+
+#include "output/resultgrid.h"
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+
+namespace trevo {
+
+class frmTrevoOutput;
+
+class frmTrevoOutputView : public QDialog {
+  Q_OBJECT
+ public:
+  frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent);
+  ~frmTrevoOutputView() override;
+
+  // The selected cells as the model counts them (heading row 0).
+  GridSelection Selection() const;
+  void CopyToClipboard();
+
+  QTableWidget* msfgOutput;
+  QPushButton* cmdReturn;
+  QMenu* popup;
+  QAction* mnuCopy;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FitColumns();
+
+  frmTrevoOutput& model_;
+};
+
+// The width in pixels of a grid width in twips, for a widget's font.
+int GridPixels(int twips, const QWidget* widget);
+
+}  // namespace trevo

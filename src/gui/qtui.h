@@ -1,0 +1,99 @@
+#pragma once
+// The user interface of the desktop program: real message boxes, file and
+// printer dialogs, the modal windows over the main window, the busy pointer,
+// the help window, the engine's projection chooser and the progress of long
+// jobs.
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ui/ui.h"
+
+class QPrinter;
+
+namespace trevo {
+
+class HelpWindow;
+class JobProgressDialog;
+class QtPrinter;
+
+class QtUi : public Ui {
+ public:
+  // helpFolder holds the bundled help pages.
+  explicit QtUi(std::string helpFolder);
+  ~QtUi() override;
+  QtUi(const QtUi&) = delete;
+  QtUi& operator=(const QtUi&) = delete;
+
+  // The main window: boxes and dialogs are placed over it and modal windows
+  // beside it. show runs when start-up asks for the main window.
+  void SetMainWindow(QWidget* window, std::function<void()> refresh);
+  QWidget* MainWindow() const { return main_; }
+
+  BoxAnswer MessageBox(const std::string& text, const std::string& title,
+                       BoxStyle style) override;
+  std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
+  bool PrinterSetup() override;
+  void ShowModal(ModalWindow window, WindowModel* model) override;
+  void ShowMainWindow() override;
+  void SetBusy(bool busy) override;
+  void ShowHelp(int context) override;
+  bool HasWindows() const override { return true; }
+  std::optional<int16_t> ChooseProjection(const std::vector<ProjectionEntry>& entries,
+                                          int16_t current, const std::string& title,
+                                          UserProject& project, bool& projectChanged) override;
+  Printer* ReportPrinter() override;
+  void JobProgress(int pointsConverted) override;
+  bool JobCancelled() override;
+
+  // Convert runs between these two. While a job runs the main window takes
+  // no command; closing the program asks the job to stop (RequestCancel).
+  void BeginJob();
+  void EndJob();
+  bool JobRunning() const { return jobRunning_; }
+  void RequestCancel();
+  bool CancelRequested() const { return cancelRequested_; }
+
+  // Views of modal windows that live outside this layer's own set.
+  using ModalView = std::function<void(QWidget* parent, WindowModel* model)>;
+  void RegisterModal(ModalWindow window, ModalView view);
+
+  // The printer the report prints on and the printer set-up works on.
+  QPrinter& ReportQPrinter();
+  // The help window, once it has been opened.
+  HelpWindow* Help() const;
+  const std::string& HelpFolder() const { return helpFolder_; }
+
+ private:
+  // Before any box or dialog: the main window shows the model's latest
+  // state, the progress display steps aside and the pointer is an arrow.
+  class ModalScope;
+  void PumpEvents(bool force);
+
+  std::string helpFolder_;
+  QPointer<QWidget> main_;
+  std::function<void()> refresh_;
+  std::map<ModalWindow, ModalView> modalViews_;
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QtPrinter> reportPrinter_;
+  QPointer<HelpWindow> help_;
+  QPointer<JobProgressDialog> progress_;
+  QElapsedTimer jobClock_;
+  qint64 lastPump_ = 0;
+  bool busy_ = false;
+  bool jobRunning_ = false;
+  bool implicitJob_ = false;
+  bool cancelRequested_ = false;
+  int modalDepth_ = 0;
+};
+
+// The Qt name filters of a "Label|pattern|..." filter; "*.*" means every file.
+QStringList QtNameFilters(const std::string& filter);
+
+}  // namespace trevo

@@ -1,0 +1,102 @@
+#include "gui/widgets.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QUrl>
+
+namespace trevo {
+
+namespace {
+
+std::vector<std::string> LocalFiles(const QMimeData* mime) {
+  std::vector<std::string> paths;
+  if (!mime || !mime->hasUrls()) return paths;
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) paths.push_back(ToPath(url.toLocalFile()));
+  }
+  return paths;
+}
+
+}  // namespace
+
+void KeepPlaceWhenHidden(QWidget* widget) {
+  QSizePolicy policy = widget->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  widget->setSizePolicy(policy);
+}
+
+void ApplyControl(QWidget* widget, const Control& control) {
+  // A view may give a tip of its own where the model has none.
+  if (!control.ToolTip.empty()) widget->setToolTip(Q(control.ToolTip));
+  widget->setEnabled(control.Enabled);
+  if (widget->isHidden() == control.Visible) widget->setVisible(control.Visible);
+}
+
+void DropLineEdit::dragEnterEvent(QDragEnterEvent* event) {
+  if (DropsAccepted && !LocalFiles(event->mimeData()).empty()) {
+    event->acceptProposedAction();
+    return;
+  }
+  event->ignore();
+}
+
+void DropLineEdit::dragMoveEvent(QDragMoveEvent* event) {
+  if (DropsAccepted && !LocalFiles(event->mimeData()).empty()) {
+    event->acceptProposedAction();
+    return;
+  }
+  event->ignore();
+}
+
+void DropLineEdit::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths = LocalFiles(event->mimeData());
+  if (!DropsAccepted || paths.empty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  if (OnDrop) OnDrop(paths);
+}
+
+void ClickLineEdit::mouseReleaseEvent(QMouseEvent* event) {
+  QLineEdit::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+      isEnabled() && OnClick)
+    OnClick();
+}
+
+void ClickLineEdit::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+       event->key() == Qt::Key_Space) &&
+      OnClick) {
+    OnClick();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void PlaceBeside(QWidget* window, const QWidget* owner) {
+  if (!owner || !owner->isVisible()) return;
+  window->adjustSize();
+  const QRect main = owner->frameGeometry();
+  const QScreen* screen = owner->screen();
+  const QRect room = screen ? screen->availableGeometry() : QRect();
+  const QSize size = window->frameGeometry().size().expandedTo(window->sizeHint());
+  const int gap = 8;
+  QPoint at(main.right() + gap, main.top());
+  if (room.isValid() && at.x() + size.width() > room.right()) {
+    at.setX(main.left() - gap - size.width());
+    if (at.x() < room.left()) at = main.center() - QPoint(size.width() / 2, size.height() / 3);
+  }
+  if (room.isValid()) {
+    at.setX(std::max(room.left(), std::min(at.x(), room.right() - size.width())));
+    at.setY(std::max(room.top(), std::min(at.y(), room.bottom() - size.height())));
+  }
+  window->move(at);
+}
+
+}  // namespace trevo
