@@ -148,6 +148,31 @@ TEST_F(RunLoop, ScreenTargetWritesNoFileAndKeyboardShowsEachPoint) {
     EXPECT_TRUE(entry.path().filename() == "Trevo.cdf" || entry.path().filename() == "report.rpt") << entry.path();
 }
 
+TEST_F(RunLoop, KeyboardWithReportsOffStillShowsTheEmptyGrid) {
+  Setup(0, 1, "", Path("out.txt"), 3, 3);  // screen alone is refused with reports off
+  window->ChkSuppress.SetValue(true);
+  int rows = -1;
+  ui.ModalActions.push_back(nullptr);  // the layout editor: left alone
+  ui.ModalActions.push_back([](ModalWindow w, WindowModel* m) {
+    ASSERT_EQ(w, ModalWindow::kKeyboardEntry);
+    auto* entry = static_cast<frmTrevoInput*>(m);
+    entry->SetLatNorthY("600000");
+    entry->SetLongEastX("2600000");
+    ASSERT_FALSE(entry->Convert());
+  });
+  ui.ModalActions.push_back([&](ModalWindow w, WindowModel* m) {
+    ASSERT_EQ(w, ModalWindow::kResultGrid);
+    rows = static_cast<frmTrevoOutput*>(m)->Grid.RowCount() - 1;
+  });
+  ui.ModalActions.push_back([](ModalWindow w, WindowModel* m) {
+    ASSERT_EQ(w, ModalWindow::kKeyboardEntry);
+    static_cast<frmTrevoInput*>(m)->Done();
+  });
+  Convert();
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(Lines(ReadBytes(Path("out.txt"))).size(), 2u);
+}
+
 TEST_F(RunLoop, WaypointsTargetGetsTxtAndItsDatumLine) {
   Setup(1, 13, File("in.csv", "45.3,93.15,A,1\r\n"), Path("gps.TXT"), 0, 0);
   Convert();
