@@ -4,6 +4,7 @@
 
 #include "core/mapsheets.h"
 #include "engine/engine.h"
+#include "job/convert.h"
 
 #include "ui/frmtrevo.h"
 #include "ui/ui.h"
@@ -57,13 +58,9 @@ StartupServices ProgramServices(DelimitedDefinitions& definitions) {
       definitions.EditorMode = DelimitedDefinitions::kModeUtility;
       ui.ShowModal(ModalWindow::kDelimitedEditor, nullptr);
     };
-    window.ConvertHandler = [&state, &ui] {
-      state.ErrorMessage = "Convert is not part of this build of Trevo yet.";
-      if (state.BatchMode == 0) {
-        ui.MessageBox(state.ErrorMessage, "Trevo", BoxStyle::kExclamation);
-        state.ErrorMessage.clear();
-      }
-    };
+    // Convert: the job lives as long as the window it serves.
+    auto job = std::make_shared<ConvertJob>(state, window, ui, definitions);
+    window.ConvertHandler = [job] { job->cmdExecute_Click(); };
   };
   return s;
 }

@@ -32,7 +32,7 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::string ProgramVersion() { return TREVO_VERSION; }
+std::string ProgramVersionText() { return TREVO_VERSION; }
 
 std::string DataFolderFor(const StartupEnvironment& env) {
   std::string base;
@@ -83,7 +83,7 @@ bool LoadMainWindow(AppState& state, frmTrevo& window, Ui& ui, const StartupServ
   state.Engine->SetChooser(&ui);
 
   // 3. Caption.
-  window.Caption += "Version " + ProgramVersion();
+  window.Caption += "Version " + ProgramVersionText();
 
   // 4. The day's report file.
   if (state.Job.ReportFile.empty()) {

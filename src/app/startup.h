@@ -51,7 +51,7 @@ struct StartupResult {
 };
 
 // The program's version, as the window caption shows it ("1.0.0").
-std::string ProgramVersion();
+std::string ProgramVersionText();
 
 // The per-user data folder: $APPDATA, else $XDG_DATA_HOME, else
 // ~/.local/share, followed by "QzAppsData".

@@ -5,6 +5,14 @@
 
 namespace trevo::engine {
 
+namespace {
+// A packed number stands for its decimal digits: 45.16 as DD.MMSS is stored as
+// 451599.99999999994 once scaled, which must read as 45 16 00, not as 45 15
+// 99.99999. Eight decimals (1e-8 of a second) are kept, as the program's own
+// reading of packed angles keeps them.
+double AsWritten(double packed) { return std::round(packed * 1e8) / 1e8; }
+}  // namespace
+
 std::optional<double> AngleFromForm(double value, char form) {
   if (!std::isfinite(value)) return std::nullopt;
   const double sign = std::signbit(value) ? -1.0 : 1.0;
@@ -13,6 +21,7 @@ std::optional<double> AngleFromForm(double value, char form) {
     case 'D':
       return value;
     case 'M': {
+      a = AsWritten(a);
       const double deg = std::floor(a / 100);
       const double min = a - deg * 100;
       if (min >= 60) return std::nullopt;
@@ -22,11 +31,11 @@ std::optional<double> AngleFromForm(double value, char form) {
       // DD.MMSSsss below 200: no latitude or longitude packed as DDDMMSS is
       // that small away from the Equator and Greenwich.
       if (a < 200) a *= 10000;
+      a = AsWritten(a);
       const double deg = std::floor(a / 10000);
       const double min = std::floor((a - deg * 10000) / 100);
       const double sec = a - deg * 10000 - min * 100;
-      // A little slack for decimal fractions such as 45.1259999999 (DD.MMSS).
-      if (min >= 60 || sec >= 60 + 1e-7) return std::nullopt;
+      if (min >= 60 || sec >= 60) return std::nullopt;
       return sign * (deg + min / 60 + sec / 3600);
     }
     default:

@@ -95,7 +95,7 @@ TEST_F(Startup, FirstStartCreatesTheDataFolderAndSeedsTheDefinitions) {
   EXPECT_EQ(definitionsLoaded, 1);
   EXPECT_EQ(state.MapSheetList, "ARD1~csv");
   EXPECT_EQ(engine->Chooser, &ui);
-  EXPECT_EQ(window->Caption, "Trevo Version " + ProgramVersion());
+  EXPECT_EQ(window->Caption, "Trevo Version " + ProgramVersionText());
   const std::string report = (DataFolder() / "Trevo12-08-2026.rpt").string();
   EXPECT_EQ(state.Job.ReportFile, report);
   EXPECT_EQ(window->txtPrintFile.Text(), report);

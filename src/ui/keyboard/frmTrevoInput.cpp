@@ -14,6 +14,7 @@ std::string WithoutBlanks(std::string s) {
 
 void frmTrevoInput::Open(const JobSettings& job) {
   DoneFlag = 0;
+  Converted = false;
   txtPointName.clear();
   txtPointNumber.clear();
   txtZC.clear();
@@ -73,6 +74,7 @@ std::optional<EntryMessage> frmTrevoInput::Convert() {
   if (!StrictNumber(LongEastXText))
     return EntryMessage{"The longitude or easting/X value is not a number.", "Data entry error",
                         EntryMessage::Focus::kLongEastX};
+  Converted = true;
   return std::nullopt;
 }
 

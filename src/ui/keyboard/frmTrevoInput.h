@@ -53,6 +53,8 @@ class frmTrevoInput : public WindowModel {
 
   // Values kept after the window closes.
   int DoneFlag = 0;
+  // Set when Convert passed its checks and closed the window.
+  bool Converted = false;
   std::string PointName;
   std::string PointNumber;
   std::string LatNorthYText;

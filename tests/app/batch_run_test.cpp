@@ -1,0 +1,85 @@
+// The built program run unattended on real files, as a surveyor's script
+// would run it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/testsupport.h"
+
+namespace trevo::test {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string err;
+};
+
+class BatchRun : public ::testing::Test {
+ protected:
+  Outcome Trevo(const std::string& args, const std::string& env = "") {
+    const std::string errFile = (dir / "stderr.txt").string();
+    const std::string command = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM APPDATA='" +
+                                dir.path().string() + "' " + env + " '" + (BinDir() / "trevo").string() + "' " +
+                                args + " >/dev/null 2>'" + errFile + "'";
+    Outcome run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.err = ReadBytes(errFile);
+    return run;
+  }
+  TempDir dir;
+};
+
+TEST_F(BatchRun, DelimitedToDelimited) {
+  WriteBytes(dir / "my points.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n46.0125,94.105,WITNESS,,\r\n");
+  const Outcome run = Trevo("-Q \"my points.csv\" out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // Checked against PROJ's lcc with the zone's parameters, in US survey feet.
+  EXPECT_EQ(ReadBytes(dir / "out.csv"),
+            "$Trevo#3$ NAD83 Kestava State Plane Central NAD83 (Feet)\r\n"
+            "592169.402,2647094.452,BRASS CAP,101,912.350,,,\r\n"
+            "770810.187,2470953.130,WITNESS,1,,,,\r\n");
+}
+
+TEST_F(BatchRun, DatumChangeUsesTheGridAndSkipsBadPointsSilently) {
+  WriteBytes(dir / "in.csv", "45.3,93.15,A,1\r\n75,93.15,FAR NORTH,2\r\n46.03,94.12,B,3\r\n");
+  const std::string grid = "TREVO_NADCON_GRID='" + (GridDir() / "us_noaa_conus.tif").string() + "'";
+  const Outcome run = Trevo("-Q in.csv out.csv -SF2 -TF2 -SP1 -TP104 -SUM -TUM", grid);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string out = ReadBytes(dir / "out.csv");
+  EXPECT_EQ(out.rfind("$Trevo#103M$ NAD27 Geographic NAD27 (Meters)\r\n", 0), 0u);
+  EXPECT_NE(out.find(",A,1,"), std::string::npos);
+  EXPECT_EQ(out.find("FAR NORTH"), std::string::npos);
+  EXPECT_NE(out.find(",B,3,"), std::string::npos);
+
+  // Without the grid the whole job is refused once, before any file is made.
+  const Outcome refused = Trevo("-Q in.csv out2.csv -SF2 -TF2 -SP1 -TP104 -SUM -TUM",
+                            "TREVO_NADCON_GRID='" + (dir / "none.tif").string() + "'");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err.rfind("Batch Mode Error: ", 0), 0u) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out2.csv"));
+}
+
+TEST_F(BatchRun, FaultsAndTheirExitStatus) {
+  WriteBytes(dir / "in.csv", "45.3,93.15,A,1\r\n");
+  Outcome run = Trevo("-Q missing.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "Command Line Error: Source File Does Not Exist.\n");
+
+  run = Trevo("-Q in.csv in.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Batch Mode Error: Source file has same name as target file.\n");
+  EXPECT_EQ(ReadBytes(dir / "in.csv"), "45.3,93.15,A,1\r\n");
+
+  run = Trevo("-Q in.csv out.sdms -SF2 -TF5 -SP1 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("SDMS File"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.sdms"));
+}
+
+}  // namespace
+}  // namespace trevo::test
