@@ -15,7 +15,7 @@ namespace trevo {
 
 QString AboutTitle() { return QStringLiteral("Trevo"); }
 
-QString AboutVersion() { return QStringLiteral("Version ") + Q(ProgramVersion()); }
+QString AboutVersion() { return QStringLiteral("Version ") + Q(ProgramVersionText()); }
 
 QString AboutDescription() {
   return QStringLiteral(

@@ -135,10 +135,9 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   msfgOutput->setMinimumSize(width / 2, rows / 3);
   resize(width + frame + layout->contentsMargins().left() + layout->contentsMargins().right(),
          sizeHint().height() - msfgOutput->sizeHint().height() + rows);
-  model_.Visible = true;
 }
 
-frmTrevoOutputView::~frmTrevoOutputView() { model_.Visible = false; }
+frmTrevoOutputView::~frmTrevoOutputView() = default;
 
 void frmTrevoOutputView::FitColumns() {
   // The columns keep their relative widths whatever the window's width.

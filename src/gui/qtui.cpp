@@ -230,8 +230,12 @@ void QtUi::ShowModal(ModalWindow window, WindowModel* model) {
     default:
       break;
   }
-  QMessageBox::information(main_, QStringLiteral("Trevo"),
-                           QStringLiteral("This window is not part of this build of Trevo."));
+  // A window without a view here: a job carries on with its own defaults
+  // (the delimited layout last accepted, say); a menu command says so.
+  if (!model) {
+    QMessageBox::information(main_, QStringLiteral("Trevo"),
+                             QStringLiteral("This window is not part of this build of Trevo."));
+  }
 }
 
 void QtUi::ShowMainWindow() {

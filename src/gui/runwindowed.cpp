@@ -17,7 +17,7 @@ int RunWindowed(const StartupEnvironment& env, int& argc, char** argv) {
   // program's numbers always use ".".
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("Trevo"));
-  QApplication::setApplicationVersion(QString::fromStdString(ProgramVersion()));
+  QApplication::setApplicationVersion(QString::fromStdString(ProgramVersionText()));
   // The help window must not keep the program alive: closing the main
   // window ends it.
   QApplication::setQuitOnLastWindowClosed(false);
