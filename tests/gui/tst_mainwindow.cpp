@@ -1,0 +1,281 @@
+// The main window on screen: its widgets follow the window model as the user
+// chooses items, drops files, clicks buttons and closes it, and it takes no
+// command while a job runs.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QThread>
+#include <QToolButton>
+#include <QUrl>
+#include <QtTest>
+#include <memory>
+
+#include "gui/frmtrevo_view.h"
+#include "gui/frmtrevodefptno_view.h"
+#include "gui/progress.h"
+#include "gui/qtui.h"
+#include "gui/widgets.h"
+#include "guitest.h"
+#include "support/testsupport.h"
+#include "ui/fake_engine.h"
+#include "ui/frmtrevo.h"
+
+using namespace trevo;
+using trevo::test::Choose;
+using trevo::test::ModalScript;
+
+namespace {
+
+// A main window as start-up leaves it with an empty command line: keyboard
+// to screen, feet on both sides, projections 0 and 1, on screen.
+struct Window {
+  Window() {
+    SetDefaults(state, "ARD1~ARD2~BEL_ON1~csv");
+    state.Engine = engine;
+    model.SetDefaultsWindowSteps();
+    state.Job.SourceProjection = 0;
+    state.Job.TargetProjection = 1;
+    model.lstSourceFormat.SetListIndex(0);
+    model.lstTargetFormat.SetListIndex(0);
+    model.btnSourceEnglish.SetValue(true);
+    model.btnTargetEnglish.SetValue(true);
+    model.txtSourceProjection.SetText("0");
+    model.txtTargetProjection.SetText("1");
+    model.cmdExecute.Enabled = true;
+    model.Shown = true;
+    ui.ShowMainWindow();
+  }
+
+  std::string File(const std::string& name) {
+    const auto p = dir / name;
+    test::WriteBytes(p, "1,2,3\r\n");
+    return p.string();
+  }
+
+  test::TempDir dir;
+  AppState state;
+  std::shared_ptr<test::FakeEngine> engine = std::make_shared<test::FakeEngine>();
+  QtUi ui{test::ShareDir().string() + "/help"};
+  frmTrevo model{state, ui};
+  frmTrevoView view{model, ui};
+};
+
+void Drop(QWidget* field, const std::string& path) {
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(FromPath(path))});
+  // A file manager's drag: it enters the field, then drops.
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(field, &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(field, &drop);
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void startsAsTheModelSays() {
+    Window w;
+    QCOMPARE(w.view.lstSourceFormat->currentText(), QStringLiteral("Keyboard"));
+    QCOMPARE(w.view.lstTargetFormat->currentText(), QStringLiteral("Screen only"));
+    QCOMPARE(w.view.txtSourceName->text(), QStringLiteral("Geographic NAD83"));
+    QVERIFY(w.view.btnSourceEnglish->isChecked());
+    QVERIFY(!w.view.btnSourceMetric->isChecked());
+    QVERIFY(w.view.cmdExecute->isEnabled());
+    QVERIFY(w.view.cmdPrntDlg->isHidden());
+    QCOMPARE(w.view.cmdExecute->toolTip(), QStringLiteral("Perform the conversion as defined above"));
+    QCOMPARE(w.view.txtSourceFile->toolTip(),
+             QStringLiteral("Dragging and dropping a file is allowed in this field."));
+  }
+
+  // Dropped names are taken by the next file items without a dialog; the
+  // batch item hides both projection boxes and brings its partner along, and
+  // a file item afterwards (through the open dialog) brings them back.
+  void batchItemHidesProjectionBoxes() {
+    Window w;
+    const std::string source = w.File("batch.txt");
+    const std::string target = w.File("out.txt");
+    Drop(w.view.txtSourceFile, source);
+    Drop(w.view.txtTargetFile, target);
+    QCOMPARE(w.view.txtSourceFile->text(), FromPath(source));
+    QCOMPARE(w.view.lstSourceFormat->currentIndex(), 0);
+
+    ModalScript script;
+    Choose(w.view.lstSourceFormat, kSrcRbtBatch);
+    QVERIFY(w.view.txtSourceProjection->isHidden());
+    QVERIFY(w.view.txtTargetProjection->isHidden());
+    QCOMPARE(w.view.txtSourceName->text(), QStringLiteral("See Batch File Specification"));
+    QCOMPARE(w.view.txtTargetName->text(), QStringLiteral("See Batch File Specification"));
+    QCOMPARE(w.view.lstTargetFormat->currentIndex(), int(kTgtRbtBatch));
+    QVERIFY(w.view.btnTargetEnglish->isChecked());
+    QVERIFY(w.view.cmdExecute->isEnabled());
+    QCOMPARE(script.Titles.size(), 0);  // no dialog: both names were given
+
+    const std::string blueBook = w.File("stations.bb");
+    script.Then<QFileDialog>([&](QFileDialog* d) { test::AcceptFile(d, FromPath(blueBook)); });
+    Choose(w.view.lstSourceFormat, kSrcBlueBook);
+    QVERIFY2(script.Failures.isEmpty(), qPrintable(script.Failures.join('\n')));
+    QVERIFY(script.Done());
+    QCOMPARE(script.Titles, QStringList{QStringLiteral("Select the Source File")});
+    QVERIFY(!w.view.txtSourceProjection->isHidden());
+    QCOMPARE(w.view.txtSourceProjection->text(), QStringLiteral("0"));
+    QCOMPARE(w.view.txtSourceName->text(), QStringLiteral("Geographic NAD83"));
+    QCOMPARE(w.view.txtSourceFile->text(), FromPath(blueBook));
+    QCOMPARE(w.view.lstTargetFormat->currentText(), QStringLiteral("Screen only"));
+    QVERIFY(w.view.btnTargetMetric->isEnabled());
+  }
+
+  void mapSheetDropSwitchesToTheCsvFrame() {
+    Window w;
+    const std::string sheet = w.File("ARD1.CSV");
+    Drop(w.view.txtSourceFile, sheet);
+    QCOMPARE(w.view.lstSourceFormat->currentIndex(), int(kSrcGeodeticCsv));
+    QCOMPARE(w.view.sourceFrames->currentWidget(), w.view.frameSrcCsvPrj);
+    QCOMPARE(w.view.sourceFiles->currentWidget(), w.view.txCsvtSrcFile);
+    QCOMPARE(w.view.txCsvtSrcFile->text(), FromPath(sheet));
+    QCOMPARE(w.view.frameSrcCsvPrj->title(), QStringLiteral("Select Geodetic CSV Coordinates"));
+
+    Choose(w.view.lstSourceFormat, kSrcKeyboard);
+    QCOMPARE(w.view.sourceFrames->currentWidget(), w.view.frameSrcMapPrj);
+    QCOMPARE(w.view.sourceFiles->currentWidget(), w.view.txtSourceFile);
+  }
+
+  void cancelledSaveDialogDisablesConvert() {
+    Window w;
+    ModalScript script;
+    script.Then<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    Choose(w.view.lstTargetFormat, kTgt80Column);
+    QVERIFY2(script.Failures.isEmpty(), qPrintable(script.Failures.join('\n')));
+    QCOMPARE(w.view.lstTargetFormat->currentIndex(), -1);
+    QVERIFY(!w.view.cmdExecute->isEnabled());
+    QCOMPARE(w.view.txtTargetFile->text(), QString());
+
+    Choose(w.view.lstTargetFormat, kTgtScreen);
+    QVERIFY(w.view.cmdExecute->isEnabled());
+  }
+
+  void unitsAndProjectionsFollowTheModel() {
+    Window w;
+    QTest::mouseClick(w.view.btnSourceMetric, Qt::LeftButton);
+    QCOMPARE(w.view.txtSourceProjection->text(), QStringLiteral("0M"));
+    QVERIFY(w.view.btnSourceMetric->isChecked());
+    QVERIFY(!w.view.btnSourceEnglish->isChecked());
+    QCOMPARE(w.state.Job.SourceUnitsLabel, std::string("(m)"));
+
+    // Typing a code: the model's rule shows the name.
+    w.view.txtTargetProjection->selectAll();
+    QTest::keyClicks(w.view.txtTargetProjection, "25");
+    QCOMPARE(w.state.Job.TargetProjection, int16_t(25));
+    QCOMPARE(w.view.txtTargetName->text(), QStringLiteral("Arden County NAD83"));
+
+    // Clicking the name asks the engine's chooser.
+    w.engine->SelectAnswers = {31};
+    QTest::mouseClick(w.view.txtTargetName, Qt::LeftButton);
+    QCOMPARE(w.engine->SelectTitles, std::vector<std::string>{"Select the Target Projection"});
+    QCOMPARE(w.view.txtTargetProjection->text(), QStringLiteral("31"));
+    QCOMPARE(w.view.txtTargetName->text(), QStringLiteral("Bell County NAD83"));
+  }
+
+  void reportOptionsGreyOutAndShowThePrinterButton() {
+    Window w;
+    QTest::mouseClick(w.view.chkPrint, Qt::LeftButton);
+    QVERIFY(!w.view.cmdPrntDlg->isHidden());
+    QCOMPARE(w.view.lblPrintTitle->text(), QStringLiteral("Description for Report File and Print Headers"));
+
+    QTest::mouseClick(w.view.ChkSuppress, Qt::LeftButton);
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             w.view.chkPrint, w.view.txtPrintFile, w.view.cmdChngRept, w.view.txtPrintTitle,
+             w.view.btnAppend, w.view.btnOverwrite, w.view.cmdPrntDlg, w.view.adj86btn,
+             w.view.adj11btn, w.view.lblAdjustment})
+      QVERIFY2(!c->isEnabled(), qPrintable(c->metaObject()->className()));
+    QTest::mouseClick(w.view.ChkSuppress, Qt::LeftButton);
+    QVERIFY(w.view.chkPrint->isEnabled());
+    QVERIFY(w.view.adj07btn->isEnabled());
+  }
+
+  void adjustmentButtonsAreOneGroup() {
+    Window w;
+    QTest::mouseClick(w.view.adj96btn, Qt::LeftButton);
+    QTest::mouseClick(w.view.adj07btn, Qt::LeftButton);
+    QVERIFY(w.view.adj07btn->isChecked());
+    QVERIFY(!w.view.adj96btn->isChecked());
+    QVERIFY(w.state.Job.AdjustmentYear.Y2007);
+    // Clicking the chosen button again leaves it chosen.
+    QTest::mouseClick(w.view.adj07btn, Qt::LeftButton);
+    QVERIFY(w.view.adj07btn->isChecked());
+  }
+
+  void numberingDialogChangesTheNumbers() {
+    Window w;
+    ModalScript script;
+    script.Then<frmTrevoDefPtNoView>([](frmTrevoDefPtNoView* d) {
+      d->defPN->setText(QStringLiteral("100"));
+      d->defPInc->setText(QStringLiteral("5"));
+      d->cmdContinue->click();
+    });
+    w.view.cmdSetDefPN->click();
+    QVERIFY2(script.Failures.isEmpty(), qPrintable(script.Failures.join('\n')));
+    QCOMPARE(w.view.tPNo->text(), QStringLiteral("100"));
+    QCOMPARE(w.view.tPInc->text(), QStringLiteral("5"));
+    QCOMPARE(w.state.Job.NextPointNumber, 100);
+  }
+
+  void closingEndsTheProgram() {
+    for (bool byExit : {false, true}) {
+      Window w;
+      QSignalSpy closed(&w.view, &frmTrevoView::Closed);
+      if (byExit) {
+        w.view.cmdClose->click();
+      } else {
+        w.view.close();
+      }
+      QCOMPARE(closed.count(), 1);
+      QVERIFY(w.model.Unloaded);
+      QVERIFY(!w.state.Engine);
+      QVERIFY(!w.view.isVisible());
+    }
+  }
+
+  // A long job repaints and shows its progress, takes no second Convert,
+  // and stops when the program is closed under it.
+  void closingDuringAJobStopsIt() {
+    Window w;
+    int runs = 0;
+    int points = 0;
+    bool sawProgress = false;
+    w.model.ConvertHandler = [&] {
+      ++runs;
+      for (points = 1; points < 100000; ++points) {
+        w.ui.JobProgress(points);
+        if (w.ui.JobCancelled()) break;
+        QThread::msleep(2);
+      }
+      w.ui.JobProgress(-1);
+    };
+    QTimer::singleShot(700, [&] {
+      w.view.cmdExecute->click();  // a second press while the job runs
+      for (auto* p : w.view.findChildren<JobProgressDialog*>())
+        sawProgress = sawProgress || (p->isVisible() && p->PointsText().endsWith("points converted"));
+      w.view.close();
+    });
+    w.view.cmdExecute->click();
+    QCOMPARE(runs, 1);
+    QVERIFY(sawProgress);
+    QVERIFY(points < 100000);
+    QVERIFY(w.model.Unloaded);
+    QVERIFY(!w.ui.JobRunning());
+  }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
