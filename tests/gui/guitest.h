@@ -73,7 +73,9 @@ class ModalScript : public QObject {
     Step step = std::move(steps_.front());
     steps_.pop_front();
     Titles << w->windowTitle();
-    step(w);
+    // Run from a timer of its own: a step that opens a nested window (a box
+    // over the window) must leave this poll free to answer it.
+    QTimer::singleShot(0, w, [step = std::move(step), w] { step(w); });
   }
 
   QTimer poll_;
