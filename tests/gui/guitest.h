@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -115,6 +116,9 @@ inline void Choose(QComboBox* combo, int index) {
 // dialog's button does.
 inline void AcceptFile(QFileDialog* dialog, const QString& path) {
   dialog->selectFile(path);
+  // The dialog's own name box wins over a selection its folder listing may
+  // still make: type the name there as well.
+  if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(path);
   QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
 }
 
