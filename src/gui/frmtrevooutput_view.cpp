@@ -20,8 +20,9 @@ namespace trevo {
 
 namespace {
 
-// The grid's widths were laid out for a character about 90 twips wide.
-constexpr double kTwipsPerCharacter = 90;
+// The grid's widths were laid out for a narrower face than ours: a digit
+// takes about 80 twips of them here, so headings and values fit.
+constexpr double kTwipsPerCharacter = 80;
 
 // Cells left to the grid's own choice: numbers to the right, text to the left.
 Qt::Alignment GeneralAlignment(const std::string& text) {
@@ -132,7 +133,9 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   const int frame = 2 * msfgOutput->frameWidth() + msfgOutput->verticalScrollBar()->sizeHint().width();
   const int rows = msfgOutput->verticalHeader()->defaultSectionSize() * 15 +
                    msfgOutput->horizontalHeader()->sizeHint().height();
-  msfgOutput->setMinimumSize(width / 2, rows / 3);
+  // Never narrower than the columns need: the columns share out any width
+  // beyond that in their proportions.
+  msfgOutput->setMinimumSize(width + frame, rows / 3);
   resize(width + frame + layout->contentsMargins().left() + layout->contentsMargins().right(),
          sizeHint().height() - msfgOutput->sizeHint().height() + rows);
 }

@@ -81,11 +81,12 @@ void ClickLineEdit::keyPressEvent(QKeyEvent* event) {
 
 void PlaceBeside(QWidget* window, const QWidget* owner) {
   if (!owner || !owner->isVisible()) return;
-  window->adjustSize();
+  // A window that chose its own size keeps it.
+  if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
   const QRect main = owner->frameGeometry();
   const QScreen* screen = owner->screen();
   const QRect room = screen ? screen->availableGeometry() : QRect();
-  const QSize size = window->frameGeometry().size().expandedTo(window->sizeHint());
+  const QSize size = window->frameGeometry().size();
   const int gap = 8;
   QPoint at(main.right() + gap, main.top());
   if (room.isValid() && at.x() + size.width() > room.right()) {
