@@ -85,6 +85,8 @@ void frmTrevoView::BuildWindow() {
   txCsvtSrcFile->setReadOnly(true);
   txtTargetFile = BindFileBox(model_.txtTargetFile,
                               [this](const auto& paths) { model_.DropOnTargetFile(paths); });
+  txtSourceFile->setPlaceholderText(QStringLiteral("source file"));
+  txtTargetFile->setPlaceholderText(QStringLiteral("target file"));
   sourceFiles = new QStackedWidget;
   sourceFiles->addWidget(txtSourceFile);
   sourceFiles->addWidget(txCsvtSrcFile);
