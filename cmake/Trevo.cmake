@@ -10,13 +10,16 @@ function(trevo_layer name)
   cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # Headers are listed too, so that the Qt layer's meta-object compiler sees
+  # every class it must process, whichever source includes it.
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT srcs)
     # An empty layer still exists so that the layers above can link to it.
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_layer.cpp)
     file(WRITE ${stub} "// ${name}: nothing here yet\n")
     set(srcs ${stub})
   endif()
-  add_library(trevo_${name} STATIC ${srcs})
+  add_library(trevo_${name} STATIC ${srcs} ${hdrs})
   target_include_directories(trevo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(trevo_${name} PRIVATE ${TREVO_WARNINGS})
   target_link_libraries(trevo_${name} PUBLIC ${L_DEPS})
