@@ -20,10 +20,10 @@ TEST(Descriptions, EveryCutThePartsMakeWorks) {
     const std::string d = e->GetProjectionData(code);
     SCOPED_TRACE(d);
     ASSERT_NE(d.find(" -"), std::string::npos);
-    EXPECT_EQ(d.substr(0, d.find(" -")), row.Name);  // Part 9.1
+    EXPECT_EQ(d.substr(0, d.find(" -")), row.Name);  // the window cuts the name here
     const auto first = d.find('-'), second = d.find('-', first + 1);
     ASSERT_NE(second, std::string::npos);
-    const std::string codeText = d.substr(first, second - first + 1);  // Part 8.3
+    const std::string codeText = d.substr(first, second - first + 1);  // the batch jobs cut the code text here
     const auto colon = d.find(':');
     ASSERT_NE(colon, std::string::npos);
     EXPECT_GT(colon, second) << "the name before ':' holds the code text";

@@ -16,6 +16,11 @@
 #include <QtTest>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
+
+#include "app/startup.h"
+#include "support/testsupport.h"
 
 namespace trevo::test {
 
@@ -120,6 +125,20 @@ inline void AcceptFile(QFileDialog* dialog, const QString& path) {
   // still make: type the name there as well.
   if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(path);
   QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+}
+
+// The process environment of a start-up whose per-user data folder is home.
+inline StartupEnvironment EnvironmentWithHome(const TempDir& home) {
+  StartupEnvironment env;
+  env.ProgramPath = (BinDir() / "trevo").string();
+  const std::string folder = home.path().string();
+  env.GetEnv = [folder](const std::string& name) -> std::optional<std::string> {
+    if (name == "APPDATA") return folder;
+    return std::nullopt;
+  };
+  env.WriteOut = [](const std::string&) {};
+  env.Now = LocalTime::Now();
+  return env;
 }
 
 }  // namespace trevo::test

@@ -25,14 +25,7 @@ class TestKeyboardJob : public QObject {
  private slots:
   void typedPointIsConvertedShownAndReported() {
     test::TempDir home;
-    StartupEnvironment env;
-    env.ProgramPath = (test::BinDir() / "trevo").string();
-    env.GetEnv = [&](const std::string& name) -> std::optional<std::string> {
-      if (name == "APPDATA") return home.path().string();
-      return std::nullopt;
-    };
-    env.WriteOut = [](const std::string&) {};
-    env.Now = LocalTime::Now();
+    const StartupEnvironment env = test::EnvironmentWithHome(home);
 
     AppState state;
     QtUi ui((test::ShareDir() / "help").string());
