@@ -457,14 +457,15 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
 
   // 10. and 11.
   ui_.SetBusy(true);
-  PointLoop();
-  EndJob(!writeFailed_);
+  const bool cancelled = !PointLoop();
+  EndJob(!writeFailed_ && !cancelled, cancelled);
 }
 
-void ConvertJob::PointLoop() {
+bool ConvertJob::PointLoop() {
   while (OnePass() == Pass::kGoOn) {
-    if (ui_.JobCancelled()) break;
+    if (ui_.JobCancelled()) return false;
   }
+  return true;
 }
 
 bool ConvertJob::ReadKeyboardPoint() {
@@ -543,7 +544,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
   return state_.EndOfSource ? Pass::kStop : Pass::kGoOn;
 }
 
-void ConvertJob::EndJob(bool wroteAll) {
+void ConvertJob::EndJob(bool wroteAll, bool cancelled) {
   JobSettings& job = state_.Job;
   // 13.
   if (job.SourceFormat == kSrcMaptech || job.SourceFormat == kSrcWaypointsPlus ||
@@ -553,7 +554,7 @@ void ConvertJob::EndJob(bool wroteAll) {
   ui_.SetBusy(false);
   ui_.JobProgress(-1);
   // 15. The target's closing lines; a file that cannot be completed is no
-  // finished file.
+  // finished file. A job the user stopped keeps what it wrote, unfinished.
   if (wroteAll && target_.IsOpen()) {
     if (writer_) writer_->WriteClosing(target_, state_);
     if (!target_.Close()) {
@@ -582,7 +583,10 @@ void ConvertJob::EndJob(bool wroteAll) {
     ui_.MessageBox("Output File Written", "Finished", BoxStyle::kInformation);
   // 18.
   CloseAll();
-  if (wroteAll) {
+  if (cancelled) {
+    outcome_ = Outcome::kCancelled;
+    state_.ErrorMessage.clear();
+  } else if (wroteAll) {
     state_.ErrorMessage.clear();
     outcome_ = Outcome::kCompleted;
   }

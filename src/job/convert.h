@@ -36,7 +36,7 @@ class ConvertJob {
   ConversionReport::Clock Clock = &LocalTime::Now;
 
   // How the last job ended, for the callers that want to know.
-  enum class Outcome { kNotRun, kRefused, kEndedQuietly, kFailed, kCompleted };
+  enum class Outcome { kNotRun, kRefused, kEndedQuietly, kFailed, kCancelled, kCompleted };
   Outcome LastOutcome() const { return outcome_; }
   // Points written by the last job.
   int PointsConverted() const { return converted_; }
@@ -55,12 +55,13 @@ class ConvertJob {
   bool OpenTarget(const std::string& adjustmentSuffix);
   void OpenReportFile();
   bool OpenSource();
-  void PointLoop();
+  // False when the user closed the program during the loop.
+  bool PointLoop();
   enum class Pass { kGoOn, kStop };
   Pass OnePass();
   bool ReadKeyboardPoint();
   void NumberPoint();
-  void EndJob(bool wroteAll);
+  void EndJob(bool wroteAll, bool cancelled);
   void CloseAll();
   // A file fault during the run: its box (or ErrorMessage in batch mode).
   void FileFault(const std::string& text, const std::string& title);

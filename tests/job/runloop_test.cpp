@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/numbers.h"
@@ -264,6 +265,46 @@ TEST_F(RunLoop, AReportThatCannotBeOpenedIsToldAndTheJobGoesOn) {
   ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].Title, kPrinterErrorTitle);
   EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+}
+
+// The user closes the program after the second point.
+class ClosingUi : public FakeUi {
+ public:
+  bool JobCancelled() override { return ++asked >= 2; }
+  int asked = 0;
+};
+
+TEST(RunLoopCancel, ClosingDuringAJobStopsItQuietly) {
+  TempDir dir;
+  AppState state;
+  ClosingUi ui;
+  EngineSettings settings;
+  settings.CatalogueFile = (ShareDir() / "catalogue.txt").string();
+  settings.UserProjectFile = (dir / "project.txt").string();
+  state.Engine = CreateEngine("TrevoX.Trvo", settings);
+  ASSERT_TRUE(state.Engine);
+  SetDefaults(state, "csv");
+  frmTrevo window(state, ui);
+  window.SetDefaultsWindowSteps();
+  DelimitedDefinitions definitions;
+  definitions.LoadAtStart(dir / "Trevo.cdf");
+  ConvertJob job(state, window, ui, definitions);
+  WriteBytes(dir / "in.csv", TenPoints());
+  state.Job.SourceFile = (dir / "in.csv").string();
+  state.Job.TargetFile = (dir / "out.csv").string();
+  window.btnSourceEnglish.SetValue(true);
+  window.btnTargetEnglish.SetValue(true);
+  window.lstSourceFormat.SetListIndex(1);
+  window.lstTargetFormat.SetListIndex(1);
+  window.txtSourceProjection.SetText("0");
+  window.txtTargetProjection.SetText("3");
+  window.txtPrintFile.SetText((dir / "report.rpt").string());
+  window.Shown = true;
+  job.cmdExecute_Click();
+  EXPECT_EQ(job.LastOutcome(), ConvertJob::Outcome::kCancelled);
+  EXPECT_EQ(Lines(ReadBytes(dir / "out.csv")).size(), 3u);  // tag and the two points converted
+  EXPECT_TRUE(ui.Boxes.empty());                           // no result grid, no "Output File Written"
+  EXPECT_EQ(std::count(ui.Modals.begin(), ui.Modals.end(), ModalWindow::kResultGrid), 0);
 }
 
 TEST_F(RunLoop, MissingGridRefusesTheJobOnce) {
