@@ -367,7 +367,7 @@ void ConvertJob::OpenReportFile() {
   ReportOptions options;
   options.Description = window_.txtPrintTitle.Text();
   report_ = std::make_unique<ConversionReport>(options, Clock);
-  const std::string failure = report_->OpenReport(job, window_.btnAppend.Value(), state_.PagesBefore);
+  const std::string failure = report_->OpenReport(job, !window_.btnOverwrite.Value(), state_.PagesBefore);
   if (!failure.empty() && state_.BatchMode == 0) ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
   if (window_.chkPrint.Value() && state_.BatchMode == 0) {
     Printer* printer = ui_.ReportPrinter();

@@ -74,6 +74,11 @@ TEST_F(RunLoop, AppendedReportContinuesItsPages) {
   window->btnOverwrite.SetValue(true);
   Convert();
   EXPECT_EQ(ReadBytes(Path("report.rpt")).find("Page 2"), std::string::npos);
+  // Only "Overwrite" replaces the report: with neither button set it is added to.
+  window->btnOverwrite.SetValue(false);
+  ASSERT_FALSE(window->btnAppend.Value());
+  Convert();
+  EXPECT_NE(ReadBytes(Path("report.rpt")).find("Page 2"), std::string::npos);
 }
 
 TEST_F(RunLoop, OnePointFailsInTheEngine) {
