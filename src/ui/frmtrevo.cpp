@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "core/mapsheets.h"
 #include "core/numbers.h"
 #include "engine/engine.h"
 #include "ui/frmtrevodefptno.h"
@@ -618,8 +617,13 @@ bool frmTrevo::ReadProjectionTag() {
 // ---------------------------------------------------------------------------
 // Drag and drop
 
+// The base name need only occur somewhere in the list: part of a sheet's name
+// is enough.
 bool frmTrevo::IsMapSheetFile(const std::string& path) const {
-  return trevo::IsMapSheetFile(state_.MapSheetList, path);
+  const FileSystem& fs = state_.FileSystem;
+  if (ToUpper(fs.GetExtensionName(path)) != "CSV") return false;
+  const std::string base = ToUpper(fs.GetBaseName(path));
+  return !base.empty() && ToUpper(state_.MapSheetList).find(base) != std::string::npos;
 }
 
 void frmTrevo::DropOnSourceFile(const std::vector<std::string>& paths) {

@@ -305,6 +305,17 @@ TEST_F(Window, DroppedMapSheetChoosesTheCsvSourceWithoutADialog) {
   EXPECT_EQ(w.txtSourceFile.Text(), sheet);
 }
 
+TEST_F(Window, DroppedCsvNamedLikePartOfASheetIsAMapSheet) {
+  StartInteractive();
+  frmTrevo& w = *window;
+  EXPECT_TRUE(w.IsMapSheetFile("/data/ard.csv"));
+  EXPECT_TRUE(w.IsMapSheetFile("/data/bel_on.Csv"));
+  EXPECT_FALSE(w.IsMapSheetFile("/data/ard.txt"));
+  EXPECT_FALSE(w.IsMapSheetFile("/data/xyz1.csv"));
+  w.DropOnSourceFile({File("Ard.csv", "NAME,GSID\r\n")});
+  EXPECT_EQ(w.lstSourceFormat.ListIndex(), kSrcGeodeticCsv);
+}
+
 TEST_F(Window, MapSheetCountShowsInTheCsvFieldAndZeroFallsBack) {
   StartInteractive();
   frmTrevo& w = *window;
