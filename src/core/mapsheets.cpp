@@ -39,8 +39,7 @@ bool IsMapSheetFile(const std::string& mapSheetList, const std::string& path) {
   FileSystem fs;
   if (!EqualsNoCase(fs.GetExtensionName(path), "csv")) return false;
   std::string base = ToUpper(fs.GetBaseName(path));
-  std::string list = "~" + ToUpper(mapSheetList) + "~";
-  return !base.empty() && list.find("~" + base + "~") != std::string::npos;
+  return !base.empty() && ToUpper(mapSheetList).find(base) != std::string::npos;
 }
 
 }  // namespace trevo

@@ -10,8 +10,9 @@ namespace trevo {
 // no names.
 bool LoadMapSheetList(const std::string& path, std::string& list, std::string* error = nullptr);
 
-// True when a file name's base name occurs in the list (without regard to
-// case) and its extension is "csv": a geodetic database file.
+// True when a file's extension is "csv" and its base name occurs anywhere in
+// the list, without regard to case (part of a sheet's name is enough): a
+// geodetic database file.
 bool IsMapSheetFile(const std::string& mapSheetList, const std::string& path);
 
 }  // namespace trevo

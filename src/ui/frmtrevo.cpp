@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/mapsheets.h"
 #include "core/numbers.h"
 #include "engine/engine.h"
 #include "ui/frmtrevodefptno.h"
@@ -617,13 +618,8 @@ bool frmTrevo::ReadProjectionTag() {
 // ---------------------------------------------------------------------------
 // Drag and drop
 
-// The base name need only occur somewhere in the list: part of a sheet's name
-// is enough.
 bool frmTrevo::IsMapSheetFile(const std::string& path) const {
-  const FileSystem& fs = state_.FileSystem;
-  if (ToUpper(fs.GetExtensionName(path)) != "CSV") return false;
-  const std::string base = ToUpper(fs.GetBaseName(path));
-  return !base.empty() && ToUpper(state_.MapSheetList).find(base) != std::string::npos;
+  return trevo::IsMapSheetFile(state_.MapSheetList, path);
 }
 
 void frmTrevo::DropOnSourceFile(const std::vector<std::string>& paths) {

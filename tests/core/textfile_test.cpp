@@ -130,7 +130,9 @@ TEST(MapSheets, ListAndGeodeticFileTest) {
   EXPECT_EQ(list, "ABC1~ABC_XY2~csv");
   EXPECT_TRUE(IsMapSheetFile(list, "/data/abc_xy2.CSV"));
   EXPECT_FALSE(IsMapSheetFile(list, "/data/ABC1.txt"));
-  EXPECT_FALSE(IsMapSheetFile(list, "/data/ABC.csv"));
+  EXPECT_TRUE(IsMapSheetFile(list, "/data/ABC.csv"));  // part of a sheet's name
+  EXPECT_FALSE(IsMapSheetFile(list, "/data/XYZ1.csv"));
+  EXPECT_FALSE(IsMapSheetFile(list, "/data/.csv"));
   EXPECT_FALSE(LoadMapSheetList((dir / "none.txt").string(), list, &error));
 }
 
