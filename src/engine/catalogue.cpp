@@ -170,8 +170,11 @@ const CatalogueRow* Catalogue::Find(int code) const {
 }
 
 std::string NumberText(double value) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  // Fixed notation: the plain shortest form writes 500000 as "5e+05", which
+  // ParseDecimal (and a surveyor reading the store) does not take.
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  if (r.ec != std::errc()) return "0";
   std::string s(buf, r.ptr);
   return s == "-0" ? "0" : s;
 }

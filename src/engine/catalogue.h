@@ -59,7 +59,8 @@ struct Catalogue {
 // file is missing or a row is broken.
 std::optional<Catalogue> ReadCatalogue(const std::string& path, std::string& error);
 
-// Shortest round-trip decimal text of a number ("." whatever the locale).
+// Shortest round-trip decimal text of a number in fixed notation ("." whatever
+// the locale).
 std::string NumberText(double value);
 // Strict decimal number of a whole text; nullopt when it is not one.
 std::optional<double> ParseDecimal(const std::string& text);

@@ -112,6 +112,31 @@ TEST(UserProject, CancelledChooserKeepsTheCurrentCode) {
   EXPECT_EQ(e->SelectProjection(buffer, "Select the Source Projection"), 3);
 }
 
+TEST(UserProject, RoundNumbersSurviveTheStore) {
+  // Values such as 500000 or 2000000 must come back from the file as written.
+  TempDir dir;
+  const auto file = (dir / "user.txt").string();
+  UserProject p = Project(false);
+  p.Method = "lcc";
+  p.StandardParallel1 = 45.5;
+  p.StandardParallel2 = 46.75;
+  p.ScaleFactor = 1;
+  p.FalseEasting = 500000;
+  p.FalseNorthing = 2000000;
+  p.OriginLatitude = 0.0000001;
+  std::string error;
+  ASSERT_TRUE(engine::SaveUserProject(file, p, error)) << error;
+  const auto back = engine::LoadUserProject(file);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->FalseEasting, 500000);
+  EXPECT_EQ(back->FalseNorthing, 2000000);
+  EXPECT_EQ(back->OriginLatitude, 0.0000001);
+  EXPECT_EQ(back->Method, "lcc");
+  auto e = MakeEngine(file);
+  int16_t code = 263;
+  EXPECT_NE(e->GetProjectionData(code).find("x_0 500000 usft"), std::string::npos);
+}
+
 TEST(UserProject, BrokenStoreCountsAsNoneSelected) {
   TempDir dir;
   WriteBytes(dir / "user.txt", "Name=x\nMethod=merc\n");
