@@ -345,8 +345,11 @@ class TrevoX final : public Engine {
     std::string part;
     bool anyPart = true;
     std::vector<std::string> words;
-    for (auto& w : Words(Upper(place)))
-      if (w != "OBLIQUE") words.push_back(w);
+    bool oblique = false;  // "Oblique" names the county's shore zone
+    for (auto& w : Words(Upper(place))) {
+      if (w == "OBLIQUE") oblique = true;
+      else words.push_back(w);
+    }
     if (words.empty()) return kNoCounty;
     std::string joined;
     for (const auto& w : words) joined += w;
@@ -379,7 +382,7 @@ class TrevoX final : public Engine {
       static const std::map<std::string, std::string> parts = {
           {"", ""},           {"NORTH", "N"},       {"CENTRAL", "C"}, {"SOUTH", "S"},
           {"NORTH SHORE", "L"}, {"SHORE", "L"},     {"MAINLAND", "M"}};
-      const auto p = parts.find(qualifier);
+      const auto p = parts.find(oblique && qualifier.empty() ? "SHORE" : qualifier);
       if (p == parts.end()) return kNoCounty;
       part = p->second;
       anyPart = part.empty();

@@ -67,6 +67,9 @@ TEST(Lookup, TheFormsTheBatchJobsBuild) {
   EXPECT_EQ(Lookup(*e, "Lake County Shore"), 48);
   EXPECT_EQ(Lookup(*e, "Sandvik County Shore"), 83);
   EXPECT_EQ(Lookup(*e, "Sandvik Oblique County Shore"), 83);
+  // "Oblique" alone names the shore zone, never the mainland or the North zone.
+  EXPECT_EQ(Lookup(*e, "LAKE OBLIQUE "), 48);
+  EXPECT_EQ(Lookup(*e, "Sandvik County Oblique"), 83);
   // DWL: name, blank, zone name.
   EXPECT_EQ(Lookup(*e, "Sandvik North"), 80);
   EXPECT_EQ(Lookup(*e, "Sandvik Central"), 81);
