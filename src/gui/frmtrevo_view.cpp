@@ -384,9 +384,14 @@ QLineEdit* frmTrevoView::BindProjectionBox(TextBox& box) {
   edit->setMaximumWidth(Em(this) * 8);
   edit->setMinimumWidth(Em(this) * 6);
   edit->setAlignment(Qt::AlignRight);
-  connect(edit, &QLineEdit::textEdited, this, [this, &box](const QString& text) {
+  connect(edit, &QLineEdit::textEdited, this, [this, edit, &box](const QString& text) {
     const std::string value = ToCp1252(text);
+    // The cursor goes to the model with the text and comes back from the
+    // rule, which moves it before the units letter even when the text it
+    // leaves is the one typed.
+    box.SelStart = edit->cursorPosition();
     Forward([&box, value] { box.SetText(value); });
+    edit->setCursorPosition(box.SelStart);
   });
   Track(edit, box);
   refreshers_.push_back([edit, &box] {

@@ -262,8 +262,9 @@ void QtUi::SetBusy(bool busy) {
 void QtUi::ShowHelp(int context) {
   if (!help_) help_ = new HelpWindow(helpFolder_);
   if (!help_->ShowTopic(context)) {
-    MessageBox("The help pages were not found in " + helpFolder_ + ".", "Trevo Help",
-               BoxStyle::kExclamation);
+    // The folder is a file name (UTF-8); the box speaks the program's text.
+    MessageBox("The help pages were not found in " + ToCp1252(FromPath(helpFolder_)) + ".",
+               "Trevo Help", BoxStyle::kExclamation);
     return;
   }
   help_->show();

@@ -186,6 +186,22 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.view.txtTargetName->text(), QStringLiteral("Bell County NAD83"));
   }
 
+  // With meters chosen, a code that arrives with its letter (pasted, say)
+  // leaves the cursor before the M, as when the rule adds the letter itself.
+  void projectionCursorStopsBeforeTheUnitsLetter() {
+    Window w;
+    QTest::mouseClick(w.view.btnSourceMetric, Qt::LeftButton);
+    QLineEdit* box = w.view.txtSourceProjection;
+    box->setFocus();
+    for (auto [typed, shown] : {std::pair{"31M", "31M"}, std::pair{"25", "25M"}}) {
+      box->selectAll();
+      box->insert(QString::fromUtf8(typed));  // emits textEdited like typing
+      QCOMPARE(box->text(), QString::fromUtf8(shown));
+      QCOMPARE(box->cursorPosition(), 2);
+    }
+    QCOMPARE(w.state.Job.SourceProjection, int16_t(25));
+  }
+
   void reportOptionsGreyOutAndShowThePrinterButton() {
     Window w;
     QTest::mouseClick(w.view.chkPrint, Qt::LeftButton);

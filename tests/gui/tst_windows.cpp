@@ -273,6 +273,17 @@ class TestWindows : public QObject {
     ui.ShowHelp(kHelpContents);
     SCRIPT_OK(script);
     QVERIFY(text.startsWith(QStringLiteral("The help pages were not found")));
+
+    // The folder is named as the file manager shows it.
+    const std::string accented = (dir / "Hj\xC3\xA4lp").string();  // UTF-8, as paths are
+    QtUi other(accented);
+    script.Then<QMessageBox>([&](QMessageBox* b) {
+      text = b->text();
+      Click(b, QStringLiteral("OK"));
+    });
+    other.ShowHelp(kHelpContents);
+    SCRIPT_OK(script);
+    QVERIFY2(text.contains(FromPath(accented)), qPrintable(text));
   }
 
   void aboutBoxShowsTheVersion() {
