@@ -100,6 +100,8 @@ BoxAnswer QtUi::MessageBox(const std::string& text, const std::string& title, Bo
   ModalScope scope(*this);
   QMessageBox box(main_);
   box.setWindowTitle(Q(title));
+  // Messages carry file names and file contents: never read them as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(BoxText(text));
   QMessageBox::StandardButtons buttons = QMessageBox::Ok;
   QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -331,10 +331,12 @@ class TestWindows : public QObject {
     QStringList shown;
     QString text;
     int shownIcon = -1;
+    int format = -1;
     script.Then<QMessageBox>([&](QMessageBox* b) {
       for (QAbstractButton* button : b->buttons()) shown << button->text().remove('&');
       shownIcon = b->icon();
       text = b->text();
+      format = b->textFormat();
       if (press.isEmpty()) {
         QTest::keyClick(b, Qt::Key_Escape);  // closed without an answer
       } else {
@@ -348,6 +350,7 @@ class TestWindows : public QObject {
     QCOMPARE(shown, buttons);
     QCOMPARE(shownIcon, icon);
     QCOMPARE(text, QStringLiteral("first\nsecond"));
+    QCOMPARE(format, int(Qt::PlainText));  // a file name like "<b>x.csv" shows as written
     QCOMPARE(int(got), answer);
   }
 
