@@ -24,9 +24,6 @@ const char* const kTargetNames[] = {
     "DWL Batch Output File", "Maptech Export File (*.MXF)", "WayPoints+ Format (to Garmin)",
     "Geopak XY Input File", "Geopak NE Input File"};
 
-bool IsGeographicCode(int code) { return IsGeographic(code); }
-bool IsCountyClass(int code) { return IsCountyOrProject(code); }
-
 // The datum label and report suffix of the stated NAD83 adjustment.
 void Nad83Datum(const AdjustmentYears& years, std::string& datum, std::string& suffix) {
   if (years.Y1986) {
@@ -91,8 +88,8 @@ void ConvertJob::ReadSettingsFromWindow(std::string& adjustmentSuffix) {
     job.TargetUnitsLabel = "(f)", job.TargetUnitsHeading = "(ft)", job.TargetUnitsLetter.clear();
     job.DefaultWaypointElevation = "1000";
   }
-  if (IsGeographicCode(job.SourceProjection)) job.SourceUnitsLabel = "L-L";
-  if (IsGeographicCode(job.TargetProjection)) job.TargetUnitsLabel = "L-L";
+  if (IsGeographic(job.SourceProjection)) job.SourceUnitsLabel = "L-L";
+  if (IsGeographic(job.TargetProjection)) job.TargetUnitsLabel = "L-L";
 
   std::string unused;
   if (IsNad27(job.SourceProjection)) {
@@ -172,7 +169,7 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
     return false;
   }
   if (src != kSrcKeyboard) {
-    if (src == kSrc80Column && IsGeographicCode(sp)) {
+    if (src == kSrc80Column && IsGeographic(sp)) {
       Refuse(k80LatLong, kSrcTitle, BoxStyle::kOkOnly);
       return false;
     }
@@ -190,12 +187,12 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
              BoxStyle::kExclamation);
       return false;
     }
-    if (src == kSrcBlueBook && IsCountyClass(sp)) {
+    if (src == kSrcBlueBook && IsCountyOrProject(sp)) {
       Refuse("NGS Blue Book format not valid with a county map projection or project coordinate system",
              kSrcTitle, BoxStyle::kExclamation);
       return false;
     }
-    if (src == kSrcTrimblePN && IsCountyClass(sp)) {
+    if (src == kSrcTrimblePN && IsCountyOrProject(sp)) {
       Refuse("Trimble Coords.log format not valid with a county map projection or project coordinate system",
              kSrcTitle, BoxStyle::kExclamation);
       return false;
@@ -207,7 +204,7 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
     return false;
   }
   if (tgt != kTgtScreen) {
-    if (tgt == kTgt80Column && IsGeographicCode(tp)) {
+    if (tgt == kTgt80Column && IsGeographic(tp)) {
       Refuse(k80LatLong, kTgtTitle, BoxStyle::kExclamation);
       return false;
     }
@@ -220,7 +217,7 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
              BoxStyle::kOkOnly);
       return false;
     }
-    if (tgt == kTgtBlueBook && IsCountyClass(tp)) {
+    if (tgt == kTgtBlueBook && IsCountyOrProject(tp)) {
       Refuse("NGS Blue Book format not valid with a county map projection or county coordinate system",
              kTgtTitle, BoxStyle::kExclamation);
       return false;
@@ -234,7 +231,7 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
       return false;
     }
   }
-  if (IsGeographicCode(tp)) {
+  if (IsGeographic(tp)) {
     bool goOn = false;
     if (tgt == kTgtTrimbleWaypoints && state_.BatchMode == 0) {
       const BoxAnswer answer = ui_.MessageBox(
@@ -504,7 +501,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
   }
   // 3. Numbering, 4. west longitudes.
   NumberPoint();
-  if (IsGeographicCode(job.SourceProjection)) p.SourceX = -std::fabs(p.SourceX);
+  if (IsGeographic(job.SourceProjection)) p.SourceX = -std::fabs(p.SourceX);
   // 5. Conversion.
   state_.ConvResult = state_.Engine->TrevoVert(p.SourceY, p.SourceX, p.Elevation, job.SourceProjectionText,
                                                p.TargetY, p.TargetX, p.Elevation, job.TargetProjectionText,
