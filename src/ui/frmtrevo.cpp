@@ -240,6 +240,40 @@ void frmTrevo::ShowMapProjectionLayout() {
 }
 
 // A cancelled dialog or an unreadable chosen file leaves no source item.
+// The file-name step of a format choice, the same on both sides: before the
+// window is shown the job's name is taken; no item (or keyboard / screen)
+// empties the field; a dropped name is kept once; otherwise the open
+// (source) or save (target) dialog asks.
+frmTrevo::FileStep frmTrevo::TakeFileName(bool source, bool noFile) {
+  JobSettings& job = state_.Job;
+  TextBox& box = source ? txtSourceFile : txtTargetFile;
+  const std::string& jobFile = source ? job.SourceFile : job.TargetFile;
+  bool& nameGiven = source ? job.SourceNameGiven : job.TargetNameGiven;
+  if (!Shown && !jobFile.empty()) {
+    box.Enabled = true;
+    box.SetText(jobFile);
+    return FileStep::kKept;
+  }
+  if (noFile) {
+    box.SetText("");
+    return FileStep::kKept;
+  }
+  if (!box.Text().empty() && nameGiven) {
+    nameGiven = false;
+    return FileStep::kKept;
+  }
+  box.Enabled = true;
+  FileDialogRequest request;
+  request.Title = source ? kSourceDialogTitle : kTargetDialogTitle;
+  request.FileName = box.Text();
+  if (request.FileName.empty()) request.InitialFolder = state_.DialogFolder;
+  std::optional<std::string> chosen =
+      source ? ui_.OpenFileDialog(request) : ui_.SaveFileDialog(request);
+  if (!chosen) return FileStep::kCancelled;
+  box.SetText(*chosen);
+  return FileStep::kChosen;
+}
+
 void frmTrevo::SourceFailed() {
   lstSourceFormat.SetListIndex(-1);
   ShowMapProjectionLayout();
@@ -297,29 +331,10 @@ void frmTrevo::lstSourceFormat_Click() {
   }
 
   // 4. File name.
-  if (!Shown && !job.SourceFile.empty()) {
-    txtSourceFile.Enabled = true;
-    txtSourceFile.SetText(job.SourceFile);
-  } else if (item <= kSrcKeyboard) {
-    txtSourceFile.SetText("");
-  } else if (!txtSourceFile.Text().empty() && job.SourceNameGiven) {
-    job.SourceNameGiven = false;
-  } else {
-    txtSourceFile.Enabled = true;
-    FileDialogRequest request;
-    request.Title = kSourceDialogTitle;
-    request.FileName = txtSourceFile.Text();
-    if (request.FileName.empty()) request.InitialFolder = state_.DialogFolder;
-    std::optional<std::string> chosen = ui_.OpenFileDialog(request);
-    if (!chosen) {
-      SourceFailed();
-      return;
-    }
-    txtSourceFile.SetText(*chosen);
-    if (!ReadProjectionTag()) {
-      SourceFailed();
-      return;
-    }
+  const FileStep source = TakeFileName(true, item <= kSrcKeyboard);
+  if (source == FileStep::kCancelled || (source == FileStep::kChosen && !ReadProjectionTag())) {
+    SourceFailed();
+    return;
   }
 
   // 5. Partners.
@@ -363,28 +378,12 @@ void frmTrevo::lstTargetFormat_Click() {
     if (job.BatchJobMode) LeaveBatchJobMode();
   }
 
-  // 2. File name.
-  if (!Shown && !job.TargetFile.empty()) {
-    txtTargetFile.Enabled = true;
-    txtTargetFile.SetText(job.TargetFile);
-  } else if (item <= kTgtScreen) {
+  // 2. File name. No tag is read for targets.
+  if (TakeFileName(false, item <= kTgtScreen) == FileStep::kCancelled) {
+    lstTargetFormat.SetListIndex(-1);
     txtTargetFile.SetText("");
-  } else if (!txtTargetFile.Text().empty() && job.TargetNameGiven) {
-    job.TargetNameGiven = false;
-  } else {
-    txtTargetFile.Enabled = true;
-    FileDialogRequest request;
-    request.Title = kTargetDialogTitle;
-    request.FileName = txtTargetFile.Text();
-    if (request.FileName.empty()) request.InitialFolder = state_.DialogFolder;
-    std::optional<std::string> chosen = ui_.SaveFileDialog(request);
-    if (!chosen) {
-      lstTargetFormat.SetListIndex(-1);
-      txtTargetFile.SetText("");
-      cmdExecute.Enabled = false;
-      return;
-    }
-    txtTargetFile.SetText(*chosen);
+    cmdExecute.Enabled = false;
+    return;
   }
 
   // 3. Geographic targets and partners.

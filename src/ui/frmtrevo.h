@@ -152,6 +152,8 @@ class frmTrevo : public WindowModel {
   void PrintClicked();
   void ShowMapProjectionLayout();
   void SourceFailed();
+  enum class FileStep { kKept, kChosen, kCancelled };
+  FileStep TakeFileName(bool source, bool noFile);
 
   AppState& state_;
   Ui& ui_;
