@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/filesystem.h"
 
@@ -169,6 +170,29 @@ struct JobSettings {
   int MaptechSymbolIndex = 3;
 };
 
+// What the survey formats keep from one point to the next within a job. Every
+// field gets its start value when a job starts (the run loop assigns a fresh
+// FormatJobValues), so nothing of an earlier job leaks into the next one.
+struct FormatJobValues {
+  // 80-column file.
+  bool UccAlignment = false;      // the source is in the alignment layout
+  std::string UccSourceLine;      // the source line of the current alignment record
+  int16_t UccCodeShift = 0;       // 4 minus the width of the alignment point code
+  bool UccTabFound = false;       // a line with a TAB was met
+  std::string UccNextLine;        // the line the read-ahead stopped at
+  // Decimals of the elevation the source gave, counted from the right: 0 all
+  // three, 1 two, 2 one, 3 none (80-column, Blue Book and SDMS readers).
+  int16_t ElevationPrecision = 0;
+  // NGS Blue Book file.
+  std::string NgsRecordType;      // "*80*" or "*81*", set by the pre-pass
+  std::string NgsLine;            // the next position record
+  int32_t BlueBookSerial = 0;     // sequence number of the last written record
+  // SDMS file.
+  std::string SdmsNextAc;         // the AC line the reader stopped at
+  std::string SdmsAcRecord = "AC:SS";
+  std::vector<std::string> ExtraLines;  // lines the SDMS reader hands to the writer
+};
+
 struct AppState {
   std::shared_ptr<trevo::Engine> Engine;
   trevo::FileSystem FileSystem;
@@ -190,6 +214,7 @@ struct AppState {
 
   PointRecord Point;
   JobSettings Job;
+  FormatJobValues Formats;
 };
 
 // The state steps of the start-up defaults, in order (the window's own steps

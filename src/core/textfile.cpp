@@ -19,7 +19,11 @@ std::string Reason(int err) { return std::generic_category().message(err); }
 TextReader::TextReader(TextReader&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       path_(std::move(other.path_)),
-      error_(std::move(other.error_)) {}
+      error_(std::move(other.error_)),
+      bytes_(std::move(other.bytes_)),
+      loneLfEndsLine_(other.loneLfEndsLine_),
+      readFailed_(other.readFailed_),
+      lineNumber_(other.lineNumber_) {}
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
   if (this != &other) {
@@ -27,6 +31,10 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     file_ = std::exchange(other.file_, nullptr);
     path_ = std::move(other.path_);
     error_ = std::move(other.error_);
+    bytes_ = std::move(other.bytes_);
+    loneLfEndsLine_ = other.loneLfEndsLine_;
+    readFailed_ = other.readFailed_;
+    lineNumber_ = other.lineNumber_;
   }
   return *this;
 }
@@ -45,13 +53,52 @@ bool TextReader::Open(const std::filesystem::path& path) {
     error_ = Reason(errno);
     return false;
   }
+  return Start();
+}
+
+bool TextReader::OpenBytes(std::string bytes) {
+  Close();
+  path_ = "(memory)";
+  error_.clear();
+  bytes_ = std::make_unique<std::string>(std::move(bytes));
+  // fmemopen refuses a buffer of no size.
+  file_ = bytes_->empty() ? std::fopen("/dev/null", "rb") : fmemopen(bytes_->data(), bytes_->size(), "rb");
+  if (!file_) {
+    error_ = Reason(errno);
+    return false;
+  }
+  return Start();
+}
+
+bool TextReader::Start() {
+  lineNumber_ = 0;
+  readFailed_ = false;
+  // A UTF-8 byte-order mark is no text of the file.
+  unsigned char bom[3];
+  std::size_t got = std::fread(bom, 1, 3, file_);
+  if (!(got == 3 && bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF)) {
+    if (std::ferror(file_)) {
+      NoteReadError();
+    } else {
+      while (got > 0) ungetc(bom[--got], file_);
+    }
+  }
   return true;
 }
 
+void TextReader::NoteReadError() {
+  if (error_.empty()) error_ = Reason(errno ? errno : EIO);
+  readFailed_ = true;
+}
+
 int TextReader::Peek() {
-  if (!file_) return EOF;
+  if (!file_ || !error_.empty()) return EOF;
   int c = getc_unlocked(file_);
-  if (c != EOF) ungetc(c, file_);
+  if (c != EOF) {
+    ungetc(c, file_);
+  } else if (std::ferror(file_)) {
+    NoteReadError();
+  }
   return c;
 }
 
@@ -59,7 +106,7 @@ bool TextReader::AtEndOfStream() { return Peek() == EOF; }
 
 std::string TextReader::ReadLine() {
   std::string line;
-  if (!file_) return line;
+  if (!file_ || !error_.empty()) return line;
   for (;;) {
     int c = getc_unlocked(file_);
     if (c == EOF) break;
@@ -68,18 +115,21 @@ std::string TextReader::ReadLine() {
       if (n != '\n' && n != EOF) ungetc(n, file_);
       break;
     }
+    if (c == '\n' && loneLfEndsLine_) break;
     line.push_back(static_cast<char>(c));
   }
-  if (std::ferror(file_) && error_.empty()) error_ = Reason(errno);
+  if (std::ferror(file_)) NoteReadError();
+  ++lineNumber_;
   return line;
 }
 
 std::string TextReader::ReadAll() {
   std::string all;
-  if (!file_) return all;
+  if (!file_ || !error_.empty()) return all;
   char buf[65536];
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) all.append(buf, n);
+  if (std::ferror(file_)) NoteReadError();
   return all;
 }
 
@@ -157,6 +207,10 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
     return false;
   }
   bytes = r.ReadAll();
+  if (r.Failed()) {
+    if (error) *error = r.Error();
+    return false;
+  }
   return true;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // Text files as the program's files are: single-byte (Windows-1252) bytes,
-// every written line ended with CR LF. A read line ends at CR or CR LF; a lone
-// LF is part of the line, so a line-feed delimiter survives a round trip.
+// every written line ended with CR LF. A read line ends at CR LF, CR or a lone
+// LF; a reader whose layout uses the line feed as its delimiter keeps the lone
+// LF inside the line instead (SetLoneLfEndsLine(false)). A UTF-8 byte-order
+// mark at the start of a file is skipped.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,22 +26,40 @@ class TextReader {
 
   // Opens for reading; false (and Error() says why) when it cannot.
   bool Open(const std::filesystem::path& path);
+  // Reads bytes held in memory as if they were a file (tests and fuzzers).
+  bool OpenBytes(std::string bytes);
   bool IsOpen() const { return file_ != nullptr; }
-  // True once every byte has been read (also when not open).
+  // True once every byte has been read (also when not open), and after a
+  // read error: a caller that loops until the end then stops, and Failed()
+  // tells the two apart.
   bool AtEndOfStream();
-  // The next line without its CR or CR LF; empty at the end.
+  // The next line without its line end; empty at the end.
   std::string ReadLine();
   // Everything not yet read, as it stands.
   std::string ReadAll();
   void Close();
+  // Whether a lone LF ends a line (the default) or stays in it.
+  void SetLoneLfEndsLine(bool ends) { loneLfEndsLine_ = ends; }
+  // The number of the line ReadLine returned last, counted from 1 (0 before
+  // the first).
+  int64_t LineNumber() const { return lineNumber_; }
+  // True once reading failed (an I/O error, a vanished drive): what was read
+  // after the failure is no line of the file.
+  bool Failed() const { return readFailed_; }
   const std::string& Error() const { return error_; }
   const std::filesystem::path& Path() const { return path_; }
 
  private:
   int Peek();
+  void NoteReadError();
+  bool Start();
   std::FILE* file_ = nullptr;
   std::filesystem::path path_;
   std::string error_;
+  std::unique_ptr<std::string> bytes_;  // what OpenBytes reads; stays put when moved
+  bool loneLfEndsLine_ = true;
+  bool readFailed_ = false;
+  int64_t lineNumber_ = 0;
 };
 
 enum class OpenMode { kReplace, kAppend };

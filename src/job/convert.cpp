@@ -340,6 +340,12 @@ bool ConvertJob::OpenSource() {
   return true;
 }
 
+void ConvertJob::SourceReadFault() {
+  FileFault("The source file " + Quoted(state_.Job.SourceFile) + " cannot be read: " + source_.Error() +
+                ".\r\nThe job has stopped; the points after the fault are not converted.",
+            "Source File");
+}
+
 bool ConvertJob::OpenTarget(const std::string& adjustmentSuffix) {
   JobSettings& job = state_.Job;
   if (!target_.Open(job.TargetFile, OpenMode::kReplace)) {
@@ -399,7 +405,9 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
   // 2. Job state.
   gridRow_ = -1;
   writeFailed_ = false;
+  readFailed_ = false;
   state_.Point.Elevation = 0;
+  state_.Formats = FormatJobValues{};
   reader_ = MakeSourceReader(job.SourceFormat, definitions_);
   writer_ = MakeTargetWriter(job.TargetFormat, definitions_);
 
@@ -438,10 +446,14 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
 
   // 8. The source's header.
   if (reader_) {
-    std::string faultTitle;
-    const std::string fault = reader_->ReadHeader(source_, state_, faultTitle);
-    if (!fault.empty()) {
-      FileFault(fault, faultTitle);
+    TextWriter* passThrough = target_.IsOpen() ? &target_ : nullptr;
+    const std::optional<JobFault> fault = reader_->ReadHeader(source_, passThrough, state_);
+    if (fault) {
+      FileFault(fault->Text, fault->Title);
+      return CloseAll();
+    }
+    if (source_.Failed()) {
+      SourceReadFault();
       return CloseAll();
     }
   }
@@ -455,7 +467,7 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
   // 10. and 11.
   ui_.SetBusy(true);
   const bool cancelled = !PointLoop();
-  EndJob(!writeFailed_ && !cancelled, cancelled);
+  EndJob(!writeFailed_ && !readFailed_ && !cancelled, cancelled);
 }
 
 bool ConvertJob::PointLoop() {
@@ -496,8 +508,28 @@ ConvertJob::Pass ConvertJob::OnePass() {
   const bool keyboard = job.SourceFormat == kSrcKeyboard;
   if (keyboard) {
     if (!ReadKeyboardPoint()) return Pass::kStop;
-  } else if (!reader_->ReadPoint(source_, state_)) {
-    return Pass::kStop;
+  } else {
+    TextWriter* passThrough = target_.IsOpen() ? &target_ : nullptr;
+    const ReadResult read = reader_->ReadPoint(source_, passThrough, state_);
+    // A read error is no end of the file: whatever the reader made of the
+    // torn record is not written.
+    if (source_.Failed()) {
+      SourceReadFault();
+      readFailed_ = true;
+      return Pass::kStop;
+    }
+    switch (read.What) {
+      case ReadResult::Kind::kEnd:
+        return Pass::kStop;
+      case ReadResult::Kind::kFault:
+        FileFault(read.Fault.Text, read.Fault.Title);
+        readFailed_ = true;
+        return Pass::kStop;
+      case ReadResult::Kind::kPassedOver:
+        return state_.EndOfSource ? Pass::kStop : Pass::kGoOn;
+      case ReadResult::Kind::kPoint:
+        break;
+    }
   }
   // 3. Numbering, 4. west longitudes.
   NumberPoint();
@@ -508,7 +540,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
                                                p.ThetaAngle, job.AngleFormat);
   if (state_.ConvResult <= 0) {
     // 6. Written, shown and reported.
-    if (writer_ && !writer_->WritePoint(target_, state_)) {
+    if (writer_ && writer_->WritePoint(target_, state_).What == WriteResult::Kind::kFailed) {
       writeFailed_ = true;
       FileFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + target_.Error() +
                     ".\r\nThe points converted before this one are in the file; the rest are not.",

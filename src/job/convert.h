@@ -65,6 +65,8 @@ class ConvertJob {
   void CloseAll();
   // A file fault during the run: its box (or ErrorMessage in batch mode).
   void FileFault(const std::string& text, const std::string& title);
+  // The source could not be read on (an I/O error mid-file).
+  void SourceReadFault();
 
   AppState& state_;
   frmTrevo& window_;
@@ -84,6 +86,7 @@ class ConvertJob {
   bool printing_ = false;
   int32_t gridRow_ = -1;
   bool writeFailed_ = false;
+  bool readFailed_ = false;
   Outcome outcome_ = Outcome::kNotRun;
   int converted_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "job/formats.h"
 
+#include <iterator>
+
 #include "formats/delimited/delimited.h"
 
 namespace trevo {
@@ -10,13 +12,21 @@ namespace {
 class DelimitedReader : public SourceReader {
  public:
   explicit DelimitedReader(DelimitedDefinitions& definitions) : definitions_(definitions) {}
-  bool ReadPoint(TextReader& source, AppState& state) override {
-    state.EndOfSource = !ReadDelimited(source, definitions_.ActiveInput, state.Point, state.InputLine);
-    return !state.EndOfSource;
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*, AppState&) override {
+    // With a line-feed delimiter a lone LF separates fields, not lines.
+    source.SetLoneLfEndsLine(definitions_.ActiveInput.Delim != '\n');
+    firstRecord_ = true;
+    return std::nullopt;
+  }
+  ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override {
+    ReadResult r = ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, state.InputLine, firstRecord_);
+    state.EndOfSource = r.What == ReadResult::Kind::kEnd;
+    return r;
   }
 
  private:
   DelimitedDefinitions& definitions_;
+  bool firstRecord_ = true;
 };
 
 class DelimitedWriter : public TargetWriter {
@@ -25,9 +35,9 @@ class DelimitedWriter : public TargetWriter {
   bool WriteOpening(TextWriter& target, AppState&) override {
     return WriteDelimitedHeader(target, definitions_.ActiveOutput);
   }
-  bool WritePoint(TextWriter& target, AppState& state) override {
-    return WriteDelimited(target, state.Point, definitions_.ActiveOutput, DelimitedWriteSettingsOf(state),
-                          state.OutputLine);
+  WriteResult WritePoint(TextWriter& target, AppState& state) override {
+    return WriteResult::Of(WriteDelimited(target, state.Point, definitions_.ActiveOutput,
+                                          DelimitedWriteSettingsOf(state), state.OutputLine));
   }
 
  protected:
@@ -44,23 +54,79 @@ class WaypointsWriter : public DelimitedWriter {
   }
 };
 
-}  // namespace
-
-bool CanReadSource(int f) {
-  return f == kSrcDelimited || f == kSrcMaptech || f == kSrcWaypointsPlus;
+template <class T>
+std::unique_ptr<SourceReader> NewReader(DelimitedDefinitions& d) {
+  return std::make_unique<T>(d);
+}
+template <class T>
+std::unique_ptr<TargetWriter> NewWriter(DelimitedDefinitions& d) {
+  return std::make_unique<T>(d);
 }
 
-bool CanWriteTarget(int f) { return f == kTgtDelimited || f == kTgtWaypointsPlus; }
+using ReaderFactory = std::unique_ptr<SourceReader> (*)(DelimitedDefinitions&);
+using WriterFactory = std::unique_ptr<TargetWriter> (*)(DelimitedDefinitions&);
+
+// One row per source format index; nullptr where this build has no reader
+// (the keyboard is read by the job itself).
+const ReaderFactory kReaders[] = {
+    /* 0 keyboard */ nullptr,
+    /* 1 delimited */ NewReader<DelimitedReader>,
+    /* 2 80-column */ nullptr,
+    /* 3 Blue Book */ nullptr,
+    /* 4 SDMS */ nullptr,
+    /* 5 Coords.log (PN) */ nullptr,
+    /* 6 Coords.log (PN in PD) */ nullptr,
+    /* 7 Geopak print points */ nullptr,
+    /* 8 Geodetics Special (whole-file job) */ nullptr,
+    /* 9 RBT batch (whole-file job) */ nullptr,
+    /* 10 DWL batch (whole-file job) */ nullptr,
+    /* 11 Maptech */ NewReader<DelimitedReader>,
+    /* 12 Waypoints+ */ NewReader<DelimitedReader>,
+    /* 13 geodetic database CSV */ nullptr,
+};
+
+// One row per target format index; nullptr where this build has no writer
+// (the screen is written by the job itself).
+const WriterFactory kWriters[] = {
+    /* 0 screen */ nullptr,
+    /* 1 delimited */ NewWriter<DelimitedWriter>,
+    /* 2 80-column */ nullptr,
+    /* 3 Blue Book */ nullptr,
+    /* 4 SDMS */ nullptr,
+    /* 5 Trimble waypoints */ nullptr,
+    /* 6 DeLorme */ nullptr,
+    /* 7 Geodimeter control */ nullptr,
+    /* 8 Geodimeter alignment */ nullptr,
+    /* 9 Geodetics Special (whole-file job) */ nullptr,
+    /* 10 RBT batch (whole-file job) */ nullptr,
+    /* 11 DWL batch (whole-file job) */ nullptr,
+    /* 12 Maptech */ nullptr,
+    /* 13 Waypoints+ */ NewWriter<WaypointsWriter>,
+    /* 14 Geopak XY */ nullptr,
+    /* 15 Geopak NE */ nullptr,
+};
+
+ReaderFactory ReaderRow(int f) {
+  return f >= 0 && f < static_cast<int>(std::size(kReaders)) ? kReaders[f] : nullptr;
+}
+WriterFactory WriterRow(int f) {
+  return f >= 0 && f < static_cast<int>(std::size(kWriters)) ? kWriters[f] : nullptr;
+}
+
+}  // namespace
+
+bool CanReadSource(int f) { return ReaderRow(f) != nullptr; }
+
+bool CanWriteTarget(int f) { return WriterRow(f) != nullptr; }
 
 std::unique_ptr<SourceReader> MakeSourceReader(int f, DelimitedDefinitions& definitions) {
-  if (CanReadSource(f)) return std::make_unique<DelimitedReader>(definitions);
-  return nullptr;
+  const ReaderFactory make = ReaderRow(f);
+  return make ? make(definitions) : nullptr;
 }
 
 std::unique_ptr<TargetWriter> MakeTargetWriter(int f, DelimitedDefinitions& definitions) {
-  if (f == kTgtDelimited) return std::make_unique<DelimitedWriter>(definitions);
-  if (f == kTgtWaypointsPlus) return std::make_unique<WaypointsWriter>(definitions);
-  return nullptr;
+  const WriterFactory make = WriterRow(f);
+  return make ? make(definitions) : nullptr;
 }
 
 std::string ProjectionTagLine(const JobSettings& job, const std::string& adjustmentSuffix) {

@@ -25,6 +25,13 @@ enum class BoxStyle {
 
 enum class BoxAnswer { kOk, kYes, kNo, kCancel };
 
+// What the user chose in the box of a point a file job could not convert.
+enum class PointFailureChoice {
+  kGoOn,         // OK: the job goes on, the next failure asks again
+  kConvertRest,  // the job goes on without further boxes
+  kStop,         // the job stops
+};
+
 // An open or save dialog. The filter is in the "Label|pattern|..." form.
 struct FileDialogRequest {
   std::string Title;
@@ -77,6 +84,15 @@ class Ui : public ProjectionChooser {
   virtual void SetBusy(bool busy) = 0;
   // Opens the help at a context (kHelpContents for the contents).
   virtual void ShowHelp(int context) = 0;
+  // The box of a point a file job could not convert (text names the point and
+  // the engine's reason). With offerChoice (from the second failure of a job
+  // on) the box also lets the user stop the job or convert the rest without
+  // further boxes; without it, it is the plain OK box.
+  virtual PointFailureChoice PointFailed(const std::string& text, const std::string& title,
+                                         bool /*offerChoice*/) {
+    MessageBox(text, title, BoxStyle::kOkOnly);
+    return PointFailureChoice::kGoOn;
+  }
   // True when windows can be shown at all; a headless run answers false.
   virtual bool HasWindows() const = 0;
 

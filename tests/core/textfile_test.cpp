@@ -32,15 +32,34 @@ TEST(TextFiles, LinesAreWrittenWithCrLfAndFormFeedAlone) {
   EXPECT_EQ(ReadBytes(dir / "out.txt"), "one\r\n\f\x97\r\ntwo\r\n");
 }
 
-TEST(TextFiles, ALineEndsAtCrOrCrLfAndALoneLfBelongsToIt) {
+TEST(TextFiles, ALineEndsAtCrLfCrOrLfUnlessTheLfIsADelimiter) {
   TempDir dir;
   WriteBytes(dir / "in.txt", "a\r\nb\rc\nd\r\n\r\nlast");
   TextReader r(dir / "in.txt");
   ASSERT_TRUE(r.IsOpen());
   std::vector<std::string> lines;
   while (!r.AtEndOfStream()) lines.push_back(r.ReadLine());
-  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c\nd", "", "last"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "last"}));
+  EXPECT_EQ(r.LineNumber(), 6);
   EXPECT_EQ(r.ReadLine(), "");
+
+  TextReader keep(dir / "in.txt");
+  keep.SetLoneLfEndsLine(false);
+  lines.clear();
+  while (!keep.AtEndOfStream()) lines.push_back(keep.ReadLine());
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c\nd", "", "last"}));
+  EXPECT_FALSE(keep.Failed());
+}
+
+TEST(TextFiles, AByteOrderMarkAtTheStartIsSkipped) {
+  TextReader r;
+  ASSERT_TRUE(r.OpenBytes("\xEF\xBB\xBFY,X\n\xEF\xBB\xBF"));
+  EXPECT_EQ(r.ReadLine(), "Y,X");
+  EXPECT_EQ(r.ReadLine(), "\xEF\xBB\xBF");  // only at the start
+  ASSERT_TRUE(r.OpenBytes("\xEF\xBB"));
+  EXPECT_EQ(r.ReadLine(), "\xEF\xBB");
+  ASSERT_TRUE(r.OpenBytes(""));
+  EXPECT_TRUE(r.AtEndOfStream());
 }
 
 TEST(TextFiles, FailuresAreKeptAndReported) {

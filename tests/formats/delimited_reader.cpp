@@ -160,11 +160,12 @@ TEST(ReadDelimited, SkipsLinesWithoutTheDelimiterAndRecordsWithoutCoordinates) {
   EXPECT_FALSE(ReadDelimited(in, f, p, line));
 }
 
-TEST(ReadDelimited, ALoneLineFeedStaysInTheLine) {
+TEST(ReadDelimited, WithALineFeedDelimiterALoneLineFeedSeparatesFields) {
   test::TempDir dir;
   // Records end at CR LF or CR; the fields are separated by lone line feeds.
   test::WriteBytes(dir / "lf.txt", "1\n2\nA\r\n3\n4\nB C\r5\n6\r\n");
   TextReader in(dir / "lf.txt");
+  in.SetLoneLfEndsLine(false);
   DelimFormat f = Layout(" 0~ 1~ 2~", '\n');
   PointRecord p;
   std::string line;

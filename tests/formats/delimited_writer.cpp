@@ -220,6 +220,7 @@ TEST(DelimitedRoundTrip, LineFeedDelimitedFile) {
   }
 
   TextReader in(dir / "lf.txt");
+  in.SetLoneLfEndsLine(false);
   PointRecord p;
   std::string inputLine;
   ASSERT_TRUE(ReadDelimited(in, f, p, inputLine));

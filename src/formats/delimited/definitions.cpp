@@ -229,6 +229,8 @@ DefinitionsLoadReport DelimitedDefinitions::Load(const std::filesystem::path& fi
                        " could not be read: " + in.Error();
     return report;
   }
+  // The stored header line of a line-feed delimited layout holds lone LFs.
+  in.SetLoneLfEndsLine(false);
   std::vector<std::string> lines;
   while (!in.AtEndOfStream() && in.Error().empty()) lines.push_back(in.ReadLine());
   if (!in.Error().empty()) {

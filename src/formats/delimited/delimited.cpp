@@ -3,6 +3,8 @@
 #include "core/formatting.h"
 #include "core/numbers.h"
 
+#include <utility>
+
 namespace trevo {
 
 namespace {
@@ -85,8 +87,23 @@ std::string getVal(std::string& field) {
   return field;
 }
 
+namespace {
+bool HasDigit(std::string_view text) {
+  for (char c : text)
+    if (c >= '0' && c <= '9') return true;
+  return false;
+}
+}  // namespace
+
 bool ReadDelimitedLine(std::string_view line, const DelimFormat& format, PointRecord& point) {
+  bool coordinateDigits = false;
+  return ReadDelimitedLine(line, format, point, coordinateDigits);
+}
+
+bool ReadDelimitedLine(std::string_view line, const DelimFormat& format, PointRecord& point,
+                       bool& coordinateDigits) {
   ResetReaderFields(point);
+  coordinateDigits = false;
   char separator = format.Delim;
   std::string list = format.FieldList;
   // A Geopak comment may follow its record after a ";" whatever the delimiter.
@@ -102,6 +119,7 @@ bool ReadDelimitedLine(std::string_view line, const DelimFormat& format, PointRe
       point.AnythingElse = rest;
       break;
     }
+    if (code == kFieldY || code == kFieldX) coordinateDigits |= HasDigit(std::string_view(rest).substr(0, p));
     StoreField(code, rest.substr(0, p), point);
     rest = p < rest.size() ? rest.substr(p + 1) : std::string();
     p = rest.find(separator);
@@ -127,6 +145,29 @@ bool ReadDelimited(TextReader& source, const DelimFormat& format, PointRecord& p
   // A record read and not accepted leaves nothing behind.
   ResetReaderFields(point);
   return false;
+}
+
+ReadResult ReadDelimitedRecord(TextReader& source, const DelimFormat& format, PointRecord& point,
+                               std::string& inputLine, bool& firstRecord) {
+  while (!source.AtEndOfStream()) {
+    inputLine = source.ReadLine();
+    // Titles, blank lines and the like carry no delimiter; the projection tag
+    // line of a file this program wrote is no record either.
+    if (inputLine.find(format.Delim) == std::string::npos) continue;
+    if (inputLine.compare(0, 7, "$Trevo#") == 0) continue;
+    const int64_t line = source.LineNumber();
+    bool coordinateDigits = false;
+    const bool accepted = ReadDelimitedLine(inputLine, format, point, coordinateDigits);
+    const bool first = std::exchange(firstRecord, false);
+    if (accepted) return ReadResult::Point(line);
+    // A first record without a digit in its coordinates is a line of column
+    // headings.
+    if (first && !coordinateDigits) continue;
+    ResetReaderFields(point);
+    return ReadResult::PassedOver(line, "no coordinates");
+  }
+  ResetReaderFields(point);
+  return ReadResult::End();
 }
 
 DelimitedWriteSettings DelimitedWriteSettingsOf(const AppState& state) {

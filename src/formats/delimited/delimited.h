@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "core/textfile.h"
 #include "formats/delimited/definitions.h"
+#include "formats/format.h"
 
 namespace trevo {
 
@@ -27,10 +28,21 @@ std::string getVal(std::string& field);
 bool ReadDelimited(TextReader& source, const DelimFormat& format, PointRecord& point,
                    std::string& inputLine);
 
+// Reads the next record for the point loop: lines without the delimiter and
+// the projection tag line are passed by; a record without both a non-zero Y
+// and X is passed over ("no coordinates"), except a first record whose Y and
+// X hold no digit, which is a line of headings. firstRecord is true until the
+// first line with the delimiter has been read.
+ReadResult ReadDelimitedRecord(TextReader& source, const DelimFormat& format, PointRecord& point,
+                               std::string& inputLine, bool& firstRecord);
+
 // Fills point from one line as a record of format, after resetting the
 // reader's fields. True when the record is accepted (Y and X both non-zero).
-// A line without the delimiter is read as one field.
+// A line without the delimiter is read as one field. coordinateDigits tells
+// whether the Y or X field held a digit.
 bool ReadDelimitedLine(std::string_view line, const DelimFormat& format, PointRecord& point);
+bool ReadDelimitedLine(std::string_view line, const DelimFormat& format, PointRecord& point,
+                       bool& coordinateDigits);
 
 // ---- writer ----
 

@@ -1,0 +1,97 @@
+#pragma once
+// What every point file format implements: a reader (its pre-pass and its
+// record reader) and/or a writer, working on the program state's point
+// record. A format file keeps its sections in one order: pre-pass, reader,
+// writer; its classes derive from the two below, and the job picks them by
+// format index (job/formats.cpp).
+//
+// The run loop resets the point, asks the reader for the next record,
+// converts it and hands it to the writer. Read errors of the source are the
+// loop's business (TextReader::Failed), not the readers'.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/state.h"
+#include "core/textfile.h"
+
+namespace trevo {
+
+// A fault that ends the job: the format's message and its box title.
+struct JobFault {
+  std::string Text;
+  std::string Title;
+  // The points written before the fault stay in the target file (the file is
+  // completed, yet the job is no success); otherwise an existing target is
+  // left as it was.
+  bool KeepWritten = false;
+};
+
+// What one call of a reader gives the point loop.
+struct ReadResult {
+  enum class Kind {
+    kPoint,       // state.Point holds a point; with state.EndOfSource set it is the last
+    kPassedOver,  // a record meant to give a point gave none; Reason says why
+    kEnd,         // no point follows
+    kFault,       // the file cannot be read on; Fault says why
+  };
+  Kind What = Kind::kEnd;
+  int64_t Line = 0;    // the record's first source line (kPoint, kPassedOver)
+  std::string Reason;  // kPassedOver: "no coordinates", ...
+  JobFault Fault;      // kFault
+
+  static ReadResult Point(int64_t line) { return {Kind::kPoint, line, {}, {}}; }
+  static ReadResult PassedOver(int64_t line, std::string reason) {
+    return {Kind::kPassedOver, line, std::move(reason), {}};
+  }
+  static ReadResult End() { return {}; }
+  static ReadResult Failure(JobFault fault) { return {Kind::kFault, 0, {}, std::move(fault)}; }
+};
+
+// Reads the points of one open source file. target is the open target file
+// for the lines a format passes through to a target of its own kind (nullptr
+// for the screen).
+class SourceReader {
+ public:
+  virtual ~SourceReader() = default;
+  // The header of the file, right after it was opened: nullopt when the file
+  // can be read on, else the fault that ends the job.
+  virtual std::optional<JobFault> ReadHeader(TextReader& /*source*/, TextWriter* /*target*/,
+                                             AppState& /*state*/) {
+    return std::nullopt;
+  }
+  // Reads the next record into state.Point (already reset by the loop).
+  virtual ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) = 0;
+};
+
+// What a writer did with one converted point.
+struct WriteResult {
+  enum class Kind {
+    kWritten,  // the record is in the target (Note may say what was changed)
+    kRefused,  // the point cannot be written in this format; Note says why
+    kFailed,   // the write failed (target.Error() says why)
+  };
+  Kind What = Kind::kWritten;
+  std::string Note;
+
+  static WriteResult Written(std::string note = {}) { return {Kind::kWritten, std::move(note)}; }
+  static WriteResult Refused(std::string note) { return {Kind::kRefused, std::move(note)}; }
+  static WriteResult Failed() { return {Kind::kFailed, {}}; }
+  // kWritten or kFailed by a write's success.
+  static WriteResult Of(bool ok) { return ok ? Written() : Failed(); }
+};
+
+// Writes the converted points of a job into its target file.
+class TargetWriter {
+ public:
+  virtual ~TargetWriter() = default;
+  // The lines a target file gets after the tag line, once per source file.
+  virtual bool WriteOpening(TextWriter& /*target*/, AppState& /*state*/) { return true; }
+  // One converted point.
+  virtual WriteResult WritePoint(TextWriter& target, AppState& state) = 0;
+  // The lines that end the file.
+  virtual bool WriteClosing(TextWriter& /*target*/, AppState& /*state*/) { return true; }
+};
+
+}  // namespace trevo
