@@ -15,9 +15,12 @@ EngineSettings EngineSettingsFor(const AppState& state) {
   EngineSettings settings;
   settings.CatalogueFile = state.FileSystem.BuildPath(ShareFolderFor(state.AppFolder), "catalogue.txt");
   settings.UserProjectFile = state.FileSystem.BuildPath(state.DataFolder, "TrevoProject.txt");
-  // The NADCON grid: a file named by TREVO_NADCON_GRID, else the engine's
-  // search of PROJ's data folders.
+  // The NADCON grid: a file named by TREVO_NADCON_GRID alone, else the
+  // engine's search of PROJ's data folders, else the copy installed with the
+  // program.
   if (const char* grid = std::getenv("TREVO_NADCON_GRID"); grid && *grid) settings.GridFile = grid;
+  settings.ShippedGridFile =
+      state.FileSystem.BuildPath(ShareFolderFor(state.AppFolder), "grids/us_noaa_conus.tif");
   return settings;
 }
 

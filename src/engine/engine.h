@@ -90,8 +90,10 @@ class Engine {
 // Where the engine finds its data.
 struct EngineSettings {
   std::string CatalogueFile;   // the projection catalogue
-  std::string GridFile;        // NADCON grid; empty: search PROJ_DATA and PROJ's folders
+  std::string GridFile;        // NADCON grid, used alone; empty: search PROJ_DATA, PROJ_LIB and
+                               // PROJ's folders, then ShippedGridFile
   std::string UserProjectFile; // the stored user-defined project (per-user data folder)
+  std::string ShippedGridFile = {};  // the grid installed with the program, looked at last
 };
 
 // Creates the engine named by progId ("TrevoX.Trvo"). nullptr, with a reason

@@ -412,12 +412,17 @@ class TrevoX final : public Engine {
     if (!tgt || !Defined(tgt->Code)) return undefined("The target", targetProjectionText);
     if ((src->Code == kUserCode || tgt->Code == kUserCode) && !userProject_)
       return "No user-defined project is selected (None Selected).";
-    if (DatumOf(src->Code) != DatumOf(tgt->Code) && !Grid())
+    if (DatumOf(src->Code) != DatumOf(tgt->Code) && !Grid()) {
+      if (gridDamaged_ || (gridFound_ && gridFailed_))
+        return "The NADCON grid " + gridPath_.string() +
+               " is damaged or incomplete: it does not give NOAA's NAD27/NAD83 shift. "
+               "Replace it with a good copy of " + std::string(kGridName) + ". The job cannot run.";
       return "Converting between NAD27 and NAD83 needs the NADCON grid " + std::string(kGridName) +
              ", which was not found" +
              (gridPath_.empty() ? std::string(" (set its path, or PROJ_DATA)")
                                 : " at " + gridPath_.string()) +
              ". The job cannot run.";
+    }
     return "";
   }
 
@@ -464,38 +469,90 @@ class TrevoX final : public Engine {
     return row ? row->RowDatum : Datum::NAD83;
   }
 
+  // The grid file: the explicit setting alone when there is one; else the
+  // first grid in PROJ's folders; else the copy shipped with the program. The
+  // first file found is the one used: a damaged one is refused at Convert,
+  // never passed over for another copy.
   void FindGrid() {
     namespace fs = std::filesystem;
     std::error_code ec;
+    auto use = [&](const fs::path& file) {
+      // A relative name is taken from the folder the program started in.
+      gridPath_ = fs::absolute(file, ec).lexically_normal();
+      if (ec) gridPath_ = file;
+      gridFound_ = fs::is_regular_file(gridPath_, ec);
+    };
     if (!settings_.GridFile.empty()) {
       // An explicit setting is used alone: no silent substitute from elsewhere.
-      gridPath_ = settings_.GridFile;
-      gridFound_ = fs::is_regular_file(gridPath_, ec);
+      use(settings_.GridFile);
       return;
     }
     for (const auto& dir : ProjFolders()) {
       if (fs::is_regular_file(dir / kGridName, ec)) {
-        gridPath_ = dir / kGridName;
-        gridFound_ = true;
+        use(dir / kGridName);
         return;
       }
     }
+    if (!settings_.ShippedGridFile.empty()) use(settings_.ShippedGridFile);
   }
 
-  // The NADCON shift, NAD27 -> NAD83 forward; nullptr when the grid is missing.
+  // The NADCON shift, NAD27 -> NAD83 forward; nullptr when the grid is
+  // missing, unreadable, damaged or cut short.
   PJ* Grid() {
     if (grid_ || !gridFound_ || gridFailed_) return grid_;
-    // PROJ finds the grid by its name in the search path; the grid's own
-    // folder comes first, PROJ's folders (proj.db) after it.
-    std::vector<std::string> paths = {gridPath_.parent_path().string()};
+    // proj.db still comes from PROJ's own folders.
+    std::vector<std::string> paths;
     for (const auto& d : ProjFolders()) paths.push_back(d.string());
     std::vector<const char*> cpaths;
     for (const auto& p : paths) cpaths.push_back(p.c_str());
     proj_context_set_search_paths(ctx_, static_cast<int>(cpaths.size()), cpaths.data());
-    const std::string def = "+proj=hgridshift +grids=" + gridPath_.filename().string();
+    // The file is named by its absolute path in double quotes (a quote
+    // doubled), so that a name with blanks is one value and a leading "@"
+    // never makes the shift optional.
+    std::string quoted;
+    for (char ch : gridPath_.string()) {
+      if (ch == '"') quoted += '"';
+      quoted += ch;
+    }
+    const std::string def = "+proj=hgridshift +grids=\"" + quoted + "\"";
     grid_ = proj_create(ctx_, def.c_str());
+    if (grid_ && !ShiftsKnownPoints(grid_)) {
+      proj_destroy(grid_);
+      grid_ = nullptr;
+      gridDamaged_ = true;
+    }
     if (!grid_) gridFailed_ = true;
     return grid_;
+  }
+
+  // A grid that opens may still be damaged or cut short (its header read,
+  // its shifts lost): every point would then be "outside the grid". So the
+  // grid must shift points spread over all of it, the state's among them, by
+  // NOAA's amounts before a job may use it.
+  static bool ShiftsKnownPoints(PJ* grid) {
+    // Latitude, longitude (degrees), and the NAD27 -> NAD83 shift in
+    // latitude and longitude (arc-seconds) that NOAA's us_noaa_conus.tif
+    // gives there (bilinear between its nodes).
+    struct Probe {
+      double Lat, Lon, DLat, DLon;
+    };
+    static constexpr Probe kProbes[] = {
+        {47.0, -93.0, -0.21315, -0.74198},  {25.5, -80.5, 1.39700, 0.79400},
+        {48.5, -124.0, -0.69118, -4.75411}, {30.0, -100.0, 0.76054, -1.26059},
+        {46.5, -68.0, 0.14750, 1.90079},    {33.0, -117.0, 0.16063, -3.11151},
+        {40.0, -75.0, 0.40380, 1.38686},
+    };
+    for (const Probe& p : kProbes) {
+      proj_errno_reset(grid);
+      PJ_COORD c = proj_coord(p.Lon * kDeg, p.Lat * kDeg, 0, 0);
+      c = proj_trans(grid, PJ_FWD, c);
+      if (!std::isfinite(c.lp.phi) || !std::isfinite(c.lp.lam)) return false;
+      const double dLat = (c.lp.phi / kDeg - p.Lat) * 3600;
+      const double dLon = (c.lp.lam / kDeg - p.Lon) * 3600;
+      // A ten-thousandth of an arc-second is about 3 mm.
+      if (std::fabs(dLat - p.DLat) > 1e-4 || std::fabs(dLon - p.DLon) > 1e-4) return false;
+    }
+    return true;
   }
 
   Projection* ProjectionFor(int code, int16_t& error) {
@@ -663,6 +720,7 @@ class TrevoX final : public Engine {
   std::filesystem::path gridPath_;
   bool gridFound_ = false;
   bool gridFailed_ = false;
+  bool gridDamaged_ = false;  // found and opened, but shifts wrongly or not at all
   PJ* grid_ = nullptr;
 };
 
