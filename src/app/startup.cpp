@@ -126,8 +126,16 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
     fs.CopyFile(seed, definitions, /*overwrite=*/false);
   }
 
-  // 5. Command line.
-  state.CommandLine = BuildCommandLine(env.Arguments);
+  // 5. Command line. A lone name of an existing file (what a file manager
+  // passes when the user opens a point file with the program) is no job: it is
+  // taken as that file dropped on the source field of a fresh window.
+  std::string droppedFile;
+  if (env.Arguments.size() == 1 && !env.Arguments[0].empty() && env.Arguments[0][0] != '-' &&
+      fs.FileExists(env.Arguments[0])) {
+    droppedFile = fs.GetAbsolutePathName(env.Arguments[0]);
+  } else {
+    state.CommandLine = BuildCommandLine(env.Arguments);
+  }
 
   // Help needs neither the engine nor the window: it is answered first.
   if (!state.CommandLine.empty() && AsksForHelp(state.CommandLine)) {
@@ -168,6 +176,8 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
     window.btnTargetEnglish.SetValue(true);
     window.cmdExecute.Enabled = true;
   }
+
+  if (!droppedFile.empty()) window.DropOnSourceFile({droppedFile});
 
   if (state.BatchMode == 0) {
     // 9. The user takes over.

@@ -282,6 +282,42 @@ TEST_F(Startup, PlainCommandLinePrefillsTheWindow) {
   EXPECT_EQ(window->txtSourceFile.Text(), (dir / "in.csv").string());
 }
 
+TEST_F(Startup, LoneFileNameOpensTheWindowWithTheFileDroppedOnTheSource) {
+  // What a file manager passes: one existing file. Its projection tag is read
+  // as when the file is dropped on the source field.
+  WriteBytes(dir / "tagged.csv", "$TREVO#26M-1996$\r\n1,2,3\r\n");
+  const StartupResult r = Start({"@tagged.csv"});
+  EXPECT_TRUE(r.Interactive);
+  EXPECT_EQ(r.ExitStatus, kExitNormal);
+  EXPECT_EQ(converts, 0);
+  EXPECT_TRUE(ui.Boxes.empty());
+  EXPECT_EQ(ui.MainWindowShown, 1);
+  EXPECT_EQ(window->txtSourceFile.Text(), (dir / "tagged.csv").string());
+  EXPECT_TRUE(state.Job.SourceNameGiven);
+  EXPECT_EQ(state.Job.SourceProjection, 26);
+  EXPECT_TRUE(window->btnSourceMetric.Value());
+  EXPECT_TRUE(state.Job.AdjustmentYear.Y1996);
+  EXPECT_TRUE(state.CommandLine.empty());
+}
+
+TEST_F(Startup, LoneNameTakenAsADroppedFileOnlyWhenTheFileExists) {
+  // A relative name is the file in the current folder, kept as its full path.
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  Start({"in.csv"});
+  fs::current_path(before);
+  EXPECT_EQ(window->txtSourceFile.Text(), (dir / "in.csv").string());
+
+}
+
+TEST_F(Startup, LoneNameOfNoFileIsStillTheCommandLines) {
+  const StartupResult r = Start({"@missing.csv"});
+  EXPECT_TRUE(r.Interactive);
+  // The command line's own rules: a name without its options selects nothing.
+  EXPECT_FALSE(state.Job.SourceNameGiven);
+  EXPECT_EQ(window->lstSourceFormat.ListIndex(), -1);
+}
+
 // The built program: TREVO_BIN, or bin/ beside the tests' folder.
 fs::path ProgramFile() {
   if (const char* bin = std::getenv("TREVO_BIN"); bin && *bin) return fs::path(bin) / "trevo";
