@@ -144,6 +144,9 @@ namespace {
 std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogRequest& request,
                                          bool save) {
   QFileDialog dialog(parent, Q(request.Title));
+  // Qt's own dialog: a desktop's native one keeps its own files (recently
+  // used lists) under the user's home.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(QtNameFilters(request.Filter));

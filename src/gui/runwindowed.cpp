@@ -1,10 +1,13 @@
 #include "gui/runwindowed.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QSettings>
 #include <clocale>
 #include <filesystem>
 
 #include "app/services.h"
+#include "app/startup.h"
 #include "gui/frmtrevo_view.h"
 #include "gui/qtui.h"
 #include "ui/frmtrevo.h"
@@ -22,8 +25,21 @@ int RunWindowed(const StartupEnvironment& env, int& argc, char** argv) {
   // window ends it.
   QApplication::setQuitOnLastWindowClosed(false);
 
+  // What Qt itself keeps between runs (its file dialog's last folder and
+  // sizes) goes to the program's data folder, never to ~/.config.
+  const QString dataFolder = QString::fromStdString(DataFolderFor(env));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dataFolder);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dataFolder);
+
   const std::string appFolder =
       std::filesystem::absolute(std::filesystem::path(env.ProgramPath)).parent_path().string();
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QString::fromStdString(
+        (std::filesystem::path(ShareFolderFor(appFolder)) / "icons" /
+         ("trevo-" + std::to_string(size) + ".png")).string()));
+  }
+  QApplication::setWindowIcon(icon);
   AppState state;
   QtUi ui((std::filesystem::path(ShareFolderFor(appFolder)) / "help").string());
   frmTrevo window(state, ui);
