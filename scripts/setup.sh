@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev libproj-dev proj-bin proj-data
           libgeographiclib-dev libgtest-dev libgmock-dev libbenchmark-dev locales
-          xvfb xauth)
+          xvfb xauth desktop-file-utils dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do
