@@ -20,13 +20,11 @@ inline std::filesystem::path DataDir() {
   return FixturePath("x").parent_path().parent_path().parent_path() / "data";
 }
 inline std::string CataloguePath() { return (DataDir() / "catalogue.txt").string(); }
-// TREVO_GRIDS when ctest sets it, else the build's default beside the checkout
-// (the skeleton's gtest_discover_tests passes only the first variable of its
-// ENVIRONMENT list today).
+// TREVO_GRIDS when ctest sets it, else the build's default (the shared copy
+// beside the checkout, or the project's own in data/grids).
 inline std::string GridPath() {
   const char* dir = std::getenv("TREVO_GRIDS");
-  const std::filesystem::path grids =
-      dir && *dir ? std::filesystem::path(dir) : DataDir().parent_path().parent_path() / "shared" / "grids";
+  const std::filesystem::path grids = dir && *dir ? std::filesystem::path(dir) : GridDir();
   return (grids / "us_noaa_conus.tif").string();
 }
 
