@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Takes the user guide's pictures (data/help/images/*.png) from the real
+# program, built in ./build, on a virtual screen: Xvfb with the openbox window
+# manager, driven by xdotool as a user would drive it, each window taken with
+# scrot. Runs under an empty home, so the pictures show a first start.
+#
+#   bash scripts/guide-shots.sh [SHOT...]
+#
+# Without names every picture is taken again. Needs (installed as root when
+# missing): xvfb openbox xdotool scrot xterm poppler-utils.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${TREVO_BUILD_DIR:-$here/build}
+out=$here/data/help/images
+trevo=$build/bin/trevo
+
+need=(xvfb openbox xdotool scrot xterm poppler-utils)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Run as root: apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+[ -x "$trevo" ] || "$here/scripts/build.sh"
+
+# A fixed folder, so that the paths the pictures show read the same each time.
+work=${TMPDIR:-/tmp}/trevo-guide
+rm -rf "$work"
+mkdir -p "$work"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  sleep 0.3
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display number.
+n=91
+while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+export DISPLAY=:$n
+Xvfb "$DISPLAY" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || sleep 1
+HOME=$work openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+export HOME=$work/home
+mkdir -p "$HOME" "$work/jobs"
+unset TREVO_NADCON_GRID PROJ_DATA PROJ_LIB XDG_DATA_HOME XDG_CONFIG_HOME
+cd "$work/jobs"
+
+# The window whose title matches, once it is the active one; its id.
+wait_title() {
+  local pattern=$1 id name
+  for _ in $(seq 100); do
+    id=$(xdotool getactivewindow 2>/dev/null || true)
+    name=$(xdotool getwindowname "$id" 2>/dev/null || true)
+    if [[ -n $id && $name =~ $pattern ]]; then
+      sleep 0.4  # let it paint
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "no window \"$pattern\" (active: \"$name\")" >&2
+  return 1
+}
+
+# The active window, frame and title included.
+shot() {
+  scrot -o -u -b "$out/$1.png"
+  echo "  $1.png"
+}
+
+# Clicks a point of a window, in the window's own coordinates.
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+
+trevo_pid=
+start() {
+  "$trevo" "$@" >"$work/trevo.log" 2>&1 &
+  trevo_pid=$!
+  pids+=("$trevo_pid")
+}
+stop() {
+  kill "$trevo_pid" 2>/dev/null || true
+  wait "$trevo_pid" 2>/dev/null || true
+}
+
+printf 'Latitude,Longitude,Name,Number,Elevation\r\n' >points.csv
+printf '45.52417,93.41250,BRASS CAP NE COR SEC 12,101,912.35\r\n' >>points.csv
+printf '45.60083,93.20861,IRON PIN,102,897.1\r\n' >>points.csv
+printf '46.01250,94.10500,WITNESS POST,,1204.6\r\n' >>points.csv
+printf '46.75694,92.88833,TRIANGULATION STA VENNOR,104,1330\r\n' >>points.csv
+
+wanted=("$@")
+want() { [ ${#wanted[@]} -eq 0 ] || [[ " ${wanted[*]} " == *" $1 "* ]]; }
+
+echo "Pictures in $out:"
+
+if want keyboard; then
+  start
+  w=$(wait_title '^Trevo Version')
+  shot main-window
+  xdotool key alt+c
+  wait_title 'Keyboard Coordinate Entry' >/dev/null
+  xdotool type --delay 15 "45 31 27.01"
+  xdotool key Tab
+  xdotool type --delay 15 "93 24 45.00"
+  xdotool key Tab
+  xdotool type --delay 15 "912.35"
+  xdotool key alt+n
+  xdotool type --delay 15 "BRASS CAP"
+  xdotool key alt+o
+  xdotool type --delay 15 "101"
+  sleep 0.3
+  shot keyboard-entry
+  xdotool key alt+c
+  r=$(wait_title 'Conversion Output')
+  xdotool windowsize "$r" 1000 300
+  sleep 0.5
+  shot keyboard-result
+  stop
+fi
+
+if want filejob; then
+  start "$work/jobs/points.csv" "$work/jobs/points-spc.csv" -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4 -Y11
+  w=$(wait_title '^Trevo Version')
+  shot filejob-window
+  xdotool key alt+c
+  r=$(wait_title 'Conversion Output')
+  xdotool windowsize "$r" 1000 300
+  sleep 0.5
+  shot filejob-done
+  stop
+fi
+
+if want editor; then
+  start
+  w=$(wait_title '^Trevo Version')
+  xdotool key alt+f
+  sleep 0.6
+  xdotool key d
+  wait_title 'Delimited' >/dev/null
+  shot delimited-editor
+  stop
+fi
+
+if want commandline; then
+  cat >"$work/cmd.sh" <<SH
+cd "$work/jobs"
+PS1='\$ '
+echo '\$ trevo -Q points.csv points-spc.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4'
+"$trevo" -Q points.csv points-spc.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4; echo "(exit status \$?)"
+echo '\$ cat points-spc.csv'
+cat points-spc.csv
+exec sleep 60
+SH
+  xterm -geometry 100x14 -fa Monospace -fs 10 -bg white -fg black -T "Terminal" -e bash "$work/cmd.sh" &
+  pids+=($!)
+  xterm_pid=$!
+  wait_title '^Terminal' >/dev/null
+  sleep 1
+  shot command-line
+  kill "$xterm_pid"
+fi
+
+if want nad27; then
+  start "$work/jobs/points.csv" "$work/jobs/points-nad27.csv" -SF2 -TF2 -SP1 -TP104 -SUE -TUE -F4 -Y86
+  w=$(wait_title '^Trevo Version')
+  shot nad27-window
+  xdotool key alt+c
+  wait_title '^Warning' >/dev/null
+  shot nad27-warning
+  xdotool key Return
+  r=$(wait_title 'Conversion Output')
+  xdotool windowsize "$r" 1000 300
+  sleep 0.5
+  shot nad27-result
+  stop
+  # A damaged grid: the job is refused with one message.
+  mkdir -p "$HOME/grids"
+  head -c 60000 "$here/data/grids/us_noaa_conus.tif" >"$HOME/grids/us_noaa_conus.tif"
+  TREVO_NADCON_GRID=$HOME/grids/us_noaa_conus.tif start "$work/jobs/points.csv" "$work/jobs/points-nad27.csv" \
+    -SF2 -TF2 -SP1 -TP104 -SUE -TUE -F4 -Y86
+  w=$(wait_title '^Trevo Version')
+  xdotool key alt+c
+  wait_title '^Warning' >/dev/null
+  xdotool key Return
+  sleep 0.5
+  wait_title 'Error' >/dev/null
+  shot grid-damaged
+  stop
+fi
