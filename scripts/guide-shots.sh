@@ -133,6 +133,17 @@ fi
 if want filejob; then
   start "$work/jobs/points.csv" "$work/jobs/points-spc.csv" -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4 -Y11
   w=$(wait_title '^Trevo Version')
+  # The report's description, then the printer: Qt's "Print to File (PDF)"
+  # (there is no printer here), which writes ~/print.pdf.
+  click "$w" 21 316
+  xdotool type --delay 10 "Section 12 control, field book 7"
+  click "$w" 28 398
+  click "$w" 268 399
+  wait_title '^Printer Setup' >/dev/null
+  shot printer-setup
+  xdotool key Return
+  xdotool windowactivate --sync "$w"
+  sleep 0.4
   shot filejob-window
   xdotool key alt+c
   r=$(wait_title 'Conversion Output')
@@ -140,6 +151,19 @@ if want filejob; then
   sleep 0.5
   shot filejob-done
   stop
+  # The report file (written in Windows-1252) and the printout's first page.
+  report=$(ls "$HOME"/.local/share/QzAppsData/Trevo*.rpt | head -1)
+  iconv -f CP1252 -t UTF-8 "$report" >"$work/report.txt"
+  xterm -geometry 82x35 -fa Monospace -fs 10 -bg white -fg black -T "Report $(basename "$report")" \
+    -e bash -c "head -34 '$work/report.txt'; exec sleep 60" &
+  pids+=($!)
+  xterm_pid=$!
+  wait_title '^Report' >/dev/null
+  sleep 0.5
+  shot report-file
+  kill "$xterm_pid"
+  pdftoppm -png -r 80 -f 1 -l 1 -x 0 -y 0 -W 680 -H 250 -singlefile "$HOME/print.pdf" "$out/printout"
+  echo "  printout.png"
 fi
 
 if want editor; then
