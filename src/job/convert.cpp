@@ -600,7 +600,7 @@ std::string ConvertJob::PointLabel(int64_t line) const {
 void ConvertJob::PointNotWritten(int64_t line, const std::string& reason, bool askUser) {
   ++state_.LastJob.Points;
   if (state_.BatchMode > 0) {
-    Diagnostic(PointLabel(line) + ": " + reason);
+    Diagnostic(PointLabel(line) + ": " + Trim(reason));
     return;
   }
   if (!askUser || boxesOff_) return;
