@@ -64,6 +64,34 @@ std::string FixedDigits(double magnitude, int decimals) {
 }  // namespace
 
 double NumericValue(std::string_view text) {
+  // Most texts are a plain number ("-93.415", "12") that ends the text or is
+  // followed by a character that ends the reading: read it where it stands.
+  {
+    std::size_t k = 0;
+    while (k < text.size() && text[k] == ' ') ++k;
+    const std::size_t start = k;
+    if (k < text.size() && text[k] == '-') ++k;
+    std::size_t digitsSeen = 0;
+    bool pointSeen = false;
+    for (; k < text.size(); ++k) {
+      const char c = text[k];
+      if (IsDigit(c)) {
+        ++digitsSeen;
+      } else if (c == '.' && !pointSeen) {
+        pointSeen = true;
+      } else {
+        break;
+      }
+    }
+    const bool stops = k == text.size() || !(IsIgnorable(text[k]) || text[k] == 'E' || text[k] == 'e' ||
+                                              text[k] == 'D' || text[k] == 'd' || text[k] == '+' ||
+                                              text[k] == '-' || text[k] == '.');
+    if (stops && digitsSeen > 0 && digitsSeen <= 17) {
+      double v = 0;
+      const auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + k, v, std::chars_format::fixed);
+      if (ec == std::errc() && ptr == text.data() + k) return std::isfinite(v) ? v : 0;
+    }
+  }
   Shaped shaped;
   std::size_t i = 0;
   auto skip = [&] {

@@ -109,6 +109,17 @@ std::string_view LLFormCaption(int form) {
 }
 
 int TakeFieldCode(std::string_view& remaining) {
+  // The usual piece, " 12~", read at once; anything else as a number.
+  std::size_t i = 0;
+  while (i < remaining.size() && remaining[i] == ' ') ++i;
+  std::size_t digits = 0;
+  int quick = 0;
+  while (i + digits < remaining.size() && digits < 3 && remaining[i + digits] >= '0' && remaining[i + digits] <= '9')
+    quick = quick * 10 + (remaining[i + digits++] - '0');
+  if (digits > 0 && quick <= 255 && i + digits < remaining.size() && remaining[i + digits] == '~') {
+    remaining.remove_prefix(i + digits + 1);
+    return quick;
+  }
   int code = ToByte(NumericValue(remaining)).value_or(255);
   std::size_t tilde = remaining.find('~');
   // A list whose last code lacks its "~" would otherwise never run out.
