@@ -101,11 +101,9 @@ printf '46.01250,94.10500,WITNESS POST,,1204.6\r\n' >>points.csv
 printf '46.75694,92.88833,TRIANGULATION STA VENNOR,104,1330\r\n' >>points.csv
 
 wanted=("$@")
-want() { [ ${#wanted[@]} -eq 0 ] || [[ " ${wanted[*]} " == *" $1 "* ]]; }
 
-echo "Pictures in $out:"
 
-if want keyboard; then
+scene_keyboard() {
   start
   w=$(wait_title '^Trevo Version')
   shot main-window
@@ -128,9 +126,9 @@ if want keyboard; then
   sleep 0.5
   shot keyboard-result
   stop
-fi
+}
 
-if want filejob; then
+scene_filejob() {
   start "$work/jobs/points.csv" "$work/jobs/points-spc.csv" -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4 -Y11
   w=$(wait_title '^Trevo Version')
   # The report's description, then the printer: Qt's "Print to File (PDF)"
@@ -154,8 +152,8 @@ if want filejob; then
   # The report file (written in Windows-1252) and the printout's first page.
   report=$(ls "$HOME"/.local/share/QzAppsData/Trevo*.rpt | head -1)
   iconv -f CP1252 -t UTF-8 "$report" >"$work/report.txt"
-  xterm -geometry 82x35 -fa Monospace -fs 10 -bg white -fg black -T "Report $(basename "$report")" \
-    -e bash -c "head -34 '$work/report.txt'; exec sleep 60" &
+  xterm -geometry 82x30 -fa Monospace -fs 10 -bg white -fg black -T "Report $(basename "$report")" \
+    -e bash -c "head -29 '$work/report.txt'; exec sleep 60" &
   pids+=($!)
   xterm_pid=$!
   wait_title '^Report' >/dev/null
@@ -164,9 +162,9 @@ if want filejob; then
   kill "$xterm_pid"
   pdftoppm -png -r 80 -f 1 -l 1 -x 0 -y 0 -W 680 -H 250 -singlefile "$HOME/print.pdf" "$out/printout"
   echo "  printout.png"
-fi
+}
 
-if want editor; then
+scene_editor() {
   start
   w=$(wait_title '^Trevo Version')
   xdotool key alt+f
@@ -175,9 +173,9 @@ if want editor; then
   wait_title 'Delimited' >/dev/null
   shot delimited-editor
   stop
-fi
+}
 
-if want commandline; then
+scene_commandline() {
   cat >"$work/cmd.sh" <<SH
 cd "$work/jobs"
 PS1='\$ '
@@ -194,9 +192,9 @@ SH
   sleep 1
   shot command-line
   kill "$xterm_pid"
-fi
+}
 
-if want nad27; then
+scene_nad27() {
   start "$work/jobs/points.csv" "$work/jobs/points-nad27.csv" -SF2 -TF2 -SP1 -TP104 -SUE -TUE -F4 -Y86
   w=$(wait_title '^Trevo Version')
   shot nad27-window
@@ -222,4 +220,27 @@ if want nad27; then
   wait_title 'Error' >/dev/null
   shot grid-damaged
   stop
+}
+
+# Each scene runs in a subshell of its own: one that fails (a window that does
+# not exist in this build) ends its programs and leaves the others to run.
+scenes=(keyboard filejob editor commandline nad27)
+[ ${#wanted[@]} -gt 0 ] && scenes=("${wanted[@]}")
+echo "Pictures in $out:"
+failed=()
+for scene in "${scenes[@]}"; do
+  set +e
+  (
+    pids=()
+    trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+    set -e
+    "scene_$scene"
+  )
+  status=$?
+  set -e
+  [ $status -eq 0 ] || failed+=("$scene")
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Not taken: ${failed[*]}" >&2
+  exit 1
 fi
