@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
           "Unset, the grid us_noaa_conus.tif is looked for in\n"
           ".BR PROJ_DATA ,\n.B PROJ_LIB\n"
           "and PROJ's folders, then the copy installed with the program.\n"
-          ".TP\n.BR XDG_DATA_HOME ", " HOME\n"
+          ".TP\n.BR XDG_DATA_HOME \", \" HOME\n"
           "The data folder is \\fI$XDG_DATA_HOME/QzAppsData\\fR, else\n"
           "\\fI~/.local/share/QzAppsData\\fR.\n";
   page += ".SH FILES\n"

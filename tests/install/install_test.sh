@@ -28,9 +28,11 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 grep -q '^Exec=trevo %f$' "$prefix/share/applications/trevo.desktop" || fail "menu entry does not pass the file"
 grep -q 'text/csv' "$prefix/share/applications/trevo.desktop" || fail "no .csv association"
-# The manual page holds the help text, option by option.
-grep -q 'Trevo \\- running a conversion from the command line' "$prefix/share/man/man1/trevo.1" ||
-  fail "manual page lacks the help text"
+# The manual page holds the text "trevo -h" prints, line for line.
+sed -n '/^\.nf$/,/^\.fi$/p' "$prefix/share/man/man1/trevo.1" | sed '1d;$d' |
+  sed -e 's/^\\&//' -e 's/\\-/-/g' -e 's/\\e/\\/g' >"$tmp/man.txt"
+env -i HOME="$tmp" "$prefix/bin/trevo" -h >"$tmp/help.txt"
+cmp -s "$tmp/man.txt" "$tmp/help.txt" || fail "manual page and -h differ: $(diff "$tmp/man.txt" "$tmp/help.txt")"
 chmod -R a-w "$prefix"
 (cd "$prefix" && find . -type f -exec sha256sum {} + | sort) >"$tmp/before"
 
