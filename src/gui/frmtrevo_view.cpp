@@ -548,14 +548,15 @@ void frmTrevoView::Convert() {
     ui_.EndJob();
   });
   // The program was closed while the job ran: it ends now that the job has.
-  if (ui_.CancelRequested() && !closing_) close();
+  // A job stopped by Stop leaves the program open.
+  if (ui_.ClosingProgram() && !closing_) close();
 }
 
 void frmTrevoView::closeEvent(QCloseEvent* event) {
   if (ui_.JobRunning()) {
     // The job stops at its next point and closes its files; the window
     // closes once it has.
-    ui_.RequestCancel();
+    ui_.RequestClose();
     event->ignore();
     return;
   }

@@ -1,6 +1,8 @@
 #include "gui/qtui.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QMainWindow>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -66,7 +68,7 @@ class QtUi::ModalScope {
  public:
   explicit ModalScope(QtUi& ui) : ui_(ui) {
     if (ui_.refresh_ && ui_.main_ && ui_.main_->isVisible()) ui_.refresh_();
-    if (ui_.progress_ && ui_.progress_->isVisible()) ui_.progress_->hide();
+    if (ui_.progress_ && ui_.progress_->isVisible()) ui_.HideProgress();
     if (ui_.busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
     ++ui_.modalDepth_;
   }
@@ -90,6 +92,8 @@ QtUi::~QtUi() {
 }
 
 HelpWindow* QtUi::Help() const { return help_.data(); }
+
+JobProgressDialog* QtUi::Progress() const { return progress_.data(); }
 
 void QtUi::SetMainWindow(QWidget* window, std::function<void()> refresh) {
   main_ = window;
@@ -291,19 +295,113 @@ void QtUi::BeginJob() {
   jobRunning_ = true;
   implicitJob_ = false;
   cancelRequested_ = false;
+  closingProgram_ = false;
+  lastPoints_ = 0;
+  if (progress_) progress_->Reset();
   jobClock_.start();
   lastPump_ = 0;
 }
 
 void QtUi::EndJob() {
   jobRunning_ = false;
-  if (progress_) progress_->hide();
+  HideProgress();
 }
 
-void QtUi::RequestCancel() {
+void QtUi::RequestStop() {
   if (!jobRunning_) return;
   cancelRequested_ = true;
   if (progress_) progress_->ShowStopping();
+  if (failureBox_) {
+    failureStopped_ = true;
+    failureBox_->done(0);
+  }
+}
+
+void QtUi::RequestClose() {
+  if (!jobRunning_) return;
+  closingProgram_ = true;
+  RequestStop();
+}
+
+void QtUi::SetMainCommandsEnabled(bool enabled) {
+  auto* window = qobject_cast<QMainWindow*>(main_.data());
+  if (!window) return;
+  if (QWidget* central = window->centralWidget()) central->setEnabled(enabled);
+  if (QWidget* menus = window->menuWidget()) menus->setEnabled(enabled);
+}
+
+void QtUi::ShowProgress() {
+  if (!progress_) progress_ = new JobProgressDialog(*this, main_);
+  progress_->SetPoints(lastPoints_);
+  if (progress_->isVisible()) return;
+  SetMainCommandsEnabled(false);
+  progress_->adjustSize();
+  if (main_ && main_->isVisible()) {
+    // Low over the main window, so that a box in its middle leaves it free.
+    const QRect over = main_->frameGeometry();
+    const QSize size = progress_->frameGeometry().size();
+    progress_->move(over.center().x() - size.width() / 2,
+                    over.bottom() - size.height() - over.height() / 8);
+  }
+  progress_->show();
+  PumpEvents(true);
+}
+
+void QtUi::HideProgress() {
+  if (progress_ && progress_->isVisible()) progress_->hide();
+  SetMainCommandsEnabled(true);
+}
+
+PointFailureChoice QtUi::PointFailed(const std::string& text, const std::string& title,
+                                     bool offerChoice) {
+  if (cancelRequested_) return PointFailureChoice::kStop;
+  if (refresh_ && main_ && main_->isVisible()) refresh_();
+  // Stop is at hand from the first failure on.
+  if (jobRunning_ && modalDepth_ == 0) ShowProgress();
+  if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  QMessageBox box(main_);
+  box.setWindowModality(Qt::NonModal);
+  box.setWindowTitle(Q(title));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(BoxText(text));
+  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  QPushButton* rest = nullptr;
+  QPushButton* stop = nullptr;
+  if (offerChoice) {
+    box.setIcon(QMessageBox::Warning);
+    box.setInformativeText(QStringLiteral(
+        "OK goes on and asks again at the next point that fails. Convert the Rest goes on "
+        "without these boxes. Stop ends the job; the points converted so far are kept."));
+    rest = box.addButton(QStringLiteral("Convert the &Rest"), QMessageBox::AcceptRole);
+    stop = box.addButton(QStringLiteral("&Stop the Job"), QMessageBox::RejectRole);
+  }
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  failureBox_ = &box;
+  failureStopped_ = false;
+  QEventLoop loop;
+  QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+  box.show();
+  if (progress_ && progress_->isVisible()) {
+    // The box goes above the progress window when they would overlap.
+    const QRect free = progress_->frameGeometry();
+    QRect at = box.frameGeometry();
+    if (at.intersects(free)) {
+      at.moveBottom(free.top() - 8);
+      box.move(at.left(), std::max(0, at.top()));
+    }
+  }
+  box.activateWindow();
+  loop.exec();
+  failureBox_ = nullptr;
+  if (busy_) QApplication::restoreOverrideCursor();
+  if (failureStopped_ || cancelRequested_ || (stop && box.clickedButton() == stop)) {
+    cancelRequested_ = true;
+    return PointFailureChoice::kStop;
+  }
+  if (rest && box.clickedButton() == rest) return PointFailureChoice::kConvertRest;
+  (void)ok;
+  return PointFailureChoice::kGoOn;
 }
 
 void QtUi::PumpEvents(bool force) {
@@ -311,14 +409,14 @@ void QtUi::PumpEvents(bool force) {
   const qint64 now = jobClock_.elapsed();
   if (!force && now - lastPump_ < kPumpInterval) return;
   lastPump_ = now;
-  // The main window is blocked by the window-modal progress display and
-  // ignores commands while the job runs; repainting goes on.
+  // The main window ignores commands while the job runs; repainting, Stop
+  // and the close of either window go on.
   QApplication::processEvents();
 }
 
 void QtUi::JobProgress(int pointsConverted) {
   if (pointsConverted < 0) {
-    if (progress_) progress_->hide();
+    HideProgress();
     if (implicitJob_) {
       implicitJob_ = false;
       jobRunning_ = false;
@@ -331,14 +429,8 @@ void QtUi::JobProgress(int pointsConverted) {
     BeginJob();
     implicitJob_ = true;
   }
-  if (jobClock_.elapsed() >= kProgressDelay && modalDepth_ == 0) {
-    if (!progress_) progress_ = new JobProgressDialog(*this, main_);
-    progress_->SetPoints(pointsConverted);
-    if (!progress_->isVisible()) {
-      progress_->show();
-      PumpEvents(true);
-    }
-  }
+  lastPoints_ = pointsConverted;
+  if (jobClock_.elapsed() >= kProgressDelay && modalDepth_ == 0) ShowProgress();
   PumpEvents(false);
 }
 

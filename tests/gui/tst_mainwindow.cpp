@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -290,6 +291,114 @@ class TestMainWindow : public QObject {
     QVERIFY(points < 100000);
     QVERIFY(w.model.Unloaded);
     QVERIFY(!w.ui.JobRunning());
+  }
+
+  // Stop, and closing the progress window, stop the job and leave the
+  // program open for the next one.
+  void stopLeavesTheProgramOpen() {
+    for (const bool byClose : {false, true}) {
+      Window w;
+      int points = 0;
+      w.model.ConvertHandler = [&] {
+        for (points = 1; points < 100000; ++points) {
+          w.ui.JobProgress(points);
+          if (w.ui.JobCancelled()) break;
+          QThread::msleep(2);
+        }
+        w.ui.JobProgress(-1);
+      };
+      bool stopShown = false;
+      bool mainGreyed = false;
+      QTimer::singleShot(700, [&] {
+        JobProgressDialog* p = w.ui.Progress();
+        if (!p) return;
+        stopShown = p->isVisible() && p->StopButton()->isVisible() && p->StopButton()->isEnabled();
+        mainGreyed = !w.view.centralWidget()->isEnabled();
+        if (byClose) {
+          p->close();
+        } else {
+          p->StopButton()->click();
+        }
+      });
+      w.view.cmdExecute->click();
+      QVERIFY(stopShown);
+      QVERIFY(mainGreyed);
+      QVERIFY(points < 100000);
+      QVERIFY(!w.ui.ClosingProgram());
+      QVERIFY(!w.model.Unloaded);
+      QVERIFY(w.view.isVisible());
+      QVERIFY(w.view.centralWidget()->isEnabled());
+      QVERIFY(!w.ui.Progress()->isVisible());
+    }
+  }
+
+  // The box of a failed point: OK alone the first time, then Stop and
+  // Convert the Rest; it is not modal, so the progress window's Stop and the
+  // main window's close reach the job while it is up.
+  void failedPointBoxesOfferTheChoiceAndLetStopThrough() {
+    enum Act { kOk, kRest, kStopInBox, kStopInProgress, kCloseMain };
+    struct Case {
+      Act act;
+      PointFailureChoice expected;
+    };
+    for (const Case c : {Case{kOk, PointFailureChoice::kGoOn},
+                         Case{kRest, PointFailureChoice::kConvertRest},
+                         Case{kStopInBox, PointFailureChoice::kStop},
+                         Case{kStopInProgress, PointFailureChoice::kStop},
+                         Case{kCloseMain, PointFailureChoice::kStop}}) {
+      Window w;
+      std::vector<PointFailureChoice> answers;
+      QStringList buttons;
+      bool progressFree = false;
+      w.model.ConvertHandler = [&] {
+        w.ui.JobProgress(1);
+        answers.push_back(w.ui.PointFailed("Point 2 (line 3, \"IRON PIN\"): not a valid number",
+                                           "TrevoX Conversion Error", false));
+        answers.push_back(w.ui.PointFailed("Point 3 (line 4): not a valid number",
+                                           "TrevoX Conversion Error", true));
+        w.ui.JobProgress(-1);
+      };
+      int seen = 0;
+      QTimer poll;
+      poll.setInterval(20);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+          auto* box = qobject_cast<QMessageBox*>(top);
+          if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
+          box->setProperty("answered", true);
+          QStringList names;
+          for (QAbstractButton* b : box->buttons()) names << b->text().remove(QLatin1Char('&'));
+          buttons << names.join(QLatin1Char('/'));
+          if (++seen == 1) {
+            QTimer::singleShot(0, box, [box] { trevo::test::Click(box, "OK"); });
+            continue;
+          }
+          JobProgressDialog* p = w.ui.Progress();
+          progressFree = p && p->isVisible() && !QApplication::activeModalWidget() &&
+                         !box->frameGeometry().intersects(p->frameGeometry());
+          QTimer::singleShot(0, box, [&, box, p] {
+            switch (c.act) {
+              case kOk: trevo::test::Click(box, "OK"); break;
+              case kRest: trevo::test::Click(box, "Convert the Rest"); break;
+              case kStopInBox: trevo::test::Click(box, "Stop the Job"); break;
+              case kStopInProgress: if (p) p->StopButton()->click(); break;
+              case kCloseMain: w.view.close(); break;
+            }
+          });
+        }
+      });
+      poll.start();
+      w.view.cmdExecute->click();
+      poll.stop();
+      QCOMPARE(buttons.size(), 2);
+      QCOMPARE(buttons[0], QStringLiteral("OK"));
+      QCOMPARE(buttons[1], QStringLiteral("OK/Convert the Rest/Stop the Job"));
+      QVERIFY(progressFree);
+      QCOMPARE(answers.size(), std::size_t{2});
+      QCOMPARE(answers[0], PointFailureChoice::kGoOn);
+      QCOMPARE(answers[1], c.expected);
+      QCOMPARE(w.model.Unloaded, c.act == kCloseMain);
+    }
   }
 };
 
