@@ -158,6 +158,11 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogReques
   } else if (!request.InitialFolder.empty()) {
     dialog.setDirectory(FromPath(request.InitialFolder));
   }
+  // Large enough for the name, size and date columns of the folder listing.
+  dialog.setViewMode(QFileDialog::Detail);
+  const int em = dialog.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(em * 110, dialog.fontMetrics().height() * 32)));
+  FitOnScreen(&dialog, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
@@ -273,6 +278,7 @@ void QtUi::ShowHelp(int context) {
                "Trevo Help", BoxStyle::kExclamation);
     return;
   }
+  if (!help_->isVisible()) FitOnScreen(help_, main_);
   help_->show();
   help_->raise();
   help_->activateWindow();

@@ -185,6 +185,76 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.engine->SelectTitles, std::vector<std::string>{"Select the Target Projection"});
     QCOMPARE(w.view.txtTargetProjection->text(), QStringLiteral("31"));
     QCOMPARE(w.view.txtTargetName->text(), QStringLiteral("Bell County NAD83"));
+
+    // The button beside the name, and Enter on the focused name, do the same.
+    w.engine->SelectAnswers = {25, 1};
+    QVERIFY(w.view.chooseTarget->isVisible());
+    w.view.chooseTarget->click();
+    QCOMPARE(w.view.txtTargetProjection->text(), QStringLiteral("25"));
+    w.view.txtSourceName->setFocus();
+    QTest::keyClick(w.view.txtSourceName, Qt::Key_Return);
+    QCOMPARE(w.engine->SelectTitles.back(), std::string("Select the Source Projection"));
+    QCOMPARE(w.view.txtSourceProjection->text(), QStringLiteral("1M"));  // meters chosen above
+  }
+
+  // From the keyboard: every label that names a field has an access key of
+  // its own and a buddy; the read-only numbering boxes take no Tab stop;
+  // each option group is one Tab stop and arrows choose inside it.
+  void keyboardReachesEveryField() {
+    Window w;
+    QStringList keys;
+    for (QLabel* label : w.view.findChildren<QLabel*>()) {
+      const QString text = label->text();
+      if (text.isEmpty() || text.startsWith(QStringLiteral("Units of")) ||
+          text.startsWith(QStringLiteral("Projection ="))) {
+        continue;  // captions of the units buttons and of the CSV frame's result
+      }
+      const qsizetype amp = text.indexOf(QLatin1Char('&'));
+      QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+      QVERIFY2(label->buddy(), qPrintable(text));
+      keys << text.mid(amp + 1, 1).toUpper();
+    }
+    for (QWidget* group : std::initializer_list<QWidget*>{w.view.frameSrcMapPrj, w.view.frameTgtMapPrj}) {
+      const QString title = static_cast<QGroupBox*>(group)->title();
+      QVERIFY2(title.contains(QLatin1Char('&')), qPrintable(title));
+      keys << title.mid(title.indexOf(QLatin1Char('&')) + 1, 1).toUpper();
+    }
+    for (QWidget* b : std::initializer_list<QWidget*>{w.view.cmdExecute, w.view.cmdClose, w.view.cmdSetDefPN,
+                                                      w.view.ChkSuppress, w.view.chkPrint,
+                                                      w.view.chkAllowBlank, w.view.btnOverwrite}) {
+      const QString text = static_cast<QAbstractButton*>(b)->text();
+      QVERIFY2(text.contains(QLatin1Char('&')), qPrintable(text));
+      keys << text.mid(text.indexOf(QLatin1Char('&')) + 1, 1).toUpper();
+    }
+    keys << "F" << "H";  // the menus
+    QStringList unique = keys;
+    unique.removeDuplicates();
+    QCOMPARE(unique.size(), keys.size());
+
+    QCOMPARE(w.view.tPNo->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(w.view.tPInc->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!w.view.tPNo->hasFrame());
+    const std::vector<std::vector<QRadioButton*>> groups = {
+        {w.view.btnSourceEnglish, w.view.btnSourceMetric},
+        {w.view.btnTargetEnglish, w.view.btnTargetMetric},
+        {w.view.btnDM, w.view.btnDD, w.view.btnDMS},
+        {w.view.adj86btn, w.view.adj96btn, w.view.adj07btn, w.view.adj11btn},
+        {w.view.btnOverwrite, w.view.btnAppend}};
+    for (const auto& group : groups) {
+      int stops = 0;
+      for (QRadioButton* b : group) stops += (b->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+      QCOMPARE(stops, 1);
+    }
+    QVERIFY(w.view.btnSourceEnglish->focusPolicy() & Qt::TabFocus);  // the selected one
+    w.view.btnSourceEnglish->setFocus();
+    QTest::keyClick(w.view.btnSourceEnglish, Qt::Key_Right);
+    QVERIFY(w.model.btnSourceMetric.Value());
+    QCOMPARE(w.view.focusWidget(), w.view.btnSourceMetric);
+    QCOMPARE(w.view.txtSourceProjection->text(), QStringLiteral("0M"));
+    QVERIFY(w.view.btnSourceMetric->focusPolicy() & Qt::TabFocus);
+    QVERIFY(!(w.view.btnSourceEnglish->focusPolicy() & Qt::TabFocus));
+    QTest::keyClick(w.view.btnSourceMetric, Qt::Key_Down);  // wraps round
+    QVERIFY(w.model.btnSourceEnglish.Value());
   }
 
   // With meters chosen, a code that arrives with its letter (pasted, say)
@@ -207,7 +277,7 @@ class TestMainWindow : public QObject {
     Window w;
     QTest::mouseClick(w.view.chkPrint, Qt::LeftButton);
     QVERIFY(!w.view.cmdPrntDlg->isHidden());
-    QCOMPARE(w.view.lblPrintTitle->text(), QStringLiteral("Description for Report File and Print Headers"));
+    QCOMPARE(w.view.lblPrintTitle->text(), QStringLiteral("&Description for Report File and Print Headers"));
 
     QTest::mouseClick(w.view.ChkSuppress, Qt::LeftButton);
     for (QWidget* c : std::initializer_list<QWidget*>{

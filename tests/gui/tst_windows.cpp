@@ -252,6 +252,8 @@ class TestWindows : public QObject {
     QtUi ui(HelpFolder());
     ui.ShowHelp(kHelpCommandLine);
     QVERIFY(ui.Help() && ui.Help()->isVisible());
+    // Inside the screen's available area, whatever the font makes of its size.
+    QVERIFY(ui.Help()->screen()->availableGeometry().contains(ui.Help()->geometry()));
     const QString shown = ui.Help()->Browser()->toPlainText();
     const QString first = FromCp1252(CommandLineHelpText()).section('\n', 0, 0);
     QVERIFY2(shown.contains(first), qPrintable(shown.left(200)));
