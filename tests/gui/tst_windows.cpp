@@ -149,6 +149,32 @@ class TestWindows : public QObject {
     QVERIFY(copied.contains(QStringLiteral("45 ")));
   }
 
+  // A long job: the grid opens on its newest row and says that it holds only
+  // the last points; the job's note stands above it too.
+  void resultGridOpensOnTheNewestRow() {
+    QtUi ui(HelpFolder());
+    frmTrevoOutput results;
+    const JobSettings job = test::GeographicJob();
+    results.Open(job);
+    results.lblNote = "2 points were not converted.";
+    int32_t gridRow = -1;
+    for (int i = 1; i <= 1200; ++i) results.Grid.AddGridRow(gridRow, test::GeographicPoint(i % 9 + 1), job);
+    ModalScript script;
+    script.Then<frmTrevoOutputView>([&](frmTrevoOutputView* v) {
+      QTableWidget* grid = v->msfgOutput;
+      QCOMPARE(grid->rowCount(), 999);
+      QCOMPARE(grid->currentRow(), 998);
+      const QRect last = grid->visualItemRect(grid->item(998, 0));
+      QVERIFY(grid->viewport()->rect().contains(last.center()));
+      QVERIFY(v->lblNote->isVisible());
+      QCOMPARE(v->lblNote->text(), QStringLiteral(
+          "2 points were not converted.  (showing the last 999 of 1,200 points)"));
+      Click(v, QStringLiteral("Return"));
+    });
+    ui.ShowModal(ModalWindow::kResultGrid, &results);
+    SCRIPT_OK(script);
+  }
+
   void chooserOpensOnTheCurrentCodeAndReturnsThePick() {
     QtUi ui(HelpFolder());
     UserProject project;
