@@ -1,6 +1,10 @@
 #include "gui/qtui.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLocale>
+#include <QPageSize>
+#include <QTimer>
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QFileDialog>
@@ -181,8 +185,20 @@ std::optional<std::string> QtUi::SaveFileDialog(const FileDialogRequest& request
   return RunFileDialog(main_, request, true);
 }
 
+QPageSize DefaultPaperSize(const QLocale& locale) {
+  const QLocale::Territory territory = locale.territory();
+  if (territory == QLocale::UnitedStates || territory == QLocale::Canada ||
+      locale.measurementSystem() == QLocale::ImperialUSSystem) {
+    return QPageSize(QPageSize::Letter);
+  }
+  return QPageSize(QPageSize::A4);
+}
+
 QPrinter& QtUi::ReportQPrinter() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setPageSize(DefaultPaperSize(QLocale()));
+  }
   return *printer_;
 }
 
@@ -190,6 +206,15 @@ bool QtUi::PrinterSetup() {
   ModalScope scope(*this);
   QPrintDialog dialog(&ReportQPrinter(), main_);
   dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+  // The dialog chooses the printer and its settings; it prints nothing, so
+  // its button says OK. The dialog sets its own text as it opens.
+  const auto relabel = [&dialog] {
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+      if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    }
+  };
+  relabel();
+  QTimer::singleShot(0, &dialog, relabel);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -14,7 +14,9 @@
 
 #include "ui/ui.h"
 
+class QLocale;
 class QMessageBox;
+class QPageSize;
 class QPrinter;
 
 namespace trevo {
@@ -111,6 +113,10 @@ class QtUi : public Ui {
   bool failureStopped_ = false;
   int modalDepth_ = 0;
 };
+
+// The paper a new printer starts with: Letter in the United States and
+// Canada (and where the locale measures in US units), else A4.
+QPageSize DefaultPaperSize(const QLocale& locale);
 
 // The Qt name filters of a "Label|pattern|..." filter; "*.*" means every file.
 QStringList QtNameFilters(const std::string& filter);

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QtTest>
 
 #include "app/cmdhelp.h"
@@ -147,6 +149,32 @@ class TestWindows : public QObject {
                                         "\n" + results.Grid.Cell(2, 1) + "," + results.Grid.Cell(2, 2));
     QCOMPARE(copied, expected);
     QVERIFY(copied.contains(QStringLiteral("45 ")));
+  }
+
+  // The printer set-up chooses a printer and its paper; its button says OK,
+  // and a new printer starts on the locale's paper.
+  void printerSetupSaysOkAndStartsOnTheLocalePaper() {
+    QCOMPARE(DefaultPaperSize(QLocale(QLocale::English, QLocale::UnitedStates)).id(), QPageSize::Letter);
+    QCOMPARE(DefaultPaperSize(QLocale(QLocale::French, QLocale::Canada)).id(), QPageSize::Letter);
+    QCOMPARE(DefaultPaperSize(QLocale(QLocale::German, QLocale::Germany)).id(), QPageSize::A4);
+    QCOMPARE(DefaultPaperSize(QLocale(QLocale::English, QLocale::UnitedKingdom)).id(), QPageSize::A4);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QtUi ui(HelpFolder());
+    QCOMPARE(ui.ReportQPrinter().pageLayout().pageSize().id(), QPageSize::Letter);
+    QLocale::setDefault(before);
+
+    ModalScript script;
+    QStringList labels;
+    script.Then<QPrintDialog>([&](QPrintDialog* d) {
+      for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+        if (b->isVisible()) labels << b->text().remove(QLatin1Char('&'));
+      Click(d, QStringLiteral("Cancel"));
+    });
+    QVERIFY(!ui.PrinterSetup());
+    SCRIPT_OK(script);
+    QVERIFY2(labels.contains(QStringLiteral("OK")), qPrintable(labels.join('|')));
+    QVERIFY2(!labels.contains(QStringLiteral("Print")), qPrintable(labels.join('|')));
   }
 
   // A long job: the grid opens on its newest row and says that it holds only
