@@ -45,6 +45,22 @@ TEST_F(BatchRun, DelimitedToDelimited) {
             "770810.187,2470953.130,WITNESS,1,,,,\r\n");
 }
 
+// The bundled sample is in the program's default lat/long form (packed
+// degrees, minutes and seconds): it converts without -F to the same plane
+// coordinates as the decimal-degree points above.
+TEST_F(BatchRun, BundledSampleConvertsWithTheDefaultForm) {
+  std::filesystem::copy_file(ShareDir() / "samples" / "control-points.csv", dir / "sample.csv");
+  const Outcome run = Trevo("-Q sample.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string out = ReadBytes(dir / "out.csv");
+  EXPECT_NE(out.find("\r\n592169.402,2647094.452,BRASS CAP NE COR SEC 12,101,912.350,"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(",WITNESS POST,"), std::string::npos);
+  EXPECT_NE(out.find(",BENCH MARK K 17,105,"), std::string::npos);
+}
+
 TEST_F(BatchRun, DatumChangeUsesTheGridAndSkipsBadPointsSilently) {
   WriteBytes(dir / "in.csv", "45.3,93.15,A,1\r\n75,93.15,FAR NORTH,2\r\n46.03,94.12,B,3\r\n");
   const std::string grid = "TREVO_NADCON_GRID='" + (GridDir() / "us_noaa_conus.tif").string() + "'";

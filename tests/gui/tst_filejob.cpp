@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QGroupBox>
 #include <QtTest>
 
 #include "app/services.h"
@@ -50,7 +51,9 @@ class TestFileJob : public QObject {
     Choose(view.lstSourceFormat, kSrcDelimited);
     script.Then<QFileDialog>([&](QFileDialog* d) { test::AcceptFile(d, FromPath(target)); });
     Choose(view.lstTargetFormat, kTgtDelimited);
-    view.btnDD->click();
+    // The sample is in the window's default lat/long form: nothing to change.
+    QVERIFY(view.btnDMS->isChecked());
+    QVERIFY(view.frameLLfmt->isEnabled());
     view.txtTargetProjection->selectAll();
     QTest::keyClicks(view.txtTargetProjection, "3");
     view.chkPrint->click();
@@ -75,6 +78,8 @@ class TestFileJob : public QObject {
     const std::string written = test::ReadBytes(target);
     QVERIFY(written.rfind("$Trevo#3$", 0) == 0);
     QVERIFY(written.find("TRIANGULATION STA VENNOR") != std::string::npos);
+    QVERIFY2(written.find("592169.402,2647094.452,BRASS CAP NE COR SEC 12,101,") != std::string::npos,
+             written.c_str());
     const std::string printed = test::ReadBytes(pdf);
     QVERIFY2(printed.rfind("%PDF", 0) == 0, "no printed report");
     QVERIFY(test::ReadBytes(state.Job.ReportFile).find("WITNESS POST") != std::string::npos);
