@@ -78,7 +78,7 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   layout->addLayout(labels);
   // What the grid does not show: points not converted, points no longer held.
   QStringList notes;
-  if (!model.lblNote.empty()) notes << Q(model.lblNote);
+  if (!model.Note.empty()) notes << Q(model.Note);
   const std::string showing = model.Grid.ShowingText();
   if (!showing.empty()) notes << QStringLiteral("(") + Q(showing) + QStringLiteral(")");
   lblNote = new QLabel(notes.join(QStringLiteral("  ")));

@@ -58,7 +58,7 @@ class QtUi : public Ui {
                                  bool offerChoice) override;
   void JobProgress(int pointsConverted) override;
   bool JobCancelled() override;
-  bool ClosingProgram() const override { return closingProgram_; }
+  bool ClosingProgram() override { return closingProgram_; }
 
   // Convert runs between these two. While a job runs the main window takes
   // no command. Stop (or closing the progress window) asks the job to stop;

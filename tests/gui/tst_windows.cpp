@@ -184,7 +184,7 @@ class TestWindows : public QObject {
     frmTrevoOutput results;
     const JobSettings job = test::GeographicJob();
     results.Open(job);
-    results.lblNote = "2 points were not converted.";
+    results.Note = "2 points were not converted.";
     int32_t gridRow = -1;
     for (int i = 1; i <= 1200; ++i) results.Grid.AddGridRow(gridRow, test::GeographicPoint(i % 9 + 1), job);
     ModalScript script;

@@ -29,19 +29,15 @@ class FakeUi : public Ui {
   std::deque<std::optional<std::string>> SaveAnswers;
   std::deque<std::optional<int16_t>> ChooserAnswers;
   std::deque<ModalAction> ModalActions;
-  // Answers to the boxes of points a job could not convert; empty: OK.
+  // Answers to the boxes of points not converted (empty: OK).
   std::deque<PointFailureChoice> PointFailureAnswers;
+  bool Closing = false;
   bool PrinterAnswer = true;
   bool Windows = true;
 
   // Records.
-  std::vector<Box> Boxes;  // the boxes of failed points too
-  struct PointFailure {
-    std::string Text;
-    std::string Title;
-    bool OfferChoice;
-  };
-  std::vector<PointFailure> PointFailures;
+  std::vector<Box> Boxes;
+  std::vector<bool> PointFailureOffers;  // offerChoice of every point box
   std::vector<FileDialogRequest> OpenRequests;
   std::vector<FileDialogRequest> SaveRequests;
   std::vector<std::string> ChooserTitles;
@@ -69,16 +65,6 @@ class FakeUi : public Ui {
         return BoxAnswer::kOk;
     }
   }
-  PointFailureChoice PointFailed(const std::string& text, const std::string& title,
-                                 bool offerChoice) override {
-    Boxes.push_back({text, title, BoxStyle::kOkOnly});
-    PointFailures.push_back({text, title, offerChoice});
-    if (PointFailureAnswers.empty()) return PointFailureChoice::kGoOn;
-    PointFailureChoice c = PointFailureAnswers.front();
-    PointFailureAnswers.pop_front();
-    // Only a box that offers the choice can give it.
-    return offerChoice ? c : PointFailureChoice::kGoOn;
-  }
   std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) override {
     OpenRequests.push_back(request);
     return Next(OpenAnswers);
@@ -99,6 +85,16 @@ class FakeUi : public Ui {
       if (action) action(window, model);
     }
   }
+  PointFailureChoice PointFailed(const std::string& text, const std::string& title,
+                                 bool offerChoice) override {
+    Boxes.push_back({text, title, BoxStyle::kOkOnly});
+    PointFailureOffers.push_back(offerChoice);
+    if (PointFailureAnswers.empty()) return PointFailureChoice::kGoOn;
+    const PointFailureChoice c = PointFailureAnswers.front();
+    PointFailureAnswers.pop_front();
+    return c;
+  }
+  bool ClosingProgram() override { return Closing; }
   void ShowMainWindow() override { ++MainWindowShown; }
   void SetBusy(bool busy) override {
     if (busy && !Busy) ++BusyOn;

@@ -16,10 +16,10 @@ class frmTrevoOutput : public WindowModel {
   std::string Caption = kResultWindowCaption;
   std::string lblInProj;
   std::string lblOutProj;
-  // A line above the grid about the job, for instance how many points were
-  // not converted; empty for none. The job sets it.
-  std::string lblNote;
   ResultGrid Grid;
+  // A line above the grid: how many points of the job were not converted
+  // (empty when all were).
+  std::string Note;
   // True while the window is on screen.
   bool Visible = false;
 
@@ -31,7 +31,7 @@ class frmTrevoOutput : public WindowModel {
   // Unloading the window empties its grid.
   void Unload() {
     Grid.Clear();
-    lblNote.clear();
+    Note.clear();
     Visible = false;
   }
 };
