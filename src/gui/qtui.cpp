@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -166,6 +168,16 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogReques
   dialog.setViewMode(QFileDialog::Detail);
   const int em = dialog.fontMetrics().horizontalAdvance(QLatin1Char('0'));
   dialog.resize(dialog.sizeHint().expandedTo(QSize(em * 110, dialog.fontMetrics().height() * 32)));
+  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    // Fixed widths rather than measuring every row, which takes long in a
+    // big folder; the name takes the rest.
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->resizeSection(1, em * 12);
+    header->resizeSection(2, em * 14);
+    header->resizeSection(3, em * 22);
+  }
   FitOnScreen(&dialog, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
