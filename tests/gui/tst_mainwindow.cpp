@@ -305,7 +305,12 @@ class TestMainWindow : public QObject {
   void numberingDialogChangesTheNumbers() {
     Window w;
     ModalScript script;
-    script.Then<frmTrevoDefPtNoView>([](frmTrevoDefPtNoView* d) {
+    QStringList keys;
+    script.Then<frmTrevoDefPtNoView>([&keys](frmTrevoDefPtNoView* d) {
+      // Both boxes and Continue are reached by their access keys.
+      for (QLabel* label : d->findChildren<QLabel*>())
+        if (label->buddy()) keys << label->text();
+      keys << d->cmdContinue->text();
       d->defPN->setText(QStringLiteral("100"));
       d->defPInc->setText(QStringLiteral("5"));
       d->cmdContinue->click();
@@ -315,6 +320,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.view.tPNo->text(), QStringLiteral("100"));
     QCOMPARE(w.view.tPInc->text(), QStringLiteral("5"));
     QCOMPARE(w.state.Job.NextPointNumber, 100);
+    QCOMPARE(keys, (QStringList{"&Begin Point Numbers At", "&Increment Numbers By", "&Continue"}));
   }
 
   void closingEndsTheProgram() {
