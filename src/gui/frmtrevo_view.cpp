@@ -174,7 +174,7 @@ QWidget* frmTrevoView::BuildSourceFrame() {
   txtSourceProjection = BindProjectionBox(model_.txtSourceProjection);
   txtSourceName = BindNameBox(model_.txtSourceName,
                               QStringLiteral("Click, or press Enter, to choose the source projection"));
-  chooseSource = ChooserButton(txtSourceName, model_.txtSourceName,
+  chooseSource = ChooserButton(model_.txtSourceName,
                                QStringLiteral("Choose the source projection"));
   auto* sourceName = new QHBoxLayout;
   sourceName->setSpacing(2);
@@ -242,7 +242,7 @@ QWidget* frmTrevoView::BuildTargetFrame() {
   txtTargetProjection = BindProjectionBox(model_.txtTargetProjection);
   txtTargetName = BindNameBox(model_.txtTargetName,
                               QStringLiteral("Click, or press Enter, to choose the target projection"));
-  chooseTarget = ChooserButton(txtTargetName, model_.txtTargetName,
+  chooseTarget = ChooserButton(model_.txtTargetName,
                                QStringLiteral("Choose the target projection"));
   auto* targetName = new QHBoxLayout;
   targetName->setSpacing(2);
@@ -556,7 +556,7 @@ QAction* frmTrevoView::BindMenu(Button& item) {
   return action;
 }
 
-QToolButton* frmTrevoView::ChooserButton(ClickLineEdit* nameBox, TextBox& box, const QString& hint) {
+QToolButton* frmTrevoView::ChooserButton(TextBox& box, const QString& hint) {
   auto* button = new QToolButton;
   button->setText(QStringLiteral("..."));
   button->setToolTip(hint);
@@ -565,10 +565,9 @@ QToolButton* frmTrevoView::ChooserButton(ClickLineEdit* nameBox, TextBox& box, c
   button->setFocusPolicy(Qt::ClickFocus);
   connect(button, &QToolButton::clicked, this, [this, &box] { Forward([&box] { box.Click(); }); });
   KeepPlaceWhenHidden(button);
-  refreshers_.push_back([button, nameBox, &box] {
+  refreshers_.push_back([button, &box] {
     button->setEnabled(box.Enabled);
     button->setVisible(box.Visible);
-    (void)nameBox;
   });
   return button;
 }

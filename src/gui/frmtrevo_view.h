@@ -104,7 +104,7 @@ class frmTrevoView : public QMainWindow {
   QGroupBox* BindFrame(Control& frame);
   QAction* BindMenu(Button& item);
   void Track(QWidget* widget, Control& control, bool visibility = true);
-  QToolButton* ChooserButton(ClickLineEdit* nameBox, TextBox& box, const QString& hint);
+  QToolButton* ChooserButton(TextBox& box, const QString& hint);
   // A control's caption with the access key the window gives it.
   QString Caption(const Control& control) const;
   void SetAccessKey(const Control& control, char key);

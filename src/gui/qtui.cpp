@@ -443,7 +443,6 @@ PointFailureChoice QtUi::PointFailed(const std::string& text, const std::string&
     return PointFailureChoice::kStop;
   }
   if (rest && box.clickedButton() == rest) return PointFailureChoice::kConvertRest;
-  (void)ok;
   return PointFailureChoice::kGoOn;
 }
 
