@@ -207,7 +207,7 @@ frmTrevoComDelView::frmTrevoComDelView(frmTrevoComDel& model, QWidget* parent)
         std::pair{btnEditHdr, &model.btnEditHdr}, std::pair{btnCancel, &model.btnCancel},
         std::pair{btnDone, &model.btnDone}}) {
     connect(button, &QPushButton::clicked, this, [this, control] {
-      TakeFieldListCursor();
+      LeaveFocusedBox();
       Forward([control] { control->Click(); });
     });
   }
@@ -223,8 +223,10 @@ frmTrevoComDelView::frmTrevoComDelView(frmTrevoComDel& model, QWidget* parent)
     const int row = AddFmt->row(item);
     Forward([this, row] { model_.AddField(row); });
   });
-  connect(chkShowHead, &QCheckBox::clicked, this,
-          [this](bool on) { Forward([this, on] { model_.chkShowHead.SetValue(on); }); });
+  connect(chkShowHead, &QCheckBox::clicked, this, [this](bool on) {
+    LeaveFocusedBox();
+    Forward([this, on] { model_.chkShowHead.SetValue(on); });
+  });
   for (QObject* watched : {static_cast<QObject*>(FmtNames), static_cast<QObject*>(FmtNames->lineEdit()), static_cast<QObject*>(Delim),
                            static_cast<QObject*>(lstLLFormat), static_cast<QObject*>(AddFmt),
                            static_cast<QObject*>(FmtList), static_cast<QObject*>(FmtList->viewport()),
@@ -244,7 +246,7 @@ bool frmTrevoComDelView::eventFilter(QObject* watched, QEvent* event) {
       Forward([this] { model_.FmtNames_KeyEnter(); });
       return true;
     }
-    if (LeavesTheBox(event)) Forward([this] { model_.FmtNames_LostFocus(); });
+    if (LeavesTheBox(event)) Forward([this] { model_.FmtNames_LostFocus(); }, false);
   } else if (watched == Delim) {
     if (IsEnter(event)) {
       Forward([this] { model_.Delim_KeyEnter(); });
@@ -254,13 +256,13 @@ bool frmTrevoComDelView::eventFilter(QObject* watched, QEvent* event) {
       // Typing replaces the delimiter, "\T" and "\N" included.
       QTimer::singleShot(0, Delim, [this] { Delim->setSelection(0, 2); });
     }
-    if (LeavesTheBox(event)) Forward([this] { model_.Delim_LostFocus(); });
+    if (LeavesTheBox(event)) Forward([this] { model_.Delim_LostFocus(); }, false);
   } else if (watched == lstLLFormat) {
     if (IsEnter(event)) {
       Forward([this] { model_.lstLLFormat_KeyEnter(); });
       return true;
     }
-    if (LeavesTheBox(event)) Forward([this] { model_.lstLLFormat_LostFocus(); });
+    if (LeavesTheBox(event)) Forward([this] { model_.lstLLFormat_LostFocus(); }, false);
   } else if (watched == AddFmt) {
     // Enter or Space adds the field under the keyboard's cursor.
     if (event->type() == QEvent::KeyPress) {
@@ -285,7 +287,7 @@ bool frmTrevoComDelView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (LeavesTheBox(event)) {
       TakeFieldListCursor();
-      Forward([this] { model_.FmtList_LostFocus(); });
+      Forward([this] { model_.FmtList_LostFocus(); }, false);
     }
   } else if (watched == HdrList) {
     // Enter ends the editing, unless the lines are the fields.
@@ -295,10 +297,27 @@ bool frmTrevoComDelView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (LeavesTheBox(event)) {
       const std::string text = ToCp1252(HdrList->toPlainText());
-      Forward([this, text] { model_.HdrList_LostFocus(text); });
+      Forward([this, text] { model_.HdrList_LostFocus(text); }, false);
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void frmTrevoComDelView::LeaveFocusedBox() {
+  QWidget* focused = focusWidget();
+  if (focused == FmtNames || focused == FmtNames->lineEdit()) {
+    Forward([this] { model_.FmtNames_LostFocus(); }, false);
+  } else if (focused == Delim) {
+    Forward([this] { model_.Delim_LostFocus(); }, false);
+  } else if (focused == lstLLFormat) {
+    Forward([this] { model_.lstLLFormat_LostFocus(); }, false);
+  } else if (focused == HdrList) {
+    const std::string text = ToCp1252(HdrList->toPlainText());
+    Forward([this, text] { model_.HdrList_LostFocus(text); }, false);
+  } else if (focused == FmtList) {
+    TakeFieldListCursor();
+    Forward([this] { model_.FmtList_LostFocus(); }, false);
+  }
 }
 
 void frmTrevoComDelView::TakeFieldListCursor() {
@@ -311,11 +330,12 @@ void frmTrevoComDelView::TakeFieldListCursor() {
   model_.FmtListSelLength = 0;
 }
 
-void frmTrevoComDelView::Forward(const std::function<void()>& action) {
+void frmTrevoComDelView::Forward(const std::function<void()>& action, bool followFocus) {
   // A box the model shows moves the focus about; those moves are not the user's.
   if (forwarding_) return;
   forwarding_ = true;
   action();
+  if (!followFocus) model_.FocusRequest = frmTrevoComDel::Focus::kNone;
   Refresh();
   forwarding_ = false;
   if (model_.Closed) done(model_.Result == 0 ? QDialog::Accepted : QDialog::Rejected);

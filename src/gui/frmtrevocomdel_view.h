@@ -43,9 +43,14 @@ class frmTrevoComDelView : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Runs a user action on the model, then shows what it left.
-  void Forward(const std::function<void()>& action);
+  // Runs a user action on the model, then shows what it left. The focus goes
+  // where the model asks, except after leaving a box (followFocus false): a
+  // user who tabs or clicks elsewhere keeps the focus where they put it.
+  void Forward(const std::function<void()>& action, bool followFocus = true);
   void Refresh();
+  // What leaving the box that has the focus does, for a button pressed by
+  // its access key, which takes no focus.
+  void LeaveFocusedBox();
   // The cursor of the field list box handed to the model.
   void TakeFieldListCursor();
 
