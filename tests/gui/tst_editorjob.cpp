@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -136,6 +137,35 @@ class TestEditorJob : public QObject {
     QVERIFY2(written.find("\r\nPoint Name;Y Coordinate;X Coordinate\r\nBRASS CAP NE COR SEC 12;") !=
                  std::string::npos,
              written.c_str());
+  }
+
+  void theStandardLayoutRefusesChangesInABoxOverTheEditor() {
+    test::TempDir home;
+    Program p(home);
+    QVERIFY(p.started);
+    ModalScript script;
+    QString delimiterAfter, boxText;
+    bool fieldListFocused = false;
+    script.Then<frmTrevoComDelView>([&](frmTrevoComDelView* v) {
+      v->activateWindow();
+      Retype(v->Delim, QStringLiteral(";"));  // the box below opens from here
+      delimiterAfter = v->Delim->text();
+      fieldListFocused = v->focusWidget() == v->FmtList;
+      QTest::keyClick(v, Qt::Key_Escape);
+    });
+    script.Then<QMessageBox>([&](QMessageBox* box) {
+      boxText = box->text();
+      QVERIFY(qobject_cast<frmTrevoComDelView*>(box->parentWidget()));
+      box->accept();
+    });
+    p.view.mnuComDel->trigger();
+    QVERIFY2(script.Failures.isEmpty(), qPrintable(script.Failures.join('\n')));
+    QVERIFY(script.Done());
+    QCOMPARE(script.Titles.last(), QStringLiteral("No Changes Made"));
+    QCOMPARE(boxText, QStringLiteral("The Trevo Standard Format cannot be modified.  Try making a copy."));
+    QCOMPARE(delimiterAfter, QStringLiteral(","));
+    QVERIFY(fieldListFocused);
+    QCOMPARE(p.definitions.At(0).Delim, ',');
   }
 
   void escapeInTheEditorEndsTheJobQuietly() {
