@@ -265,10 +265,12 @@ TEST_F(DelimitedEditor, HeaderGenerateAndEdit) {
   editor.btnEditHdr.Click();
   EXPECT_TRUE(editor.HdrList.Enabled);
   EXPECT_EQ(editor.FocusRequest, frmTrevoComDel::Focus::kHdrList);
+  // The last caption gets the delimiter it lacks, so that no letter of it is
+  // cut when the header is written.
   editor.HdrList_LostFocus("North   ;  East ; Name");
   EXPECT_FALSE(editor.HdrList.Enabled);
-  EXPECT_EQ(Shown().Header, "North;East;Name");
-  EXPECT_EQ(editor.HdrList.Text(), "North ; East ; Name");
+  EXPECT_EQ(Shown().Header, "North;East;Name;");
+  EXPECT_EQ(editor.HdrList.Text(), "North ; East ; Name ; ");
   EXPECT_EQ(editor.FocusRequest, frmTrevoComDel::Focus::kFmtList);
 
   editor.btnNewFmt.Click();

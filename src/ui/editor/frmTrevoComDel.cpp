@@ -333,7 +333,11 @@ void frmTrevoComDel::HdrList_LostFocus(std::string_view text) {
   if (!HdrList.Enabled) return;
   HdrList.Enabled = false;
   if (!HasCurrent()) return;
-  CurrentFormat().Header = NormaliseHeader(text, delimCopy_);
+  std::string header = NormaliseHeader(text, delimCopy_);
+  // Output files get the header less its last character, the delimiter that
+  // ends every caption: one typed without it would lose its last letter.
+  if (!header.empty() && header.back() != delimCopy_) header += delimCopy_;
+  CurrentFormat().Header = header;
   ShowFormat(FmtList.SelStart);
   FocusRequest = Focus::kFmtList;
 }
