@@ -127,8 +127,12 @@ TEST_F(DelimitedEditor, OpensInEachModeWithItsCaptionAndPosition) {
   }
   EXPECT_EQ(editor.FmtNames.Items,
             (std::vector<std::string>{"Trevo Standard", "New Format", "New Format"}));
-  EXPECT_EQ(editor.AddFmt.ListCount(), kFieldTypeCount);
-  EXPECT_EQ(editor.AddFmt.Items.back(), "GeopakComment");
+  // The fields offered are the table's field types, in code order.
+  ASSERT_EQ(editor.AddFmt.ListCount(), kFieldTypeCount);
+  for (int code = 0; code < kFieldTypeCount; ++code) {
+    EXPECT_EQ(editor.AddFmt.Items[static_cast<std::size_t>(code)], FieldEditorCaption(code));
+  }
+  EXPECT_EQ(editor.AddFmt.Items[kFieldGeopakComment], "GeopakComment");
 }
 
 TEST_F(DelimitedEditor, ShowsTheStandardDefinition) {
