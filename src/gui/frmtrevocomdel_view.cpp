@@ -227,12 +227,9 @@ frmTrevoComDelView::frmTrevoComDelView(frmTrevoComDel& model, QWidget* parent)
     LeaveFocusedBox();
     Forward([this, on] { model_.chkShowHead.SetValue(on); });
   });
-  for (QObject* watched : {static_cast<QObject*>(FmtNames), static_cast<QObject*>(FmtNames->lineEdit()), static_cast<QObject*>(Delim),
-                           static_cast<QObject*>(lstLLFormat), static_cast<QObject*>(AddFmt),
-                           static_cast<QObject*>(FmtList), static_cast<QObject*>(FmtList->viewport()),
-                           static_cast<QObject*>(HdrList)}) {
-    watched->installEventFilter(this);
-  }
+  const QList<QWidget*> watched = {FmtNames, FmtNames->lineEdit(), Delim, lstLLFormat, AddFmt,
+                                   FmtList, FmtList->viewport(), HdrList};
+  for (QWidget* w : watched) w->installEventFilter(this);
 
   Refresh();
   FmtNames->setFocus();
