@@ -19,6 +19,7 @@
 #include "gui/about.h"
 #include "gui/chooser.h"
 #include "gui/cp1252.h"
+#include "gui/frmtrevocomdel_view.h"
 #include "gui/frmtrevodefptno_view.h"
 #include "gui/frmtrevoinput_view.h"
 #include "gui/frmtrevooutput_view.h"
@@ -26,6 +27,7 @@
 #include "gui/progress.h"
 #include "gui/qtprinter.h"
 #include "gui/widgets.h"
+#include "ui/editor/frmTrevoComDel.h"
 #include "ui/frmtrevodefptno.h"
 #include "ui/keyboard/frmTrevoInput.h"
 #include "ui/results/frmTrevoOutput.h"
@@ -108,7 +110,9 @@ void QtUi::SetMainWindow(QWidget* window, std::function<void()> refresh) {
 
 BoxAnswer QtUi::MessageBox(const std::string& text, const std::string& title, BoxStyle style) {
   ModalScope scope(*this);
-  QMessageBox box(main_);
+  // Over the window that asks (a modal window open over the main one).
+  QWidget* owner = QApplication::activeModalWidget();
+  QMessageBox box(owner ? owner : main_.data());
   box.setWindowTitle(Q(title));
   // Messages carry file names and file contents: never read them as markup.
   box.setTextFormat(Qt::PlainText);
@@ -262,6 +266,14 @@ void QtUi::ShowModal(ModalWindow window, WindowModel* model) {
         return;
       }
       break;
+    case ModalWindow::kDelimitedEditor:
+      if (auto* m = dynamic_cast<frmTrevoComDel*>(model)) {
+        frmTrevoComDelView view(*m, main_);
+        PlaceBeside(&view, main_);
+        view.exec();
+        return;
+      }
+      break;
     case ModalWindow::kPointNumbering:
       if (auto* m = dynamic_cast<frmTrevoDefPtNo*>(model)) {
         frmTrevoDefPtNoView view(*m, main_);
@@ -278,8 +290,8 @@ void QtUi::ShowModal(ModalWindow window, WindowModel* model) {
     default:
       break;
   }
-  // A window without a view here: a job carries on with its own defaults
-  // (the delimited layout last accepted, say); a menu command says so.
+  // A window without a view here: a job carries on with its own defaults;
+  // a menu command says so.
   if (!model) {
     QMessageBox::information(main_, QStringLiteral("Trevo"),
                              QStringLiteral("This window is not part of this build of Trevo."));

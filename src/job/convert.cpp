@@ -53,7 +53,7 @@ bool ReadsAsMinutesOrSecondsOf60(double value) {
 }
 
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
-    : state_(state), window_(window), ui_(ui), definitions_(definitions), editor_(definitions) {}
+    : state_(state), window_(window), ui_(ui), definitions_(definitions), editor_(definitions, ui) {}
 
 void ConvertJob::cmdExecute_Click() {
   if (running_) return;  // no second job while one runs
@@ -350,14 +350,11 @@ bool ConvertJob::RunPreparationDialogs() {
   const JobSettings& job = state_.Job;
   if (state_.BatchMode != 0) return true;
   auto chooseLayout = [&](char mode) {
-    editor_.Open(mode);
+    editor_.Open(mode, DefinitionsFilePath(state_.DataFolder));
     ui_.ShowModal(ModalWindow::kDelimitedEditor, &editor_);
-    if (editor_.Shown) return editor_.Accepted;
-    // Without an editor window the layout last accepted for this side, or
-    // the standard one, is used.
-    const int selected = mode == DelimitedDefinitions::kModeInput ? definitions_.SelectedInput
-                                                                  : definitions_.SelectedOutput;
-    return definitions_.Accept(selected >= 0 ? selected : 0);
+    // Only a layout the user accepted is used: an editor closed any other
+    // way, or never shown, ends the job quietly.
+    return editor_.Closed && editor_.Result == 0;
   };
   if (job.SourceFormat == kSrcDelimited && !chooseLayout(DelimitedDefinitions::kModeInput)) return false;
   if (job.TargetFormat == kTgtDelimited && !chooseLayout(DelimitedDefinitions::kModeOutput)) return false;
