@@ -1,4 +1,4 @@
-// The Geodimeter raw writers, and stations and radii converted between feet
+// The Geodimeter raw writers, with stations and radii converted between feet
 // and meters.
 
 #include <gtest/gtest.h>
@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "formats/survey/geodimeter.h"
-#include "formats/survey/stationing.h"
 
 namespace trevo {
 namespace {
@@ -49,7 +48,7 @@ TEST(GeodimeterAlignment, Groups) {
   EXPECT_EQ(GeodimeterAlignmentLines(p, toMeters), (Lines{"37=180500.123", "38=805255.500"}));
 }
 
-TEST(Stationing, Conversions) {
+TEST(GeodimeterAlignment, StationsAndRadiiInTheOtherUnit) {
   struct Case {
     std::string text;
     bool toFeet;
@@ -62,19 +61,19 @@ TEST(Stationing, Conversions) {
       {"1+234.567", true, "40+50.41"},
       // The rest is rounded before the split: 99.996 ft is 1+00.00, not 0+100.00.
       {"0+30.479", true, "1+00.00"},
-      {"-1+00", false, "-0+030.480"},
+      {"-1+00", false, "-1+969.520"},  // -1000 + 969.52 m
       {"1234.56", false, "1234.56"},  // no "+": left as it is
   };
-  for (const Case& c : cases) EXPECT_EQ(ConvertStation(c.text, c.toFeet), c.expected) << c.text;
-  EXPECT_EQ(ConvertStation("123456789+00", true).size(), 13u);
+  for (const Case& c : cases) EXPECT_EQ(ConvertStationText(c.text, c.toFeet), c.expected) << c.text;
+  EXPECT_EQ(ConvertStationText("123456789+00", true).size(), 13u);
 
-  EXPECT_EQ(ConvertRadius("  1000.000 R", false), "304.800610 R");
-  EXPECT_EQ(ConvertRadius("304.80061", true), "1000.000001");
-  EXPECT_EQ(ConvertRadius("   ", true), "   ");
-  EXPECT_EQ(ConvertRadius("TANGENT", true), "TANGENT");
+  EXPECT_EQ(ConvertRadiusText("  1000.000 R", false), "304.800610 R");
+  EXPECT_EQ(ConvertRadiusText("304.80061", true), "1000.000001");
+  EXPECT_EQ(ConvertRadiusText("   ", true), "   ");
+  EXPECT_EQ(ConvertRadiusText("TANGENT", true), "TANGENT");
   // A degree of curve of 5 30' in the 80-column form: R = 5729.578 / 5.5 ft.
-  EXPECT_EQ(ConvertRadius("  5 30 00.0L", false), "317.523428 L");
-  EXPECT_EQ(ConvertRadius("  5 30 00.0L", true), "  5 30 00.0L");
+  EXPECT_EQ(ConvertRadiusText("  5 30 00.0L", false), "317.523428 L");
+  EXPECT_EQ(ConvertRadiusText("  5 30 00.0L", true), "  5 30 00.0L");
 }
 
 }  // namespace

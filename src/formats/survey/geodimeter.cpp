@@ -2,7 +2,7 @@
 
 #include "core/formatting.h"
 #include "core/numbers.h"
-#include "formats/survey/stationing.h"
+#include "formats/survey/stations.h"
 
 namespace trevo {
 
@@ -19,6 +19,34 @@ bool WriteLines(TextWriter& target, const std::vector<std::string>& lines) {
 // ---------------------------------------------------------------------------
 // Writer
 
+std::string ConvertStationText(std::string_view station, bool toFeet) {
+  if (station.find('+') == std::string_view::npos) return std::string(station);
+  const StationParts parts = ConvertStation(StationValue(station), toFeet);
+  if (!parts.Valid) return std::string(station);
+  const std::string text =
+      std::to_string(parts.Whole) + "+" + FormatPattern(parts.Rest, toFeet ? "00.00" : "000.000");
+  return text.size() > 13 ? text.substr(text.size() - 13) : text;
+}
+
+std::string ConvertRadiusText(std::string_view radius, bool toFeet) {
+  const std::string trimmed = Trim(radius);
+  if (trimmed.empty()) return std::string(radius);
+  const char last = trimmed.back();
+  const std::string direction = (last == 'R' || last == 'L') ? std::string(" ") + last : "";
+  double value = 0;
+  if (IsDegreeOfCurve(radius)) {
+    // A degree of curve is defined on 100 feet: in meters it becomes the
+    // radius it stands for; a metric file's degree is left alone.
+    const double d = DegreeOfCurveValue(radius);
+    if (toFeet || d <= 0) return std::string(radius);
+    value = ConvertLength(kDegreeOfCurveFeet / d, false);
+  } else {
+    if (trimmed.find_first_of("0123456789") == std::string::npos) return std::string(radius);
+    value = ConvertLength(NumericValue(trimmed), toFeet);
+  }
+  return FormatPattern(RoundHalfEven(value, 6), "0.000000") + direction;
+}
+
 std::vector<std::string> GeodimeterControlLines(const PointRecord& point, int accuracy) {
   return {"5=" + point.PointNumber,
           "4=" + point.PointName,
@@ -30,20 +58,19 @@ std::vector<std::string> GeodimeterControlLines(const PointRecord& point, int ac
 AlignmentSettings AlignmentSettingsOf(const AppState& state) {
   AlignmentSettings s;
   s.Accuracy = state.Job.Accuracy;
-  // The unit letters say the length unit on both sides, geographic or not.
-  s.ConvertUnits = state.Job.SourceUnitsLetter != state.Job.TargetUnitsLetter;
-  s.TargetInFeet = state.Job.TargetUnitsLetter != "M";
+  s.ConvertUnits = LengthUnitsDiffer(state.Job);
+  s.TargetInFeet = TargetInFeet(state.Job);
   return s;
 }
 
 std::vector<std::string> GeodimeterAlignmentLines(const PointRecord& point, const AlignmentSettings& s) {
   std::vector<std::string> lines;
   if (!Trim(point.Station).empty())
-    lines.push_back("80=" + (s.ConvertUnits ? ConvertStation(point.Station, s.TargetInFeet) : point.Station));
+    lines.push_back("80=" + (s.ConvertUnits ? ConvertStationText(point.Station, s.TargetInFeet) : point.Station));
   lines.push_back("37=" + RoundToAccuracy(point.TargetY, s.Accuracy));
   lines.push_back("38=" + RoundToAccuracy(point.TargetX, s.Accuracy));
   if (!Trim(point.Radius).empty())
-    lines.push_back("64=" + (s.ConvertUnits ? ConvertRadius(point.Radius, s.TargetInFeet) : point.Radius));
+    lines.push_back("64=" + (s.ConvertUnits ? ConvertRadiusText(point.Radius, s.TargetInFeet) : point.Radius));
   return lines;
 }
 
