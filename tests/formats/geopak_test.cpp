@@ -89,6 +89,18 @@ TEST(GeopakPrintPoints, NeOrderAndTheOnlyPointOnTheLastLine) {
   EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPoint);
   EXPECT_EQ(r.points[0].PointNumber, "17");
   EXPECT_DOUBLE_EQ(r.points[0].Elevation, 12);
+
+  // A page break before the first point: its heading is no point line.
+  r = ReadAll(
+      "   Point      Northing     Easting      Station Elev\r\n"
+      "----------- ------------ ------------ ------- ----\r\n"
+      "*\r\n"
+      "   Point      Northing     Easting      Station Elev\r\n"
+      "----------- ------------ ------------ ------- ----\r\n"
+      "18          500000.0     2600000.0    1+00    12\r\n");
+  ASSERT_EQ(r.results.size(), 1u);
+  EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPoint);
+  EXPECT_EQ(r.results[0].Line, 6);
 }
 
 TEST(GeopakPrintPoints, HeaderFaults) {

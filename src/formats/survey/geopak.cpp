@@ -44,6 +44,36 @@ std::optional<std::string> ValueAfterColon(std::string_view line) {
   return Trim(line.substr(colon + 1));
 }
 
+// Reads on to the next point line and leaves it in v.GeopakLine; false when
+// the file ends first. A page break's heading block is passed over up to and
+// including its underline; the Feature and Description lines met on the way
+// go into point (when there is one); other lines are passed by.
+bool ReadToPointLine(TextReader& source, FormatJobValues& v, PointRecord* point) {
+  v.GeopakLine.clear();
+  while (!source.AtEndOfStream()) {
+    std::string line = source.ReadLine();
+    if (IsPageBreak(line)) {
+      while (!source.AtEndOfStream() && !StartsWith(source.ReadLine(), kDashes)) {
+      }
+      continue;
+    }
+    if (IsPointLine(line)) {
+      v.GeopakLine = std::move(line);
+      v.GeopakLineNumber = source.LineNumber();
+      return true;
+    }
+    // A continuation line begins with eleven blanks.
+    if (!point || !StartsWith(line, "           ")) continue;
+    const std::string upper = ToUpper(line);
+    if (upper.find("FEATURE") != std::string::npos) {
+      if (auto value = ValueAfterColon(line)) point->FeField = *value;
+    } else if (upper.find("DESCRIPTION") != std::string::npos) {
+      if (auto value = ValueAfterColon(line)) point->PointName = *value;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -78,15 +108,8 @@ std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& 
     from = at + 2;
   }
 
-  while (!source.AtEndOfStream()) {
-    std::string line = source.ReadLine();
-    if (IsPointLine(line)) {
-      v.GeopakLine = std::move(line);
-      v.GeopakLineNumber = source.LineNumber();
-      return std::nullopt;
-    }
-  }
-  return noPoints;
+  if (!ReadToPointLine(source, v, nullptr)) return noPoints;
+  return std::nullopt;
 }
 
 std::optional<JobFault> GeopakReader::ReadHeader(TextReader& source, TextWriter*, AppState& state) {
@@ -113,33 +136,7 @@ ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, FormatJobValu
   point.FeField.clear();
   point.PointName.clear();
 
-  // Read ahead to the next point line.
-  v.GeopakLine.clear();
-  while (true) {
-    if (source.AtEndOfStream()) {
-      endOfSource = true;
-      break;
-    }
-    std::string next = source.ReadLine();
-    if (IsPageBreak(next)) {
-      while (!source.AtEndOfStream() && !StartsWith(source.ReadLine(), kDashes)) {
-      }
-      continue;
-    }
-    if (IsPointLine(next)) {
-      v.GeopakLine = std::move(next);
-      v.GeopakLineNumber = source.LineNumber();
-      break;
-    }
-    // A continuation line begins with eleven blanks; others are passed by.
-    const std::string upper = ToUpper(next);
-    if (!StartsWith(next, "           ")) continue;
-    if (upper.find("FEATURE") != std::string::npos) {
-      if (auto value = ValueAfterColon(next)) point.FeField = *value;
-    } else if (upper.find("DESCRIPTION") != std::string::npos) {
-      if (auto value = ValueAfterColon(next)) point.PointName = *value;
-    }
-  }
+  if (!ReadToPointLine(source, v, &point)) endOfSource = true;
   if (!coordinates) return ReadResult::PassedOver(lineNumber, "no coordinates");
   return ReadResult::Point(lineNumber);
 }
