@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/survey/geodimeter.h"
+#include "formats/survey/stations.h"
 
 namespace trevo {
 namespace {
@@ -67,13 +68,14 @@ TEST(GeodimeterAlignment, StationsAndRadiiInTheOtherUnit) {
   for (const Case& c : cases) EXPECT_EQ(ConvertStationText(c.text, c.toFeet), c.expected) << c.text;
   EXPECT_EQ(ConvertStationText("123456789+00", true).size(), 13u);
 
-  EXPECT_EQ(ConvertRadiusText("  1000.000 R", false), "304.800610 R");
-  EXPECT_EQ(ConvertRadiusText("304.80061", true), "1000.000001");
-  EXPECT_EQ(ConvertRadiusText("   ", true), "   ");
-  EXPECT_EQ(ConvertRadiusText("TANGENT", true), "TANGENT");
+  EXPECT_EQ(ConvertRadiusText("  1000.000 R", "", false), "304.800610 R");
+  EXPECT_EQ(ConvertRadiusText("304.80061", "", true), "1000.000001");
+  EXPECT_EQ(ConvertRadiusText("   ", "", true), "   ");
+  EXPECT_EQ(ConvertRadiusText("TANGENT", "", true), "TANGENT");
   // A degree of curve of 5 30' in the 80-column form: R = 5729.578 / 5.5 ft.
-  EXPECT_EQ(ConvertRadiusText("  5 30 00.0L", false), "317.523428 L");
-  EXPECT_EQ(ConvertRadiusText("  5 30 00.0L", true), "  5 30 00.0L");
+  EXPECT_EQ(ConvertRadiusText("  5 30 00.00", "", false), "317.523428");
+  EXPECT_EQ(ConvertRadiusText("  5 30 00.00", "PISC", false), "  5 30 00.00");
+  EXPECT_EQ(ConvertRadiusText("  5 30 00.00", "", true), "  5 30 00.00");
 }
 
 }  // namespace

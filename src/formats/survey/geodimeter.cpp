@@ -19,34 +19,6 @@ bool WriteLines(TextWriter& target, const std::vector<std::string>& lines) {
 // ---------------------------------------------------------------------------
 // Writer
 
-std::string ConvertStationText(std::string_view station, bool toFeet) {
-  if (station.find('+') == std::string_view::npos) return std::string(station);
-  const StationParts parts = ConvertStation(StationValue(station), toFeet);
-  if (!parts.Valid) return std::string(station);
-  const std::string text =
-      std::to_string(parts.Whole) + "+" + FormatPattern(parts.Rest, toFeet ? "00.00" : "000.000");
-  return text.size() > 13 ? text.substr(text.size() - 13) : text;
-}
-
-std::string ConvertRadiusText(std::string_view radius, bool toFeet) {
-  const std::string trimmed = Trim(radius);
-  if (trimmed.empty()) return std::string(radius);
-  const char last = trimmed.back();
-  const std::string direction = (last == 'R' || last == 'L') ? std::string(" ") + last : "";
-  double value = 0;
-  if (IsDegreeOfCurve(radius)) {
-    // A degree of curve is defined on 100 feet: in meters it becomes the
-    // radius it stands for; a metric file's degree is left alone.
-    const double d = DegreeOfCurveValue(radius);
-    if (toFeet || d <= 0) return std::string(radius);
-    value = ConvertLength(kDegreeOfCurveFeet / d, false);
-  } else {
-    if (trimmed.find_first_of("0123456789") == std::string::npos) return std::string(radius);
-    value = ConvertLength(NumericValue(trimmed), toFeet);
-  }
-  return FormatPattern(RoundHalfEven(value, 6), "0.000000") + direction;
-}
-
 std::vector<std::string> GeodimeterControlLines(const PointRecord& point, int accuracy) {
   return {"5=" + point.PointNumber,
           "4=" + point.PointName,
@@ -70,7 +42,7 @@ std::vector<std::string> GeodimeterAlignmentLines(const PointRecord& point, cons
   lines.push_back("37=" + RoundToAccuracy(point.TargetY, s.Accuracy));
   lines.push_back("38=" + RoundToAccuracy(point.TargetX, s.Accuracy));
   if (!Trim(point.Radius).empty())
-    lines.push_back("64=" + (s.ConvertUnits ? ConvertRadiusText(point.Radius, s.TargetInFeet) : point.Radius));
+    lines.push_back("64=" + (s.ConvertUnits ? ConvertRadiusText(point.Radius, point.PhField, s.TargetInFeet) : point.Radius));
   return lines;
 }
 

@@ -5,7 +5,6 @@
 // with coordinates and radius. Neither is read.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/state.h"
@@ -34,16 +33,6 @@ AlignmentSettings AlignmentSettingsOf(const AppState& state);
 // The alignment group: 80= station (when there is one), 37= Y, 38= X, 64=
 // radius (when there is one). A station or radius of blanks is none.
 std::vector<std::string> GeodimeterAlignmentLines(const PointRecord& point, const AlignmentSettings& settings);
-
-// A station with "+" in the other unit: feet as hundreds "+" the rest with
-// two decimals ("40+50.41"), meters as thousands "+" three decimals
-// ("1+234.567"); at most its last 13 characters. A station without "+" stays.
-std::string ConvertStationText(std::string_view station, bool toFeet);
-// A radius in the other unit with six decimals, its curve direction ("R" or
-// "L" last) kept after a blank. A degree of curve ("DDD MM SS.ss") becomes the
-// radius it stands for when converted to meters and stays as it is for feet;
-// a blank or number-less radius stays too.
-std::string ConvertRadiusText(std::string_view radius, bool toFeet);
 
 bool WriteGeodimeterControl(TextWriter& target, const PointRecord& point, int accuracy);
 bool WriteGeodimeterAlignment(TextWriter& target, const PointRecord& point, const AlignmentSettings& settings);
