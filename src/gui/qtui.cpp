@@ -23,12 +23,14 @@
 #include "gui/frmtrevodefptno_view.h"
 #include "gui/frmtrevoinput_view.h"
 #include "gui/frmtrevooutput_view.h"
+#include "gui/frmtrevowaypointname_view.h"
 #include "gui/helpwindow.h"
 #include "gui/progress.h"
 #include "gui/qtprinter.h"
 #include "gui/widgets.h"
 #include "ui/editor/frmTrevoComDel.h"
 #include "ui/frmtrevodefptno.h"
+#include "ui/frmtrevowaypointname.h"
 #include "ui/keyboard/frmTrevoInput.h"
 #include "ui/results/frmTrevoOutput.h"
 
@@ -277,6 +279,14 @@ void QtUi::ShowModal(ModalWindow window, WindowModel* model) {
     case ModalWindow::kPointNumbering:
       if (auto* m = dynamic_cast<frmTrevoDefPtNo*>(model)) {
         frmTrevoDefPtNoView view(*m, main_);
+        PlaceBeside(&view, main_);
+        view.exec();
+        return;
+      }
+      break;
+    case ModalWindow::kWaypointName:
+      if (auto* m = dynamic_cast<frmTrevoWaypointName*>(model)) {
+        frmTrevoWaypointNameView view(*m, main_);
         PlaceBeside(&view, main_);
         view.exec();
         return;

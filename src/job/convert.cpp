@@ -53,7 +53,8 @@ bool ReadsAsMinutesOrSecondsOf60(double value) {
 }
 
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
-    : state_(state), window_(window), ui_(ui), definitions_(definitions), editor_(definitions, ui) {}
+    : state_(state), window_(window), ui_(ui), definitions_(definitions), editor_(definitions, ui),
+      waypointName_(state.Job) {}
 
 void ConvertJob::cmdExecute_Click() {
   if (running_) return;  // no second job while one runs
@@ -253,6 +254,16 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
              BoxStyle::kExclamation);
       return false;
     }
+    // These targets write coordinates as lengths rounded to the accuracy:
+    // a latitude would lose its seconds (46.0933120 written as 46.093).
+    if (tgt == kTgtGeodimeterAlignment || tgt == kTgtGeopakXY || tgt == kTgtGeopakNE) {
+      Refuse(std::string(tgt == kTgtGeodimeterAlignment ? "Geodimeter Raw Alignment" : "Geopak Input") +
+                 " format not valid with NAD27 or NAD83 lat/long map projection:" + kCrLf +
+                 "its coordinates are written as lengths rounded to the chosen accuracy, which would put "
+                 "latitudes and longitudes up to 100 m off.",
+             kTgtTitle, BoxStyle::kExclamation);
+      return false;
+    }
   }
   // Formats this version has no reader or writer for are refused before
   // anything is opened.
@@ -358,6 +369,15 @@ bool ConvertJob::RunPreparationDialogs() {
   };
   if (job.SourceFormat == kSrcDelimited && !chooseLayout(DelimitedDefinitions::kModeInput)) return false;
   if (job.TargetFormat == kTgtDelimited && !chooseLayout(DelimitedDefinitions::kModeOutput)) return false;
+  // The waypoint NAME source; without a window the last choice holds.
+  if (job.TargetFormat == kTgtTrimbleWaypoints) {
+    waypointName_.Form_Load();
+    ui_.ShowModal(ModalWindow::kWaypointName, &waypointName_);
+    if (waypointName_.Shown && !waypointName_.Continued) {
+      state_.ErrorMessage.clear();
+      return false;
+    }
+  }
   return true;
 }
 

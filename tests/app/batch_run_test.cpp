@@ -108,5 +108,43 @@ TEST_F(BatchRun, FaultsAndTheirExitStatus) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.sdms"));
 }
 
+// Unattended, the waypoint name dialog is not shown: names are the point
+// numbers, and a point without elevation gets the default of the target unit.
+// Blocks and lines without coordinates are named on standard error and end
+// the run with status 4; a header fault leaves the old target as it was.
+TEST_F(BatchRun, TrimbleGeopakAndGeodimeterDefaults) {
+  const std::string log = FixturePath("survey/trimble-geographic.log").string();
+  Outcome run = Trevo("-Q '" + log + "' wp.txt -SF6 -TF6 -SP1 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(run.err, "Trevo: line 22, point 13 \"NO FIX\": no coordinates\nTrevo: 3 of 4 points converted\n");
+  EXPECT_EQ(ReadBytes(dir / "wp.txt"),
+            "$Trevo#3$ NAD83 Kestava State Plane Central NAD83 (Feet)\r\n"
+            "2645422.032,477461.293,912.350,\"1001\"\r\n"
+            "2688773.716,583444.546,1000,\"12\"\r\n"
+            "2470112.274,773906.116,1010.500,\"5\"\r\n");
+  // PN in PD, metric target: 300 for the missing elevation.
+  run = Trevo("-Q '" + log + "' wp.txt -SF7 -TF6 -SP1 -TP4 -SUE -TUM");
+  EXPECT_EQ(run.status, 4);
+  EXPECT_NE(ReadBytes(dir / "wp.txt").find("\r\n819539.868,177834.253,300,\"12\"\r\n"), std::string::npos);
+  EXPECT_NE(ReadBytes(dir / "wp.txt").find(",\"1003\"\r\n"), std::string::npos);
+
+  run = Trevo("-Q '" + FixturePath("survey/geopak-xy.txt").string() + "' ne.txt -SF8 -TF16 -SP4 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(run.err, "Trevo: line 15, point 1004 \"LOST\": no coordinates\nTrevo: 4 of 5 points converted\n");
+  EXPECT_EQ(ReadBytes(dir / "ne.txt"), ReadBytes(FixturePath("survey/geopak-xy-to-ne.txt")));
+
+  WriteBytes(dir / "ne.txt", "old\r\n");
+  WriteBytes(dir / "empty.txt", "no heading here\r\n");
+  run = Trevo("-Q empty.txt ne.txt -SF8 -TF16 -SP4 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Batch Mode Error: No Geopak Points Found in\nempty.txt\n");
+  EXPECT_EQ(ReadBytes(dir / "ne.txt"), "old\r\n");
+
+  // Geodimeter control with a geographic target is refused.
+  run = Trevo("-Q '" + FixturePath("survey/geopak-xy.txt").string() + "' raw.txt -SF8 -TF8 -SP4 -TP1 -SUE -TUE");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Batch Mode Error: Geodimeter Raw format not valid with NAD27 or NAD83 lat/long map projection\n");
+}
+
 }  // namespace
 }  // namespace trevo::test
