@@ -7,14 +7,14 @@
 #   bash scripts/guide-shots.sh [SHOT...]
 #
 # Without names every picture is taken again. Needs (installed as root when
-# missing): xvfb openbox xdotool scrot xterm poppler-utils.
+# missing): xvfb openbox xdotool scrot xterm poppler-utils pngquant.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TREVO_BUILD_DIR:-$here/build}
 out=$here/data/help/images
 trevo=$build/bin/trevo
 
-need=(xvfb openbox xdotool scrot xterm poppler-utils)
+need=(xvfb openbox xdotool scrot xterm poppler-utils pngquant)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -74,14 +74,37 @@ wait_title() {
   return 1
 }
 
+# A picture made small: a palette of the colours it uses.
+shrink() { pngquant --quality 70-95 --speed 1 --force --output "$1" "$1"; }
+
 # The active window, frame and title included.
 shot() {
   scrot -o -u -b "$out/$1.png"
+  shrink "$out/$1.png"
   echo "  $1.png"
 }
 
 # Clicks a point of a window, in the window's own coordinates.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+
+# Accepts the layout window a delimited job opens, as often as it opens.
+accept_layouts() {
+  local id name
+  for _ in $(seq 30); do
+    sleep 0.2
+    id=$(xdotool getactivewindow 2>/dev/null || true)
+    name=$(xdotool getwindowname "$id" 2>/dev/null || true)
+    if [[ $name =~ Delimited\ Format ]]; then
+      # Accept and Continue, at the window's lower right corner (its "C"
+      # is also the access key of Copy).
+      eval "$(xdotool getwindowgeometry --shell "$id")"
+      click "$id" $((WIDTH - 72)) $((HEIGHT - 27))
+      sleep 0.5
+    elif [[ $name =~ ${1:-Conversion\ Output} ]]; then
+      return 0
+    fi
+  done
+}
 
 trevo_pid=
 start() {
@@ -144,6 +167,7 @@ scene_filejob() {
   sleep 0.4
   shot filejob-window
   xdotool key alt+c
+  accept_layouts
   r=$(wait_title 'Conversion Output')
   xdotool windowsize "$r" 1000 300
   sleep 0.5
@@ -161,6 +185,7 @@ scene_filejob() {
   shot report-file
   kill "$xterm_pid"
   pdftoppm -png -r 80 -f 1 -l 1 -x 0 -y 0 -W 680 -H 250 -singlefile "$HOME/print.pdf" "$out/printout"
+  shrink "$out/printout.png"
   echo "  printout.png"
 }
 
@@ -173,6 +198,25 @@ scene_editor() {
   wait_title 'Delimited' >/dev/null
   shot delimited-editor
   stop
+}
+
+scene_survey() {
+  # Delimited points to a survey format: the Geopak XY input file.
+  start "$work/jobs/points.csv" "$work/jobs/points.gpk" -SF2 -TF15 -SP1 -TP4 -SUE -TUE -F4 -Y11
+  w=$(wait_title '^Trevo Version')
+  shot survey-window
+  xdotool key alt+c
+  accept_layouts
+  r=$(wait_title 'Conversion Output')
+  stop
+  xterm -geometry 82x12 -fa Monospace -fs 10 -bg white -fg black -T "points.gpk" \
+    -e bash -c "cat '$work/jobs/points.gpk'; exec sleep 60" &
+  pids+=($!)
+  xterm_pid=$!
+  wait_title '^points.gpk' >/dev/null
+  sleep 0.5
+  shot survey-file
+  kill "$xterm_pid"
 }
 
 scene_commandline() {
@@ -202,6 +246,7 @@ scene_nad27() {
   wait_title '^Warning' >/dev/null
   shot nad27-warning
   xdotool key Return
+  accept_layouts
   r=$(wait_title 'Conversion Output')
   xdotool windowsize "$r" 1000 300
   sleep 0.5
@@ -224,7 +269,7 @@ scene_nad27() {
 
 # Each scene runs in a subshell of its own: one that fails (a window that does
 # not exist in this build) ends its programs and leaves the others to run.
-scenes=(keyboard filejob editor commandline nad27)
+scenes=(keyboard filejob editor survey commandline nad27)
 [ ${#wanted[@]} -gt 0 ] && scenes=("${wanted[@]}")
 echo "Pictures in $out:"
 failed=()
