@@ -25,10 +25,12 @@ QStringList g_failures;
 // wait for the main window, choose the delimited source in its dialog and
 // close the window.
 void DriveTheProgram() {
+  // Both belong to the application and go with it.
   auto* script = new test::ModalScript(20000);
+  script->setParent(QCoreApplication::instance());
   const QString sample = FromPath((test::ShareDir() / "samples" / "control-points.csv").string());
   script->Then<QFileDialog>([sample](QFileDialog* d) { test::AcceptFile(d, sample); });
-  auto* poll = new QTimer;
+  auto* poll = new QTimer(QCoreApplication::instance());
   poll->setInterval(20);
   QObject::connect(poll, &QTimer::timeout, [poll, script] {
     frmTrevoView* view = nullptr;
