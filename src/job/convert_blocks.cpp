@@ -34,7 +34,7 @@ struct BlockRecord {
   bool Convert = false;  // the record goes to the engine
   int16_t Result = 0;
   double SourceY = 0, SourceX = 0;  // before conversion, for the lat/long hint
-  std::string Output;
+  std::string Output;  // the target line with its CR LF
 };
 
 }  // namespace
@@ -148,7 +148,10 @@ bool ConvertJob::BlockLoop() {
         PointRecord& p = r.Point;
         r.Result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX,
                                     p.Elevation, t.Target, p.ThetaAngle, t.Form);
-        if (r.Result <= 0) r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
+        if (r.Result <= 0) {
+          r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
+          r.Output += "\r\n";
+        }
       }
     });
 
@@ -170,8 +173,7 @@ bool ConvertJob::BlockLoop() {
         PointNotWritten(r.LineNumber, state_.Scratch, /*askUser=*/true);
       } else {
         state_.ConvResult = r.Result;
-        state_.OutputLine = r.Output;
-        if (!Out().WriteLine(r.Output)) {
+        if (!Out().Write(r.Output)) {
           StopWithFault("The target file \"" + job.TargetFile + "\" cannot be written: " + Out().Error() + ".",
                         "Target File", false);
           return true;
