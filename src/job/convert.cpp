@@ -5,6 +5,8 @@
 
 #include "core/numbers.h"
 #include "engine/engine.h"
+#include "geodb/batchjobs.h"
+#include "geodb/csvsource.h"
 #include "ui/batchmode.h"
 
 namespace trevo {
@@ -115,17 +117,24 @@ void ConvertJob::Refuse(const std::string& text, const std::string& title, BoxSt
 
 bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
   JobSettings& job = state_.Job;
+  // The geodetic CSV source checks its choices before anything else.
+  if (window_.lstSourceFormat.ListIndex() == kSrcGeodeticCsv && !window_.PrepareCsvJob()) {
+    outcome_ = Outcome::kRefused;
+    return false;
+  }
   ReadSettingsFromWindow(adjustmentSuffix);
 
   if (state_.BatchMode > 0) definitions_.InstallBatchLists();
 
   const int src = job.SourceFormat;
   const int tgt = job.TargetFormat;
-  if (src == kSrcGeodeticsSpecial || src == kSrcRbtBatch || src == kSrcDwlBatch ||
-      src == kSrcGeodeticCsv) {
-    Refuse(std::string("The \"") + kSourceNames[src] +
-               "\" jobs are not part of this version of Trevo.",
-           "Not available", BoxStyle::kExclamation);
+  if (src == kSrcGeodeticsSpecial || src == kSrcRbtBatch || src == kSrcDwlBatch) {
+    // The database jobs run whole files at the finest rounding.
+    const int16_t accuracy = job.Accuracy;
+    job.Accuracy = 0;
+    RunDatabaseJob();
+    job.Accuracy = accuracy;
+    state_.ErrorMessage.clear();
     return false;
   }
   if (src == kSrcMaptech) {
@@ -433,6 +442,11 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
       job.TargetFile += ".txt";
       window_.txtTargetFile.SetText(job.TargetFile);
     }
+    if (job.SourceFormat == kSrcGeodeticCsv) {
+      const GeodeticCsvSettings& csv = state_.GeodeticCsv;
+      if (csv.SheetCount > 0 && csv.CurrentSheet >= 1 && csv.CurrentSheet <= csv.SheetCount)
+        job.SourceFile = csv.SheetFiles[csv.CurrentSheet - 1u];
+    }
     // The source is opened first: a job that cannot read its source never
     // replaces an existing target.
     if (job.SourceFormat != kSrcKeyboard && !OpenSource()) return CloseAll();
@@ -466,8 +480,81 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
 
   // 10. and 11.
   ui_.SetBusy(true);
-  const bool cancelled = !PointLoop();
+  bool cancelled = !PointLoop();
+  // 12. The further sheets of a geodetic CSV job.
+  while (!cancelled && !writeFailed_ && !readFailed_ && NextGeodeticSheet()) cancelled = !PointLoop();
+  if (job.SourceFormat == kSrcGeodeticCsv && state_.BatchMode == 0) {
+    const std::string summary = GeodeticCsvSummary(state_.Formats);
+    if (!summary.empty()) ui_.MessageBox(summary, "Geodetic CSV Source", BoxStyle::kInformation);
+  }
   EndJob(!writeFailed_ && !readFailed_ && !cancelled, cancelled);
+}
+
+bool ConvertJob::NextGeodeticSheet() {
+  JobSettings& job = state_.Job;
+  GeodeticCsvSettings& csv = state_.GeodeticCsv;
+  if (job.SourceFormat != kSrcGeodeticCsv || csv.CurrentSheet >= csv.SheetCount) return false;
+  source_.Close();
+  ++csv.CurrentSheet;
+  job.SourceFile = csv.SheetFiles[csv.CurrentSheet - 1u];
+  if (!OpenSource() || (reader_ && reader_->ReadHeader(source_, &target_, state_)) || source_.Failed()) {
+    if (source_.Failed()) SourceReadFault();
+    readFailed_ = true;
+    return false;
+  }
+  if (writer_ && target_.IsOpen() && !writer_->WriteOpening(target_, state_)) {
+    FileFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + target_.Error() + ".",
+              "Target File");
+    writeFailed_ = true;
+    return false;
+  }
+  return true;
+}
+
+void ConvertJob::RunDatabaseJob() {
+  JobSettings& job = state_.Job;
+  const int src = job.SourceFormat;
+  const DumpJob which = src == kSrcGeodeticsSpecial ? DumpJob::kGeodeticsSpecial
+                        : src == kSrcRbtBatch       ? DumpJob::kRbt
+                                                    : DumpJob::kDwl;
+  const int wanted = src == kSrcGeodeticsSpecial ? kTgtGeodeticsSpecial
+                     : src == kSrcRbtBatch       ? kTgtRbtBatch
+                                                 : kTgtDwlBatch;
+  if (job.TargetFormat != wanted) {
+    Refuse(std::string("The target format must be ") +
+               (src == kSrcGeodeticsSpecial ? "Geodetics Special"
+                : src == kSrcRbtBatch       ? "RBT Database Dump"
+                                            : "DWL Database Dump"),
+           "Invalid target", BoxStyle::kExclamation);
+    return;
+  }
+  if (!state_.Engine) {
+    Refuse("The TrevoX Object could not be loaded.", "Missing Component", BoxStyle::kOkOnly);
+    return;
+  }
+  // Geodetics Special writes meters when the target projection box says so.
+  if (src == kSrcGeodeticsSpecial)
+    job.TargetUnitsLetter = window_.txtTargetProjection.Text().find_first_of("Mm") != std::string::npos ? "M" : "";
+  ui_.SetBusy(true);
+  const DumpJobResult result =
+      RunDumpJob(which, *state_.Engine, job.SourceFile, job.TargetFile, job.TargetUnitsLetter, job.Accuracy);
+  ui_.SetBusy(false);
+  switch (result.What) {
+    case DumpJobResult::Kind::kSourceFault:
+    case DumpJobResult::Kind::kNoData:
+      FileFault(result.Error, "Source File");
+      return;
+    case DumpJobResult::Kind::kTargetFault:
+      FileFault(result.Error, "Target File");
+      return;
+    case DumpJobResult::Kind::kWritten:
+      break;
+  }
+  outcome_ = Outcome::kCompleted;
+  if (state_.BatchMode != 0) return;
+  const std::string summary = DumpJobSummary(result);
+  if (!summary.empty()) ui_.MessageBox(summary, "Lines Not Converted", BoxStyle::kExclamation);
+  ui_.MessageBox(DumpJobFinishedText(which), "Finished", BoxStyle::kInformation);
 }
 
 bool ConvertJob::PointLoop() {

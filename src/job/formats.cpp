@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "formats/delimited/delimited.h"
+#include "geodb/csvsource.h"
 
 namespace trevo {
 namespace {
@@ -58,6 +59,9 @@ template <class T>
 std::unique_ptr<SourceReader> NewReader(DelimitedDefinitions& d) {
   return std::make_unique<T>(d);
 }
+std::unique_ptr<SourceReader> NewGeodeticCsvReader(DelimitedDefinitions&) {
+  return std::make_unique<GeodeticCsvReader>();
+}
 template <class T>
 std::unique_ptr<TargetWriter> NewWriter(DelimitedDefinitions& d) {
   return std::make_unique<T>(d);
@@ -82,7 +86,7 @@ const ReaderFactory kReaders[] = {
     /* 10 DWL batch (whole-file job) */ nullptr,
     /* 11 Maptech */ NewReader<DelimitedReader>,
     /* 12 Waypoints+ */ NewReader<DelimitedReader>,
-    /* 13 geodetic database CSV */ nullptr,
+    /* 13 geodetic database CSV */ NewGeodeticCsvReader,
 };
 
 // One row per target format index; nullptr where this build has no writer
