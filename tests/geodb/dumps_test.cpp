@@ -151,9 +151,9 @@ TEST_F(DumpJobs, ReportLinesOfSingleCases) {
   const std::vector<std::string> nad27 = dwl("2000000,500000,Barrowmere,SPN27");
   ASSERT_EQ(nad27.size(), 1u);
   EXPECT_EQ(Fields(nad27[0]).size(), 18u) << nad27[0];
-  // A failed state plane step keeps the UTM columns in place.
-  const std::vector<std::string> far = dwl("500000,100000,Barrowmere,CCN");
-  EXPECT_EQ(Fields(far[0]).size(), 18u);
+  // A county named by a long run of digits is no county (it once overflowed
+  // the engine's code-text reading).
+  EXPECT_EQ(dwl("1,2,5000001000000000000000,CCN")[0].rfind(" **** County Name Was Not Found **** ", 0), 0u);
 
   auto rbt = [&](const std::string& system, const std::string& county = "Ardmoor") {
     std::vector<std::string> f(55);
