@@ -171,6 +171,9 @@ GeodeticScan ScanGeodeticCsv(GeodeticCsvSettings& csv) {
       if (first && s == 0) {
         // The first line of the first sheet gives the number of fields, and
         // when it is a header, the positions of the columns it names.
+        // A header names every column it has: a name it lacks has no column
+        // (its default position would read some other column of this layout).
+        if (header) csv.Columns.fill(0);
         std::string rest = line;
         int count = 0;
         bool more = true;

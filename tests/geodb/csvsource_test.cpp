@@ -129,6 +129,12 @@ TEST_F(Sheets, ScanOffersWhatTheSheetsHold) {
        {"Lake County", "North Shore"},
        {},
        "Lake"},
+      {"a header naming a few columns: the others are not read",
+       "NAME,NAD83(07)LAT,NAD83(07)LON,NAVD88,COUNTY ZONE\r\nA,46.45,92.3,1200,Abelin\r\n",
+       {"NAD83(2007) ADJ.", "Reference Coords."},
+       {},
+       {"NAVD88"},
+       "Abelin"},
       {"nothing usable", "NAME\r\n", {"Reference Coords."}, {}, {}, ""},
   };
   for (const auto& c : cases) {
