@@ -221,6 +221,14 @@ struct GeodeticCsvSettings {
   int16_t VerticalSet = 0;    // 13 NAVD88, 14 NGVD29; 0 none chosen
 };
 
+// How the last file job went, for the unattended run's summary and exit
+// status.
+struct JobSummary {
+  int64_t Points = 0;     // records meant to give a point
+  int64_t Converted = 0;  // points written
+  bool Stopped = false;   // the job was stopped before the end of its source
+};
+
 struct AppState {
   std::shared_ptr<trevo::Engine> Engine;
   trevo::FileSystem FileSystem;
@@ -243,6 +251,7 @@ struct AppState {
   PointRecord Point;
   JobSettings Job;
   FormatJobValues Formats;
+  JobSummary LastJob;
   GeodeticCsvSettings GeodeticCsv;
 };
 
