@@ -10,6 +10,50 @@
 namespace trevo::test {
 namespace {
 
+// The real engine, with a record of the lookups and the conversions asked.
+class RecordingEngine : public Engine {
+ public:
+  explicit RecordingEngine(Engine& real) : real_(real) {}
+  double GetVersion() override { return real_.GetVersion(); }
+  int16_t TrevoVert(double& sy, double& sx, double& se, std::string& sp, double& ty, double& tx, double& te,
+                    std::string& tp, std::string& theta, std::string& form) override {
+    Conversions.push_back(sp + ">" + tp);
+    return real_.TrevoVert(sy, sx, se, sp, ty, tx, te, tp, theta, form);
+  }
+  int16_t TrevoVert(double& sy, double& sx, double& se, std::string& sp, double& ty, double& tx, double& te,
+                    std::string& tp, std::string& theta) override {
+    Conversions.push_back(sp + ">" + tp);
+    return real_.TrevoVert(sy, sx, se, sp, ty, tx, te, tp, theta);
+  }
+  std::string ErrorText(int16_t& code) override { return real_.ErrorText(code); }
+  std::string GetProjectionData(int16_t& code) override { return real_.GetProjectionData(code); }
+  int16_t SelectProjection(std::string& buffer, const std::string& title) override {
+    return real_.SelectProjection(buffer, title);
+  }
+  int16_t GetProjectionFromText(std::string& place, std::string& zone) override {
+    Lookups.push_back(place);
+    return real_.GetProjectionFromText(place, zone);
+  }
+  std::string CheckJob(const std::string& s, const std::string& t) override { return real_.CheckJob(s, t); }
+  std::vector<ProjectionEntry> Projections() override { return real_.Projections(); }
+  void SetChooser(ProjectionChooser* chooser) override { real_.SetChooser(chooser); }
+
+  std::vector<std::string> Lookups;
+  std::vector<std::string> Conversions;
+
+ private:
+  Engine& real_;
+};
+
+std::string RbtCorner(const std::string& county, const std::string& y, const std::string& x, const std::string& system,
+                      const std::string& units = "") {
+  std::vector<std::string> f(55);
+  f[20] = county, f[24] = y, f[25] = x, f[26] = system, f[27] = units;
+  std::string line;
+  for (std::size_t i = 0; i < f.size(); ++i) line += (i ? "," : "") + f[i];
+  return line + "\r\n";
+}
+
 class DumpJobs : public JobTest {
  protected:
   // Sets up source item src (its partner target follows) and converts.
@@ -164,9 +208,52 @@ TEST_F(DumpJobs, ReportLinesOfSingleCases) {
     source.OpenBytes(line + "\r\n");
     return Lines(RbtLines(engine, source, 0).Text);
   };
-  // The "-N" of "-NAD83" is no North zone; "-C" after it is the zone.
+  // The "-N" of "-NAD83" is no North zone.
   EXPECT_EQ(rbt("SPC-NAD83")[1].rfind("**** S.P. Zone Not Found ****", 0), 0u);
   EXPECT_EQ(Fields(rbt("LAT-NAD83")[1]).size(), 67u);
+}
+
+TEST_F(DumpJobs, RbtSourceSystemsAndCountyLookups) {
+  RecordingEngine engine(*state.Engine);
+  const struct {
+    std::string corners;
+    std::vector<std::string> lookups;
+    std::string firstConversion;
+  } cases[] = {
+      // UTM zone 14 on NAD27, UTM without a zone, state plane in meters.
+      {RbtCorner("Ardmoor", "5110000", "700000", "UTM 14 NAD27"), {"Ardmoor County "}, "264>0"},
+      {RbtCorner("Ardmoor", "5110000", "500000", "UTM NAD 27"), {"Ardmoor County "}, "104>0"},
+      {RbtCorner("Ardmoor", "5110000", "500000", "UTM 16"), {"Ardmoor County "}, "267>0"},
+      {RbtCorner("Ardmoor", "250000", "830000", "SPC -C NAD27", "Meters"), {"Ardmoor County "}, "106M>0"},
+      // Two corners of one ordinary county: one lookup; of a county with
+      // several zones (Barrowmere, number 4): one each.
+      {RbtCorner("Ardmoor", "46.1", "93.1", "LAT") + RbtCorner("Ardmoor", "46.1", "93.1", "LAT"),
+       {"Ardmoor County "},
+       "0>0"},
+      {RbtCorner("Barrowmere", "48.1", "95.5", "LAT") + RbtCorner("Barrowmere", "48.1", "95.5", "LAT"),
+       {"Barrowmere County ", "Barrowmere County "},
+       "0>0"},
+      // The oblique mark names the shore zone and keeps the county code.
+      {RbtCorner("Lake Oblique", "47.1", "89.9", "LAT"), {"Lake County Shore"}, "0>0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.corners);
+    engine.Lookups.clear();
+    engine.Conversions.clear();
+    TextReader source;
+    source.OpenBytes(c.corners);
+    const DumpOutput out = RbtLines(engine, source, 0);
+    EXPECT_EQ(engine.Lookups, c.lookups);
+    ASSERT_FALSE(engine.Conversions.empty());
+    EXPECT_EQ(engine.Conversions[0], c.firstConversion);
+  }
+  // A corner already in state plane meters: no engine call for its state
+  // plane columns.
+  engine.Conversions.clear();
+  TextReader source;
+  source.OpenBytes(RbtCorner("Ardmoor", "250000", "830000", "SPC-C", "METERS"));
+  RbtLines(engine, source, 0);
+  EXPECT_EQ(engine.Conversions, (std::vector<std::string>{"3M>0", "3M>6", "3M>1"}));
 }
 
 }  // namespace
