@@ -1,5 +1,7 @@
 #include "core/workers.h"
 
+#include <algorithm>
+
 namespace trevo {
 
 WorkerPool::WorkerPool(unsigned threads) {
@@ -16,10 +18,13 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::Slice(unsigned worker) {
-  const std::size_t n = Size();
-  const std::size_t begin = count_ * worker / n;
-  const std::size_t end = count_ * (worker + 1) / n;
-  if (begin < end) (*work_)(begin, end, worker);
+  // Small slices handed out one after the other: a thread the system keeps
+  // waiting takes fewer, and the others finish the work.
+  for (;;) {
+    const std::size_t begin = next_.fetch_add(kSlice);
+    if (begin >= count_) return;
+    (*work_)(begin, std::min(count_, begin + kSlice), worker);
+  }
 }
 
 void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t, std::size_t, unsigned)>& work) {
@@ -31,6 +36,7 @@ void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t, st
     std::lock_guard<std::mutex> lock(mutex_);
     work_ = &work;
     count_ = count;
+    next_ = 0;
     pending_ = static_cast<unsigned>(threads_.size());
     ++generation_;
   }

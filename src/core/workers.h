@@ -3,6 +3,7 @@
 // indices and return when all of it is done. The caller's thread takes a
 // share too. Work items must not touch anything another item touches.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -23,9 +24,8 @@ class WorkerPool {
 
   unsigned Size() const { return static_cast<unsigned>(threads_.size()) + 1; }
 
-  // Calls work(begin, end, worker) on consecutive slices of [0, count), one
-  // slice per worker (worker 0 is the caller), and returns when every slice
-  // is done.
+  // Calls work(begin, end, worker) on slices of [0, count) until all of it
+  // is done, each slice on one worker (worker 0 is the caller), then returns.
   void Run(std::size_t count, const std::function<void(std::size_t, std::size_t, unsigned)>& work);
 
  private:
@@ -38,6 +38,8 @@ class WorkerPool {
   std::condition_variable done_;
   const std::function<void(std::size_t, std::size_t, unsigned)>* work_ = nullptr;
   std::size_t count_ = 0;
+  std::atomic<std::size_t> next_{0};
+  static constexpr std::size_t kSlice = 256;
   unsigned generation_ = 0;
   unsigned pending_ = 0;
   bool stop_ = false;

@@ -87,6 +87,7 @@ class ConvertJob {
   // points at a time on several threads (convert_blocks.cpp). False when
   // the job was stopped; nullopt when the engine cannot run on threads.
   bool CanRunInBlocks() const;
+  unsigned ThreadCount() const;
   std::optional<bool> BlockLoop();
   // A record of the source that gave no written point: counted, and told on
   // standard error in batch mode or in its box (askUser) interactively.
