@@ -191,6 +191,14 @@ struct FormatJobValues {
   std::string SdmsNextAc;         // the AC line the reader stopped at
   std::string SdmsAcRecord = "AC:SS";
   std::vector<std::string> ExtraLines;  // lines the SDMS reader hands to the writer
+  // Geopak print points file, set by the pre-pass from the first heading.
+  bool GeopakXyOrder = false;     // X then Y (else northing then easting)
+  int32_t GeopakCol1 = 0;         // 1-based starts of the columns after the point number
+  int32_t GeopakCol2 = 0;
+  int32_t GeopakCol3 = 0;
+  int32_t GeopakCol4 = 0;
+  std::string GeopakLine;         // the next point line
+  int64_t GeopakLineNumber = 0;   // its line number in the source
   // Geodetic database CSV source: what the job tells the user at its end.
   std::vector<std::string> CsvUnreadable;  // "sheet line N: reason"
   int64_t CsvPassedOver = 0;     // stations without the chosen set or of another zone

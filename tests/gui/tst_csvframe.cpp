@@ -55,7 +55,7 @@ class TestCsvFrame : public QObject {
     QCOMPARE(view.lstCsvVertical->currentText(), QStringLiteral("NAVD88"));
     QCOMPARE(view.lstCsvVertical->toolTip(), QStringLiteral("Select the vertical data set to process."));
     QStringList captions;
-    for (QLabel* label : view.frameSrcCsvPrj->findChildren<QLabel*>()) captions << label->text();
+    for (QLabel* label : view.frameSrcCsvPrj->findChildren<QLabel*>()) captions << label->text().remove(QLatin1Char('&'));
     QVERIFY(captions.contains(QStringLiteral("Horizontal")));
     QVERIFY(captions.contains(QStringLiteral("County Zone")));
     QVERIFY(captions.contains(QStringLiteral("Vertical")));
