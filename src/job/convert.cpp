@@ -677,9 +677,7 @@ void ConvertJob::RunDatabaseJob() {
 }
 
 bool ConvertJob::PointLoop() {
-  if (CanRunInBlocks()) {
-    if (const std::optional<bool> ended = BlockLoop()) return *ended && !stopped_;
-  }
+  if (CanRunInBlocks()) return BlockLoop() && !stopped_;
   state_.Engine->SetThetaWanted(true);
   while (OnePass() == Pass::kGoOn) {
     if (ui_.JobCancelled()) return false;
