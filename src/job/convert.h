@@ -67,6 +67,12 @@ class ConvertJob {
 
   // The run of a validated job.
   void RunJob(const std::string& adjustmentSuffix);
+  // The whole-file jobs of the database sources 8, 9 and 10.
+  void RunDatabaseJob();
+  // The next map sheet of a geodetic CSV job, opened with its header read and
+  // the target's opening lines written; false when there is none (or it
+  // cannot be read).
+  bool NextGeodeticSheet();
   bool ResolveUserProjects();
   bool RunPreparationDialogs();
   bool OpenTarget(const std::string& adjustmentSuffix);

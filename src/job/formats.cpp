@@ -6,6 +6,7 @@
 #include "formats/survey/geodimeter.h"
 #include "formats/survey/geopak.h"
 #include "formats/survey/trimble.h"
+#include "geodb/csvsource.h"
 
 namespace trevo {
 namespace {
@@ -70,6 +71,9 @@ template <class T>
 std::unique_ptr<SourceReader> NewReader(DelimitedDefinitions& d) {
   return std::make_unique<T>(d);
 }
+std::unique_ptr<SourceReader> NewGeodeticCsvReader(DelimitedDefinitions&) {
+  return std::make_unique<GeodeticCsvReader>();
+}
 template <class T>
 std::unique_ptr<TargetWriter> NewWriter(DelimitedDefinitions& d) {
   return std::make_unique<T>(d);
@@ -94,7 +98,7 @@ const ReaderFactory kReaders[] = {
     /* 10 DWL batch (whole-file job) */ nullptr,
     /* 11 Maptech */ NewReader<DelimitedReader>,
     /* 12 Waypoints+ */ NewReader<DelimitedReader>,
-    /* 13 geodetic database CSV */ nullptr,
+    /* 13 geodetic database CSV */ NewGeodeticCsvReader,
 };
 
 // One row per target format index; nullptr where this build has no writer
