@@ -44,7 +44,7 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 }  // namespace
 
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
-    : state_(state), window_(window), ui_(ui), definitions_(definitions), editor_(definitions) {}
+    : state_(state), window_(window), ui_(ui), definitions_(definitions), editor_(definitions), delorme_(state.Job), maptech_(state.Job, ui) {}
 
 void ConvertJob::cmdExecute_Click() {
   if (running_) return;  // no second job while one runs
@@ -223,6 +223,20 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
       return false;
     }
   }
+  // The mapping and GPS exchange files hold NAD83 latitudes and longitudes
+  // and nothing else; their datum line would lie about any other numbers.
+  if ((src == kSrcMaptech || src == kSrcWaypointsPlus) && sp != 0) {
+    Refuse(std::string("The source format \"") + kSourceNames[src] +
+               "\" holds NAD83 latitudes and longitudes: choose the source projection 0 (Geographic NAD83).",
+           kSrcTitle, BoxStyle::kExclamation);
+    return false;
+  }
+  if ((tgt == kTgtDeLorme || tgt == kTgtMaptech || tgt == kTgtWaypointsPlus) && tp != 0) {
+    Refuse(std::string("The target format \"") + kTargetNames[tgt] +
+               "\" holds NAD83 latitudes and longitudes: choose the target projection 0 (Geographic NAD83).",
+           kTgtTitle, BoxStyle::kExclamation);
+    return false;
+  }
   if (src != kSrcKeyboard && tgt != kTgtScreen) {
     // Two names for one file count as the same name: writing the target
     // would destroy the source.
@@ -318,6 +332,15 @@ bool ConvertJob::RunPreparationDialogs() {
   };
   if (job.SourceFormat == kSrcDelimited && !chooseLayout(DelimitedDefinitions::kModeInput)) return false;
   if (job.TargetFormat == kTgtDelimited && !chooseLayout(DelimitedDefinitions::kModeOutput)) return false;
+  // The symbol options of the mapping targets; a window that was never shown
+  // leaves the kept choice.
+  auto chooseSymbols = [&](ModalWindow window, auto& options) {
+    options.Form_Load();
+    ui_.ShowModal(window, &options);
+    return !options.Closed || options.Result == 0;
+  };
+  if (job.TargetFormat == kTgtDeLorme && !chooseSymbols(ModalWindow::kDeLormeOptions, delorme_)) return false;
+  if (job.TargetFormat == kTgtMaptech && !chooseSymbols(ModalWindow::kMaptechOptions, maptech_)) return false;
   return true;
 }
 

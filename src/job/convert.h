@@ -15,6 +15,8 @@
 #include "output/report.h"
 #include "ui/editor/frmTrevoComDel.h"
 #include "ui/frmtrevo.h"
+#include "ui/frmtrevodelorme.h"
+#include "ui/frmtrevomaptech.h"
 #include "ui/keyboard/frmTrevoInput.h"
 #include "ui/results/frmTrevoOutput.h"
 #include "ui/ui.h"
@@ -75,6 +77,8 @@ class ConvertJob {
   frmTrevoInput entry_;
   frmTrevoOutput results_;
   frmTrevoComDel editor_;
+  frmTrevoDelorme delorme_;
+  frmTrevoMaptech maptech_;
 
   // One job's values.
   bool running_ = false;

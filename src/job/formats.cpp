@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "formats/delimited/delimited.h"
+#include "formats/exchange/delorme.h"
+#include "formats/exchange/maptech.h"
+#include "formats/exchange/waypoints.h"
 
 namespace trevo {
 namespace {
@@ -40,18 +43,8 @@ class DelimitedWriter : public TargetWriter {
                                           DelimitedWriteSettingsOf(state), state.OutputLine));
   }
 
- protected:
+ private:
   DelimitedDefinitions& definitions_;
-};
-
-// Waypoints+: the datum line, then the points in the built-in layout.
-class WaypointsWriter : public DelimitedWriter {
- public:
-  using DelimitedWriter::DelimitedWriter;
-  bool WriteOpening(TextWriter& target, AppState&) override {
-    definitions_.InstallWaypointsTarget();
-    return target.WriteLine("Datum,North America 1983,GRS 80,0,-1.6E-7,0,0,0");
-  }
 };
 
 template <class T>
@@ -61,6 +54,11 @@ std::unique_ptr<SourceReader> NewReader(DelimitedDefinitions& d) {
 template <class T>
 std::unique_ptr<TargetWriter> NewWriter(DelimitedDefinitions& d) {
   return std::make_unique<T>(d);
+}
+// A writer that needs no delimited definition.
+template <class T>
+std::unique_ptr<TargetWriter> NewPlainWriter(DelimitedDefinitions&) {
+  return std::make_unique<T>();
 }
 
 using ReaderFactory = std::unique_ptr<SourceReader> (*)(DelimitedDefinitions&);
@@ -94,13 +92,13 @@ const WriterFactory kWriters[] = {
     /* 3 Blue Book */ nullptr,
     /* 4 SDMS */ nullptr,
     /* 5 Trimble waypoints */ nullptr,
-    /* 6 DeLorme */ nullptr,
+    /* 6 DeLorme */ NewPlainWriter<DelormeWriter>,
     /* 7 Geodimeter control */ nullptr,
     /* 8 Geodimeter alignment */ nullptr,
     /* 9 Geodetics Special (whole-file job) */ nullptr,
     /* 10 RBT batch (whole-file job) */ nullptr,
     /* 11 DWL batch (whole-file job) */ nullptr,
-    /* 12 Maptech */ nullptr,
+    /* 12 Maptech */ NewPlainWriter<MaptechWriter>,
     /* 13 Waypoints+ */ NewWriter<WaypointsWriter>,
     /* 14 Geopak XY */ nullptr,
     /* 15 Geopak NE */ nullptr,
