@@ -41,6 +41,17 @@ void Nad83Datum(const AdjustmentYears& years, std::string& datum, std::string& s
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// True when a side converts from NAD83 latitude and longitude: its code is 0
+// and so is the projection box the engine is handed.
+bool IsNad83LatLong(int code, const TextBox& box) {
+  std::string text = Trim(box.Text());
+  if (!text.empty() && (text.back() == 'M' || text.back() == 'm')) text.pop_back();
+  if (code != 0 || text.empty()) return false;
+  for (char c : text)
+    if (c != '0') return false;
+  return true;
+}
+
 }  // namespace
 
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
@@ -225,13 +236,14 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
   }
   // The mapping and GPS exchange files hold NAD83 latitudes and longitudes
   // and nothing else; their datum line would lie about any other numbers.
-  if ((src == kSrcMaptech || src == kSrcWaypointsPlus) && sp != 0) {
+  if ((src == kSrcMaptech || src == kSrcWaypointsPlus) && !IsNad83LatLong(sp, window_.txtSourceProjection)) {
     Refuse(std::string("The source format \"") + kSourceNames[src] +
                "\" holds NAD83 latitudes and longitudes: choose the source projection 0 (Geographic NAD83).",
            kSrcTitle, BoxStyle::kExclamation);
     return false;
   }
-  if ((tgt == kTgtDeLorme || tgt == kTgtMaptech || tgt == kTgtWaypointsPlus) && tp != 0) {
+  if ((tgt == kTgtDeLorme || tgt == kTgtMaptech || tgt == kTgtWaypointsPlus) &&
+      !IsNad83LatLong(tp, window_.txtTargetProjection)) {
     Refuse(std::string("The target format \"") + kTargetNames[tgt] +
                "\" holds NAD83 latitudes and longitudes: choose the target projection 0 (Geographic NAD83).",
            kTgtTitle, BoxStyle::kExclamation);
