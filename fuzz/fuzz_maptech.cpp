@@ -1,0 +1,48 @@
+// Feeds arbitrary bytes to the Maptech source (the delimited reader with the
+// built-in Maptech list), and writes every point read as a Maptech record
+// again: reading that record back must give the written name and number.
+// Seeds: tests/fixtures/exchange/maptech
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/state.h"
+#include "core/textfile.h"
+#include "formats/delimited/definitions.h"
+#include "formats/delimited/delimited.h"
+#include "formats/exchange/fieldtext.h"
+#include "formats/exchange/maptech.h"
+#include "formats/format.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  trevo::DelimitedDefinitions definitions;
+  definitions.InstallMaptechSource();
+  const trevo::DelimFormat& format = definitions.ActiveInput;
+
+  trevo::TextReader source;
+  source.OpenBytes(std::string(reinterpret_cast<const char*>(data), size));
+  source.SetLoneLfEndsLine(true);
+  trevo::PointRecord point;
+  std::string line;
+  bool first = true;
+  for (int guard = 0; guard < 100000; ++guard) {
+    point.Reset();
+    const trevo::ReadResult r = trevo::ReadDelimitedRecord(source, format, point, line, first);
+    if (r.What == trevo::ReadResult::Kind::kEnd) break;
+    if (r.What != trevo::ReadResult::Kind::kPoint) continue;
+
+    point.TargetY = point.SourceY;
+    point.TargetX = point.SourceX;
+    bool nameChanged = false, numberChanged = false;
+    const std::string written =
+        trevo::MaptechLine(point, point.Comment, point.AnythingElse, nameChanged, numberChanged);
+    bool unused = false;
+    const std::string name = trevo::ExchangeFieldText(point.PointName, unused);
+    const std::string number = trevo::ExchangeFieldText(point.PointNumber, unused);
+    trevo::PointRecord back;
+    trevo::ReadDelimitedLine(written, format, back);
+    if (back.PointName != name || back.PointNumber != number) __builtin_trap();
+  }
+  return 0;
+}
