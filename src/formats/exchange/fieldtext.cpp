@@ -22,7 +22,7 @@ std::string ExchangeFieldText(std::string_view text, bool& changed) {
 std::string ExchangeFieldNote(bool nameChanged, bool numberChanged) {
   if (!nameChanged && !numberChanged) return {};
   const char* what = nameChanged && numberChanged ? "name and number" : (nameChanged ? "name" : "number");
-  return std::string("the point's ") + what + " held \",\" or '\"', written as \";\" and \"'\"";
+  return std::string("commas and double quotes in the ") + what + " written as \";\" and \"'\"";
 }
 
 }  // namespace trevo
