@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the Waypoints+ source (the delimited reader with
-// the built-in Waypoints+ list), and writes every point read as a Waypoints+
-// line again: reading that line back must give the written number and name.
+// Feeds arbitrary bytes to the Waypoints+ source (WaypointsReader: the
+// delimited reader with the built-in Waypoints+ list, passing by the datum
+// line), and writes every point read as a Waypoints+ line again: reading that
+// line back must give the written number and name.
 // Seeds: tests/fixtures/exchange/waypoints
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "formats/delimited/definitions.h"
 #include "formats/delimited/delimited.h"
 #include "formats/exchange/fieldtext.h"
+#include "formats/exchange/waypoints.h"
 #include "formats/format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,15 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   trevo::TextReader source;
   source.OpenBytes(std::string(reinterpret_cast<const char*>(data), size));
-  source.SetLoneLfEndsLine(true);
-  trevo::PointRecord point;
-  std::string line;
-  bool first = true;
+  trevo::AppState state;
+  trevo::WaypointsReader reader(definitions);
+  if (reader.ReadHeader(source, nullptr, state)) return 0;
   for (int guard = 0; guard < 100000; ++guard) {
-    point.Reset();
-    const trevo::ReadResult r = trevo::ReadDelimitedRecord(source, format, point, line, first);
+    state.Point.Reset();
+    const trevo::ReadResult r = reader.ReadPoint(source, nullptr, state);
     if (r.What == trevo::ReadResult::Kind::kEnd) break;
     if (r.What != trevo::ReadResult::Kind::kPoint) continue;
+    const trevo::PointRecord& point = state.Point;
 
     // What the Waypoints+ writer hands the delimited writer.
     bool unused = false;

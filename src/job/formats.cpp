@@ -10,8 +10,8 @@
 namespace trevo {
 namespace {
 
-// Delimited files, and the Maptech and Waypoints+ files read with a built-in
-// list of fields.
+// Delimited files, and the Maptech files read with a built-in list of
+// fields.
 class DelimitedReader : public SourceReader {
  public:
   explicit DelimitedReader(DelimitedDefinitions& definitions) : definitions_(definitions) {}
@@ -79,7 +79,7 @@ const ReaderFactory kReaders[] = {
     /* 9 RBT batch (whole-file job) */ nullptr,
     /* 10 DWL batch (whole-file job) */ nullptr,
     /* 11 Maptech */ NewReader<DelimitedReader>,
-    /* 12 Waypoints+ */ NewReader<DelimitedReader>,
+    /* 12 Waypoints+ */ NewReader<WaypointsReader>,
     /* 13 geodetic database CSV */ nullptr,
 };
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "job/job_fixture.h"
 #include "ui/frmtrevodelorme.h"
@@ -97,6 +99,23 @@ TEST_F(ExchangeJob, FilesWrittenByTrevoReadBackToTheSamePoints) {
   EXPECT_EQ(lines[1], "101,BRASS CAP,45.2096000,-93.1541667,ff,3");
   EXPECT_EQ(lines[2], "102,,46.0166664,-94.5000000,8000,35");
   EXPECT_EQ(lines[3], "1,WITNESS POST,44.9999999,-92.6666667,c0c0c0,61 extra,text");
+}
+
+TEST_F(ExchangeJob, TagAndDatumLinesAreStructureAndAZeroWaypointIsNamed) {
+  std::vector<std::string> said;
+  job->Diagnostics = [&](const std::string& line) { said.push_back(line); };
+  state.BatchMode = 2;
+  Setup(kSrcWaypointsPlus, kTgtDelimited,
+        File("gps.txt", Expected("waypoints/points.txt") +
+                            "WP,DMS,104,0,-93.1,03/07/2026,14:05:00,NO LATITUDE\r\n"
+                            "datum ,North America 1983,GRS 80,0,-1.6E-7,0,0,0\r\n"),
+        Path("out.csv"), 0, 0);
+  Convert();
+  EXPECT_EQ(said, (std::vector<std::string>{"line 6, point 104 \"NO LATITUDE\": no coordinates",
+                                             "3 of 4 points converted"}));
+  EXPECT_EQ(state.LastJob.Points, 4);
+  EXPECT_EQ(state.LastJob.Converted, 3);
+  EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 4u);
 }
 
 TEST_F(ExchangeJob, DelormeSymbolIsKeptFromOneJobToTheNext) {

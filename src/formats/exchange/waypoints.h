@@ -7,6 +7,7 @@
 // those of the program's start. A written file starts with the projection
 // tag line and the datum line.
 
+#include <optional>
 #include <string_view>
 
 #include "core/state.h"
@@ -17,10 +18,26 @@
 namespace trevo {
 
 // ---- reader ----
-// Read by the delimited reader with the built-in list kWaypointsReadList
+
+// True for the datum line: a first field "Datum" in any letter case.
+bool IsWaypointsDatumLine(std::string_view line);
+
+// The delimited reader with the built-in list kWaypointsReadList, which the
+// job installs in the active input definition
 // (DelimitedDefinitions::InstallWaypointsSource): "WP" and "DMS" land in
-// attributes 1 and 2, the date and time in attributes 3 and 4. The datum
-// line and the tag line give no point.
+// attributes 1 and 2, the date and time in attributes 3 and 4. The tag line
+// and the datum line are the file's structure and are passed by without a
+// word; any other line without both coordinates is passed over.
+class WaypointsReader : public SourceReader {
+ public:
+  explicit WaypointsReader(DelimitedDefinitions& definitions) : definitions_(definitions) {}
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
+  ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
+
+ private:
+  DelimitedDefinitions& definitions_;
+  bool firstRecord_ = true;
+};
 
 // ---- writer ----
 
