@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the Maptech source (the delimited reader with the
-// built-in Maptech list), and writes every point read as a Maptech record
+// Feeds arbitrary bytes to the Maptech source (MaptechReader: the delimited
+// reader with the built-in Maptech list), and writes every point read as a Maptech record
 // again: reading that record back must give the written name and number.
 // Seeds: tests/fixtures/exchange/maptech
 
@@ -22,15 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   trevo::TextReader source;
   source.OpenBytes(std::string(reinterpret_cast<const char*>(data), size));
-  source.SetLoneLfEndsLine(true);
-  trevo::PointRecord point;
-  std::string line;
-  bool first = true;
+  trevo::AppState state;
+  trevo::MaptechReader reader(definitions);
+  if (reader.ReadHeader(source, nullptr, state)) return 0;
   for (int guard = 0; guard < 100000; ++guard) {
-    point.Reset();
-    const trevo::ReadResult r = trevo::ReadDelimitedRecord(source, format, point, line, first);
+    state.Point.Reset();
+    const trevo::ReadResult r = reader.ReadPoint(source, nullptr, state);
     if (r.What == trevo::ReadResult::Kind::kEnd) break;
     if (r.What != trevo::ReadResult::Kind::kPoint) continue;
+    trevo::PointRecord& point = state.Point;
 
     point.TargetY = point.SourceY;
     point.TargetX = point.SourceX;

@@ -10,8 +10,7 @@
 namespace trevo {
 namespace {
 
-// Delimited files, and the Maptech files read with a built-in list of
-// fields.
+// Delimited files.
 class DelimitedReader : public SourceReader {
  public:
   explicit DelimitedReader(DelimitedDefinitions& definitions) : definitions_(definitions) {}
@@ -78,7 +77,7 @@ const ReaderFactory kReaders[] = {
     /* 8 Geodetics Special (whole-file job) */ nullptr,
     /* 9 RBT batch (whole-file job) */ nullptr,
     /* 10 DWL batch (whole-file job) */ nullptr,
-    /* 11 Maptech */ NewReader<DelimitedReader>,
+    /* 11 Maptech */ NewReader<MaptechReader>,
     /* 12 Waypoints+ */ NewReader<WaypointsReader>,
     /* 13 geodetic database CSV */ nullptr,
 };

@@ -2,9 +2,25 @@
 
 #include "core/formatting.h"
 #include "core/numbers.h"
+#include "formats/delimited/delimited.h"
 #include "formats/exchange/fieldtext.h"
 
 namespace trevo {
+
+// ---- reader ----
+
+std::optional<JobFault> MaptechReader::ReadHeader(TextReader& source, TextWriter*, AppState&) {
+  source.SetLoneLfEndsLine(true);
+  firstRecord_ = true;
+  return std::nullopt;
+}
+
+ReadResult MaptechReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
+  const ReadResult r =
+      ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, state.InputLine, firstRecord_);
+  state.EndOfSource = r.What == ReadResult::Kind::kEnd;
+  return r;
+}
 
 // ---- writer ----
 

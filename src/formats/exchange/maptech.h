@@ -8,19 +8,35 @@
 // label list. A written file starts with the projection tag line; there is no
 // other header.
 
+#include <optional>
 #include <string>
 
 #include "core/state.h"
 #include "core/textfile.h"
+#include "formats/delimited/definitions.h"
 #include "formats/format.h"
 
 namespace trevo {
 
 // ---- reader ----
-// Read by the delimited reader with the built-in list kMaptechReadList
+
+// The delimited reader with the built-in list kMaptechReadList, which the job
+// installs in the active input definition
 // (DelimitedDefinitions::InstallMaptechSource): the name and number lose
 // their quotes, the colour code lands in Comment and the symbol number, with
-// anything after it, in AnythingElse.
+// anything after it, in AnythingElse. The tag line and a first line of
+// headings are passed by; any other record without both coordinates is
+// passed over.
+class MaptechReader : public SourceReader {
+ public:
+  explicit MaptechReader(DelimitedDefinitions& definitions) : definitions_(definitions) {}
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
+  ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
+
+ private:
+  DelimitedDefinitions& definitions_;
+  bool firstRecord_ = true;
+};
 
 // ---- writer ----
 
