@@ -79,11 +79,23 @@ frmTrevoMaptech::frmTrevoMaptech(JobSettings& job, Ui& ui) : job_(job), ui_(ui) 
       txtColor.SetText(MaptechColors()[static_cast<std::size_t>(cmbColor.ListIndex())].Code);
   };
   cmbSymbol.OnClick = [this] {
-    if (cmbSymbol.ListIndex() >= 0) txtSymbol.SetText(std::to_string(MaptechSymbolNumber(cmbSymbol.ListIndex())));
+    if (cmbSymbol.ListIndex() >= 0)
+      txtSymbol.SetText(std::to_string(MaptechSymbolNumber(cmbSymbol.ListIndex())));
   };
-  // Clicking into a box clears its list, so that any number can be typed.
+  // Clicking into a box clears its list, so that any number can be typed;
+  // a number typed over the list's (reached from the keyboard) does too, so
+  // that a kept position always names the kept number.
   txtColor.OnClick = [this] { cmbColor.SetListIndex(-1); };
   txtSymbol.OnClick = [this] { cmbSymbol.SetListIndex(-1); };
+  txtColor.OnChange = [this] {
+    const int i = cmbColor.ListIndex();
+    if (i >= 0 && txtColor.Text() != MaptechColors()[static_cast<std::size_t>(i)].Code)
+      cmbColor.SetListIndex(-1);
+  };
+  txtSymbol.OnChange = [this] {
+    const int i = cmbSymbol.ListIndex();
+    if (i >= 0 && txtSymbol.Text() != std::to_string(MaptechSymbolNumber(i))) cmbSymbol.SetListIndex(-1);
+  };
   cmdContinue.OnClick = [this] { cmdContinue_Click(); };
   cmdCancel.OnClick = [this] { cmdCancel_Click(); };
 }

@@ -79,7 +79,8 @@ TEST(ExchangeFields, CommasAndQuotesNeverShiftTheFields) {
     EXPECT_EQ(block, std::string("Begin Symbol\r\n453000.00,-931500.00,") + c.written + ",ANCHOR\r\nEnd");
   }
   EXPECT_EQ(ExchangeFieldNote(false, false), "");
-  EXPECT_EQ(ExchangeFieldNote(true, false), "commas and double quotes in the name written as \";\" and \"'\"");
+  EXPECT_EQ(ExchangeFieldNote(true, false),
+            "commas and double quotes in the name written as \";\" and \"'\"");
 }
 
 }  // namespace

@@ -93,6 +93,16 @@ TEST(MaptechOptions, ListsPutTheirNumbersIntoTheBoxes) {
   EXPECT_EQ(d.cmbColor.ListIndex(), -1);
   EXPECT_EQ(d.txtColor.Text(), "A0B0C0");
   EXPECT_EQ(d.cmbSymbol.ListIndex(), 40);
+
+  // A number typed over the list's without a click (from the keyboard) is
+  // no list entry either; typing the entry's own number keeps it.
+  d.txtSymbol.SetText("61");
+  EXPECT_EQ(d.cmbSymbol.ListIndex(), 40);
+  d.txtSymbol.SetText("12");
+  EXPECT_EQ(d.cmbSymbol.ListIndex(), -1);
+  d.cmdContinue.Click();
+  EXPECT_EQ(job.MaptechSymbolIndex, -1);
+  EXPECT_EQ(job.MaptechSymbol, "12");
 }
 
 TEST(MaptechOptions, BoxesTakeNumbersThatKeepTheRecordWhole) {
