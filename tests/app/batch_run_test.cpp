@@ -112,6 +112,12 @@ TEST_F(BatchRun, ExchangeTargetsUseTheDefaultSymbols) {
   run = Trevo("-Q labels.mxf gps -SF12 -TF14 -SP1 -TP1 -SUE -TUE");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(ReadBytes(dir / "gps.txt").find("\r\nWP,DMS,101,45.123456000,-93.0915000"), std::string::npos);
+  // And the Waypoints+ file (-SF13) read back: its tag and datum lines are
+  // no points and say nothing.
+  run = Trevo("-Q gps.txt back.csv -SF13 -TF2 -SP1 -TP1 -SUE -TUE");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "Trevo: 1 of 1 points converted\n");
+  EXPECT_NE(ReadBytes(dir / "back.csv").find("\r\n451234.56000,-930915.000"), std::string::npos);
 
   // State plane numbers under the NAD83 datum line: refused, nothing written.
   run = Trevo("-Q in.csv sp.txt -SF2 -TF14 -SP1 -TP4 -SUE -TUE");
