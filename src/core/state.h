@@ -219,6 +219,7 @@ struct AppState {
   std::string StartTime;  // "hh:mm:00"
   int32_t PagesBefore = 0;
   std::string MapSheetList;  // 217 names joined by "~"
+  uint16_t Threads = 0;      // most threads a file job converts on; 0: as many as the machine has
 
   PointRecord Point;
   JobSettings Job;

@@ -118,6 +118,33 @@ TEST_F(ExchangeJob, TagAndDatumLinesAreStructureAndAZeroWaypointIsNamed) {
   EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 4u);
 }
 
+TEST_F(ExchangeJob, CommasInNamesAndNumbersNeverShiftTheFields) {
+  DelimFormat tab = StandardDelimFormat();
+  tab.Name = "Tab";
+  tab.Delim = '\t';
+  const int position = definitions.Add(tab);
+  const std::string in = File("tab.txt", "45.3\t93.15\tIRON PIN, SET\tA,6\r\n");
+  const struct {
+    int target;
+    const char* file;
+    const char* line;
+  } cases[] = {
+      {kTgtWaypointsPlus, "w.txt", "WP,DMS,A;6,45.300000000,-93.150000000,03/07/2026,14:05:00,IRON PIN; SET"},
+      {kTgtMaptech, "m.mxf", "45.5000000,-93.2500000,\"IRON PIN; SET\",\"A;6\",ff,3"},
+      {kTgtDeLorme, "d.txt", "453000.00,-931500.00,IRON PIN; SET,Blue Circle"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Setup(kSrcDelimited, c.target, in, Path(c.file), 0, 0);
+    ui.ModalActions.push_back(
+        [position](ModalWindow, WindowModel* m) { static_cast<frmTrevoComDel*>(m)->Accept(position); });
+    Convert();
+    ASSERT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted) << state.ErrorMessage;
+    const std::string written = ReadBytes(Path(c.file));
+    EXPECT_NE(written.find(std::string("\r\n") + c.line + "\r\n"), std::string::npos) << written;
+  }
+}
+
 TEST_F(ExchangeJob, DelormeSymbolIsKeptFromOneJobToTheNext) {
   // Before any use of the options the kept name is the mixed-case default.
   state.BatchMode = 2;
