@@ -19,6 +19,7 @@ frmTrevoDelormeView::frmTrevoDelormeView(frmTrevoDelorme& model, QWidget* parent
   lblOption = new QLabel(Q(model.lblOption.Caption));
   lblOption->setWordWrap(true);
   lblOption->setTextFormat(Qt::PlainText);
+  lblOption->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 44);
   layout->addWidget(lblOption);
   lblSymbol = new QLabel(Q(model.lblSymbol.Caption));
   Combo1 = new QComboBox;
