@@ -6,6 +6,9 @@
 #include "formats/exchange/delorme.h"
 #include "formats/exchange/maptech.h"
 #include "formats/exchange/waypoints.h"
+#include "formats/survey/geodimeter.h"
+#include "formats/survey/geopak.h"
+#include "formats/survey/trimble.h"
 
 namespace trevo {
 namespace {
@@ -46,6 +49,15 @@ class DelimitedWriter : public TargetWriter {
   DelimitedDefinitions& definitions_;
 };
 
+template <class T, auto... Args>
+std::unique_ptr<SourceReader> NewFormatReader(DelimitedDefinitions&) {
+  return std::make_unique<T>(Args...);
+}
+template <class T, auto... Args>
+std::unique_ptr<TargetWriter> NewFormatWriter(DelimitedDefinitions&) {
+  return std::make_unique<T>(Args...);
+}
+
 template <class T>
 std::unique_ptr<SourceReader> NewReader(DelimitedDefinitions& d) {
   return std::make_unique<T>(d);
@@ -53,11 +65,6 @@ std::unique_ptr<SourceReader> NewReader(DelimitedDefinitions& d) {
 template <class T>
 std::unique_ptr<TargetWriter> NewWriter(DelimitedDefinitions& d) {
   return std::make_unique<T>(d);
-}
-// A writer that needs no delimited definition.
-template <class T>
-std::unique_ptr<TargetWriter> NewPlainWriter(DelimitedDefinitions&) {
-  return std::make_unique<T>();
 }
 
 using ReaderFactory = std::unique_ptr<SourceReader> (*)(DelimitedDefinitions&);
@@ -71,9 +78,9 @@ const ReaderFactory kReaders[] = {
     /* 2 80-column */ nullptr,
     /* 3 Blue Book */ nullptr,
     /* 4 SDMS */ nullptr,
-    /* 5 Coords.log (PN) */ nullptr,
-    /* 6 Coords.log (PN in PD) */ nullptr,
-    /* 7 Geopak print points */ nullptr,
+    /* 5 Coords.log (PN) */ NewFormatReader<CoordsLogReader, false>,
+    /* 6 Coords.log (PN in PD) */ NewFormatReader<CoordsLogReader, true>,
+    /* 7 Geopak print points */ NewFormatReader<GeopakReader>,
     /* 8 Geodetics Special (whole-file job) */ nullptr,
     /* 9 RBT batch (whole-file job) */ nullptr,
     /* 10 DWL batch (whole-file job) */ nullptr,
@@ -90,17 +97,17 @@ const WriterFactory kWriters[] = {
     /* 2 80-column */ nullptr,
     /* 3 Blue Book */ nullptr,
     /* 4 SDMS */ nullptr,
-    /* 5 Trimble waypoints */ nullptr,
-    /* 6 DeLorme */ NewPlainWriter<DelormeWriter>,
-    /* 7 Geodimeter control */ nullptr,
-    /* 8 Geodimeter alignment */ nullptr,
+    /* 5 Trimble waypoints */ NewFormatWriter<TrimbleWaypointWriter>,
+    /* 6 DeLorme */ NewFormatWriter<DelormeWriter>,
+    /* 7 Geodimeter control */ NewFormatWriter<GeodimeterControlWriter>,
+    /* 8 Geodimeter alignment */ NewFormatWriter<GeodimeterAlignmentWriter>,
     /* 9 Geodetics Special (whole-file job) */ nullptr,
     /* 10 RBT batch (whole-file job) */ nullptr,
     /* 11 DWL batch (whole-file job) */ nullptr,
-    /* 12 Maptech */ NewPlainWriter<MaptechWriter>,
+    /* 12 Maptech */ NewFormatWriter<MaptechWriter>,
     /* 13 Waypoints+ */ NewWriter<WaypointsWriter>,
-    /* 14 Geopak XY */ nullptr,
-    /* 15 Geopak NE */ nullptr,
+    /* 14 Geopak XY */ NewFormatWriter<GeopakWriter, true>,
+    /* 15 Geopak NE */ NewFormatWriter<GeopakWriter, false>,
 };
 
 ReaderFactory ReaderRow(int f) {

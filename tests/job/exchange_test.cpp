@@ -33,6 +33,15 @@ class ExchangeJob : public JobTest {
     window->Shown = false;
     JobTest::Setup(src, tgt, srcFile, tgtFile, sp, tp);
   }
+  // The delimited layout editor's answer: the layout at a table position.
+  static FakeUi::ModalAction AcceptLayout(int position) {
+    return [position](ModalWindow w, WindowModel* m) {
+      ASSERT_EQ(w, ModalWindow::kDelimitedEditor);
+      auto* editor = static_cast<frmTrevoComDel*>(m);
+      editor->FmtNames_Click(position);
+      editor->btnDone.Click();
+    };
+  }
   std::string Expected(const std::string& name) { return ReadBytes(FixturePath("exchange/" + name)); }
 };
 
@@ -136,8 +145,7 @@ TEST_F(ExchangeJob, CommasInNamesAndNumbersNeverShiftTheFields) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     Setup(kSrcDelimited, c.target, in, Path(c.file), 0, 0);
-    ui.ModalActions.push_back(
-        [position](ModalWindow, WindowModel* m) { static_cast<frmTrevoComDel*>(m)->Accept(position); });
+    ui.ModalActions.push_back(AcceptLayout(position));
     Convert();
     ASSERT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted) << state.ErrorMessage;
     const std::string written = ReadBytes(Path(c.file));
@@ -155,7 +163,7 @@ TEST_F(ExchangeJob, DelormeSymbolIsKeptFromOneJobToTheNext) {
   // Continue on the offered entry keeps the list's upper-case text.
   state.BatchMode = 0;
   int offered = -1;
-  ui.ModalActions.push_back(nullptr);  // the delimited editor: the standard layout
+  ui.ModalActions.push_back(AcceptLayout(0));
   ui.ModalActions.push_back([&](ModalWindow w, WindowModel* m) {
     ASSERT_EQ(w, ModalWindow::kDeLormeOptions);
     auto& d = *dynamic_cast<frmTrevoDelorme*>(m);
@@ -168,14 +176,14 @@ TEST_F(ExchangeJob, DelormeSymbolIsKeptFromOneJobToTheNext) {
   EXPECT_EQ(state.Job.DeLormeSymbol, "BLUE CIRCLE");
 
   // Another symbol; the next job offers it again.
-  ui.ModalActions.push_back(nullptr);
+  ui.ModalActions.push_back(AcceptLayout(0));
   ui.ModalActions.push_back([](ModalWindow, WindowModel* m) {
     auto& d = *dynamic_cast<frmTrevoDelorme*>(m);
     d.Combo1.SetListIndex(73);
     d.cmdContinue.Click();
   });
   Convert();
-  ui.ModalActions.push_back(nullptr);
+  ui.ModalActions.push_back(AcceptLayout(0));
   ui.ModalActions.push_back([&](ModalWindow, WindowModel* m) {
     auto& d = *dynamic_cast<frmTrevoDelorme*>(m);
     offered = d.Combo1.ListIndex();
@@ -201,7 +209,7 @@ TEST_F(ExchangeJob, MaptechLabelIsKeptFromOneJobToTheNext) {
 
   // A colour from the list and a symbol typed after clicking into its box.
   state.BatchMode = 0;
-  ui.ModalActions.push_back(nullptr);
+  ui.ModalActions.push_back(AcceptLayout(0));
   ui.ModalActions.push_back([](ModalWindow w, WindowModel* m) {
     ASSERT_EQ(w, ModalWindow::kMaptechOptions);
     auto& d = *dynamic_cast<frmTrevoMaptech*>(m);
@@ -219,7 +227,7 @@ TEST_F(ExchangeJob, MaptechLabelIsKeptFromOneJobToTheNext) {
   EXPECT_EQ(state.Job.MaptechSymbolIndex, -1);
 
   // The next opening shows no symbol selected and the typed number.
-  ui.ModalActions.push_back(nullptr);
+  ui.ModalActions.push_back(AcceptLayout(0));
   ui.ModalActions.push_back([](ModalWindow, WindowModel* m) {
     auto& d = *dynamic_cast<frmTrevoMaptech*>(m);
     EXPECT_EQ(d.cmbColor.ListIndex(), 5);
@@ -244,7 +252,7 @@ TEST_F(ExchangeJob, CancelledOptionsTouchNoFile) {
     SCOPED_TRACE(tgt);
     File("keep.txt", "precious\r\n");
     SetupFromPoints(tgt, "keep.txt");
-    ui.ModalActions.push_back(nullptr);
+    ui.ModalActions.push_back(AcceptLayout(0));
     ui.ModalActions.push_back([](ModalWindow w, WindowModel* m) {
       if (w == ModalWindow::kDeLormeOptions) dynamic_cast<frmTrevoDelorme*>(m)->cmdCancel.Click();
       if (w == ModalWindow::kMaptechOptions) dynamic_cast<frmTrevoMaptech*>(m)->cmdCancel.Click();
@@ -256,7 +264,7 @@ TEST_F(ExchangeJob, CancelledOptionsTouchNoFile) {
   }
   // Without a window to show (no display), the kept choice is used.
   SetupFromPoints(kTgtMaptech, "out.mxf");
-  ui.ModalActions.push_back(nullptr);
+  ui.ModalActions.push_back(AcceptLayout(0));
   ui.ModalActions.push_back(nullptr);
   Convert();
   EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
@@ -316,7 +324,7 @@ TEST_F(ExchangeJob, OnlyNad83LatLongIsAccepted) {
 
   // With the box at 0 (or 0M) the job runs.
   window->txtSourceProjection.SetText("0");
-  ui.ModalActions.push_back([](ModalWindow, WindowModel* m) { static_cast<frmTrevoComDel*>(m)->Accept(0); });
+  ui.ModalActions.push_back(AcceptLayout(0));
   Convert();
   EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted) << state.ErrorMessage;
 }
