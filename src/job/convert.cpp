@@ -46,7 +46,16 @@ void Nad83Datum(const AdjustmentYears& years, std::string& datum, std::string& s
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-
+// True when a side converts from NAD83 latitude and longitude: its code is 0
+// and so is the projection box the engine is handed.
+bool IsNad83LatLong(int code, const TextBox& box) {
+  std::string text = Trim(box.Text());
+  if (!text.empty() && (text.back() == 'M' || text.back() == 'm')) text.pop_back();
+  if (code != 0 || text.empty()) return false;
+  for (char c : text)
+    if (c != '0') return false;
+  return true;
+}
 
 }  // namespace
 
@@ -55,7 +64,13 @@ bool ReadsAsMinutesOrSecondsOf60(double value) {
 }
 
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
-    : state_(state), window_(window), ui_(ui), definitions_(definitions), editor_(definitions, ui),
+    : state_(state),
+      window_(window),
+      ui_(ui),
+      definitions_(definitions),
+      editor_(definitions, ui),
+      delorme_(state.Job),
+      maptech_(state.Job, ui),
       waypointName_(state.Job) {}
 
 void ConvertJob::cmdExecute_Click() {
@@ -243,6 +258,21 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
       return false;
     }
   }
+  // The mapping and GPS exchange files hold NAD83 latitudes and longitudes
+  // and nothing else; their datum line would lie about any other numbers.
+  if ((src == kSrcMaptech || src == kSrcWaypointsPlus) && !IsNad83LatLong(sp, window_.txtSourceProjection)) {
+    Refuse(std::string("The source format \"") + kSourceNames[src] +
+               "\" holds NAD83 latitudes and longitudes: choose the source projection 0 (Geographic NAD83).",
+           kSrcTitle, BoxStyle::kExclamation);
+    return false;
+  }
+  if ((tgt == kTgtDeLorme || tgt == kTgtMaptech || tgt == kTgtWaypointsPlus) &&
+      !IsNad83LatLong(tp, window_.txtTargetProjection)) {
+    Refuse(std::string("The target format \"") + kTargetNames[tgt] +
+               "\" holds NAD83 latitudes and longitudes: choose the target projection 0 (Geographic NAD83).",
+           kTgtTitle, BoxStyle::kExclamation);
+    return false;
+  }
   if (!CheckFileConflicts(job.TargetFile)) return false;
   if (IsGeographic(tp)) {
     bool goOn = false;
@@ -378,6 +408,15 @@ bool ConvertJob::RunPreparationDialogs() {
   };
   if (job.SourceFormat == kSrcDelimited && !chooseLayout(DelimitedDefinitions::kModeInput)) return false;
   if (job.TargetFormat == kTgtDelimited && !chooseLayout(DelimitedDefinitions::kModeOutput)) return false;
+  // The symbol options of the mapping targets; a window that was never shown
+  // leaves the kept choice.
+  auto chooseSymbols = [&](ModalWindow window, auto& options) {
+    options.Form_Load();
+    ui_.ShowModal(window, &options);
+    return !options.Closed || options.Result == 0;
+  };
+  if (job.TargetFormat == kTgtDeLorme && !chooseSymbols(ModalWindow::kDeLormeOptions, delorme_)) return false;
+  if (job.TargetFormat == kTgtMaptech && !chooseSymbols(ModalWindow::kMaptechOptions, maptech_)) return false;
   // The waypoint NAME source; without a window the last choice holds.
   if (job.TargetFormat == kTgtTrimbleWaypoints) {
     waypointName_.Form_Load();

@@ -18,6 +18,8 @@
 #include "output/report.h"
 #include "ui/editor/frmTrevoComDel.h"
 #include "ui/frmtrevo.h"
+#include "ui/frmtrevodelorme.h"
+#include "ui/frmtrevomaptech.h"
 #include "ui/frmtrevowaypointname.h"
 #include "ui/keyboard/frmTrevoInput.h"
 #include "ui/results/frmTrevoOutput.h"
@@ -120,6 +122,8 @@ class ConvertJob {
   frmTrevoInput entry_;
   frmTrevoOutput results_;
   frmTrevoComDel editor_;
+  frmTrevoDelorme delorme_;
+  frmTrevoMaptech maptech_;
   frmTrevoWaypointName waypointName_;
 
   // One job's values.

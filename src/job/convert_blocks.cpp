@@ -41,9 +41,11 @@ struct BlockRecord {
 
 bool ConvertJob::CanRunInBlocks() const {
   const JobSettings& job = state_.Job;
-  const bool delimitedSource =
-      job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcMaptech || job.SourceFormat == kSrcWaypointsPlus;
-  const bool delimitedTarget = job.TargetFormat == kTgtDelimited || job.TargetFormat == kTgtWaypointsPlus;
+  // Waypoints+ files go point by point: their reader passes by the datum
+  // line without a word and their writer cleans names and numbers of commas
+  // and quotes (formats/exchange/waypoints.h), which this loop does not.
+  const bool delimitedSource = job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcMaptech;
+  const bool delimitedTarget = job.TargetFormat == kTgtDelimited;
   return delimitedSource && delimitedTarget && state_.Engine && ThreadCount() > 1;
 }
 

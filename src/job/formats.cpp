@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "formats/delimited/delimited.h"
+#include "formats/exchange/delorme.h"
+#include "formats/exchange/maptech.h"
+#include "formats/exchange/waypoints.h"
 #include "formats/survey/geodimeter.h"
 #include "formats/survey/geopak.h"
 #include "formats/survey/trimble.h"
@@ -11,8 +14,7 @@
 namespace trevo {
 namespace {
 
-// Delimited files, and the Maptech and Waypoints+ files read with a built-in
-// list of fields.
+// Delimited files.
 class DelimitedReader : public SourceReader {
  public:
   explicit DelimitedReader(DelimitedDefinitions& definitions) : definitions_(definitions) {}
@@ -44,18 +46,8 @@ class DelimitedWriter : public TargetWriter {
                                           DelimitedWriteSettingsOf(state), state.OutputLine));
   }
 
- protected:
+ private:
   DelimitedDefinitions& definitions_;
-};
-
-// Waypoints+: the datum line, then the points in the built-in layout.
-class WaypointsWriter : public DelimitedWriter {
- public:
-  using DelimitedWriter::DelimitedWriter;
-  bool WriteOpening(TextWriter& target, AppState&) override {
-    definitions_.InstallWaypointsTarget();
-    return target.WriteLine("Datum,North America 1983,GRS 80,0,-1.6E-7,0,0,0");
-  }
 };
 
 template <class T, auto... Args>
@@ -96,8 +88,8 @@ const ReaderFactory kReaders[] = {
     /* 8 Geodetics Special (whole-file job) */ nullptr,
     /* 9 RBT batch (whole-file job) */ nullptr,
     /* 10 DWL batch (whole-file job) */ nullptr,
-    /* 11 Maptech */ NewReader<DelimitedReader>,
-    /* 12 Waypoints+ */ NewReader<DelimitedReader>,
+    /* 11 Maptech */ NewReader<MaptechReader>,
+    /* 12 Waypoints+ */ NewReader<WaypointsReader>,
     /* 13 geodetic database CSV */ NewGeodeticCsvReader,
 };
 
@@ -110,13 +102,13 @@ const WriterFactory kWriters[] = {
     /* 3 Blue Book */ nullptr,
     /* 4 SDMS */ nullptr,
     /* 5 Trimble waypoints */ NewFormatWriter<TrimbleWaypointWriter>,
-    /* 6 DeLorme */ nullptr,
+    /* 6 DeLorme */ NewFormatWriter<DelormeWriter>,
     /* 7 Geodimeter control */ NewFormatWriter<GeodimeterControlWriter>,
     /* 8 Geodimeter alignment */ NewFormatWriter<GeodimeterAlignmentWriter>,
     /* 9 Geodetics Special (whole-file job) */ nullptr,
     /* 10 RBT batch (whole-file job) */ nullptr,
     /* 11 DWL batch (whole-file job) */ nullptr,
-    /* 12 Maptech */ nullptr,
+    /* 12 Maptech */ NewFormatWriter<MaptechWriter>,
     /* 13 Waypoints+ */ NewWriter<WaypointsWriter>,
     /* 14 Geopak XY */ NewFormatWriter<GeopakWriter, true>,
     /* 15 Geopak NE */ NewFormatWriter<GeopakWriter, false>,
