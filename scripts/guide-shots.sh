@@ -219,6 +219,37 @@ scene_survey() {
   kill "$xterm_pid"
 }
 
+scene_geodb() {
+  # A geodetic database batch job: Geodetics Special, chosen in the window.
+  cp "$here/tests/fixtures/geodb/gs_input.txt" "$work/jobs/stations.txt"
+  start
+  w=$(wait_title '^Trevo Version')
+  click "$w" 232 38
+  for _ in $(seq 8); do xdotool key Down; done
+  xdotool key Return
+  wait_title 'Open|Source|Select|File' >/dev/null
+  xdotool type --delay 5 "$work/jobs/stations.txt"
+  xdotool key Return
+  wait_title 'Save|Target|File' >/dev/null
+  xdotool type --delay 5 "$work/jobs/stations-out.txt"
+  xdotool key Return
+  wait_title '^Trevo Version' >/dev/null
+  shot geodb-window
+  xdotool key alt+c
+  # The stations the job could not convert, listed at its end.
+  wait_title 'Lines Not Converted' >/dev/null
+  shot geodb-lines
+  stop
+  xterm -geometry 100x14 -fa Monospace -fs 10 -bg white -fg black -T "stations-out.txt" \
+    -e bash -c "cat '$work/jobs/stations-out.txt'; exec sleep 60" &
+  pids+=($!)
+  xterm_pid=$!
+  wait_title '^stations-out' >/dev/null
+  sleep 0.5
+  shot geodb-file
+  kill "$xterm_pid"
+}
+
 scene_commandline() {
   cat >"$work/cmd.sh" <<SH
 cd "$work/jobs"
@@ -269,7 +300,7 @@ scene_nad27() {
 
 # Each scene runs in a subshell of its own: one that fails (a window that does
 # not exist in this build) ends its programs and leaves the others to run.
-scenes=(keyboard filejob editor survey commandline nad27)
+scenes=(keyboard filejob editor survey geodb commandline nad27)
 [ ${#wanted[@]} -gt 0 ] && scenes=("${wanted[@]}")
 echo "Pictures in $out:"
 failed=()
