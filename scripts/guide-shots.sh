@@ -4,9 +4,14 @@
 # manager, driven by xdotool as a user would drive it, each window taken with
 # scrot. Runs under an empty home, so the pictures show a first start.
 #
-#   bash scripts/guide-shots.sh [SHOT...]
+#   bash scripts/guide-shots.sh [SCENE...]
 #
-# Without names every picture is taken again. Needs (installed as root when
+# Scenes: keyboard (main-window, keyboard-entry, keyboard-result), filejob
+# (printer-setup, filejob-window, filejob-done, report-file, printout), editor
+# (delimited-editor), survey (survey-window, survey-file), geodb
+# (geodb-window, geodb-lines, geodb-file), commandline (command-line), nad27
+# (nad27-window, nad27-warning, nad27-result, grid-damaged). Without names
+# every scene runs; a scene that fails is named at the end (status 1). Needs (installed as root when
 # missing): xvfb openbox xdotool scrot xterm poppler-utils pngquant.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
