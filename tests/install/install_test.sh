@@ -17,7 +17,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 # Where start-up looks for each piece.
 for f in bin/trevo share/trevo/catalogue.txt share/trevo/mapsheets.txt share/trevo/Trevo.cdf \
-         share/trevo/grids/us_noaa_conus.tif share/trevo/help/index.html \
+         share/trevo/grids/us_noaa_conus.tif share/trevo/help/index.html share/trevo/help/guide.html \
+         share/trevo/help/images/main-window.png \
          share/trevo/icons/trevo-64.png share/icons/hicolor/48x48/apps/trevo.png \
          share/icons/hicolor/scalable/apps/trevo.svg share/applications/trevo.desktop \
          share/man/man1/trevo.1; do
