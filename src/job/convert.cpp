@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/numbers.h"
+#include "core/stopsignal.h"
 #include "engine/angles.h"
 #include "engine/engine.h"
 #include "geodb/batchjobs.h"
@@ -719,7 +720,7 @@ bool ConvertJob::PointLoop() {
   if (CanRunInBlocks()) return BlockLoop() && !stopped_;
   state_.Engine->SetThetaWanted(true);
   while (OnePass() == Pass::kGoOn) {
-    if (ui_.JobCancelled()) return false;
+    if (ui_.JobCancelled() || StopSignalled()) return false;
   }
   return !stopped_;
 }

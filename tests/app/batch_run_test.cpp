@@ -185,3 +185,4 @@ TEST_F(BatchRun, TrimbleGeopakAndGeodimeterDefaults) {
 
 }  // namespace
 }  // namespace trevo::test
+
