@@ -4,7 +4,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/testsupport.h"
@@ -79,6 +81,42 @@ TEST_F(BatchRun, FaultsAndTheirExitStatus) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("SDMS File"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "out.sdms"));
+}
+
+TEST_F(BatchRun, AnUnreachableDisplayFallsBackToTheHeadlessRun) {
+  WriteBytes(dir / "in.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n");
+  const std::string job = "in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4";
+  // No server listens on display 4711 nor on the Wayland socket named.
+  const std::string x11 = "DISPLAY=:4711", wayland = "XDG_RUNTIME_DIR='" + dir.path().string() +
+                                                       "' WAYLAND_DISPLAY=wayland-gone";
+  for (const std::string& display : {x11, wayland, x11 + " " + wayland, x11 + " QT_QPA_PLATFORM=xcb"}) {
+    std::filesystem::remove(dir / "out.csv");
+    Outcome run = Trevo("-B " + job, display);
+    EXPECT_EQ(run.status, 0) << display << ": " << run.err;
+    EXPECT_NE(run.err.find("cannot be reached; running without windows.\n"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "out.csv")) << display;
+
+    // Without a job the main window is described instead.
+    run = Trevo("", display);
+    EXPECT_EQ(run.status, 0) << display;
+    EXPECT_NE(run.err.find("there is no display for the main window"), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(BatchRun, HelpOnlyAsAnArgumentOfItsOwn) {
+  std::filesystem::create_directories(dir / "site-harbor");
+  WriteBytes(dir / "site-harbor" / "in.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n");
+  WriteBytes(dir / "the \"old\" points.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n");
+  Outcome run = Trevo("-Q site-harbor/in.csv out-H.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "out-H.csv"));
+  run = Trevo("-Q 'the \"old\" points.csv' 'new \"one\".csv' -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "new \"one\".csv"));
+  run = Trevo("-Q -SF2 site-harbor/in.csv out.csv -TF2 -SP1 -TP4 -SUE -TUE -F4");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "Command Line Error: The File Names Must Come Before -SF and -TF.\n");
 }
 
 }  // namespace
