@@ -272,7 +272,12 @@ DefinitionsLoadReport DelimitedDefinitions::Load(const std::filesystem::path& fi
     report.FileError = "The delimited definitions file " + file.string() + " could not be read: " + why;
     return report;
   }
+  return LoadBytes(bytes, file);
+}
 
+DefinitionsLoadReport DelimitedDefinitions::LoadBytes(std::string_view bytes,
+                                                      const std::filesystem::path& file) {
+  DefinitionsLoadReport report;
   std::vector<DelimFormat> table;
   DefinitionLines lines(bytes);
   auto isName = [](const std::string& line) { return !line.empty() && line[0] == kDefinitionMark; };
