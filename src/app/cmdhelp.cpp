@@ -69,9 +69,12 @@ over ssh or from cron) counts as none, and one line on standard error says so.
 
 Exit status:
   0  the run ended normally
-  1  the job was refused or a batch error was reported
+  1  the job was refused, failed or was stopped, or a batch error was
+     reported
   2  the command line has a mistake (its messages are shown)
   3  the conversion engine could not be started
+  4  some points were not converted, or the run converted none (-Q and -B
+     name each on standard error and end with "N of M points converted")
 
 Example:
   trevo -Q "field points.csv" grid.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE

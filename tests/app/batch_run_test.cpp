@@ -104,8 +104,11 @@ TEST_F(BatchRun, AnUnreachableDisplayFallsBackToTheHeadlessRun) {
     std::filesystem::remove(dir / "out.csv");
     Outcome run = Trevo("-B " + job, display);
     EXPECT_EQ(run.status, 0) << display << ": " << run.err;
-    EXPECT_NE(run.err.find("cannot be reached; running without windows.\n"), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    // One line says so, before the run's own lines.
+    EXPECT_EQ(run.err.rfind("Trevo: the display ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find("\n"), run.err.find("cannot be reached; running without windows.\n") + 44)
+        << run.err;
+    EXPECT_EQ(run.err.find("cannot be reached", run.err.find('\n')), std::string::npos) << run.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "out.csv")) << display;
 
     // Without a job the main window is described instead.
