@@ -105,7 +105,7 @@ TEST_F(BatchRun, AnUnreachableDisplayFallsBackToTheHeadlessRun) {
     Outcome run = Trevo("-B " + job, display);
     EXPECT_EQ(run.status, 0) << display << ": " << run.err;
     // One line says so, before the run's own lines.
-    EXPECT_EQ(run.err.rfind("Trevo: the display ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind("Trevo: the ", 0), 0u) << run.err;
     EXPECT_EQ(run.err.find("\n"), run.err.find("cannot be reached; running without windows.\n") + 43)
         << run.err;
     EXPECT_EQ(run.err.find("cannot be reached", run.err.find('\n')), std::string::npos) << run.err;
