@@ -47,12 +47,19 @@ std::string EnvText(const char* name) {
 }
 
 // Qt ends the program when the display it is told of cannot be opened, so
-// the display is tried first, with the X library Qt itself uses.
+// the display is tried first, with the X library Qt itself uses. A working
+// connection stays open for the program's life: closing it could be the last
+// client leaving, and a server such as Xvfb then resets just as Qt connects.
 bool X11Reachable() {
+  static xcb_connection_t* held = nullptr;
+  if (held) return true;
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  const bool ok = c && xcb_connection_has_error(c) == 0;
+  if (c && xcb_connection_has_error(c) == 0) {
+    held = c;
+    return true;
+  }
   if (c) xcb_disconnect(c);
-  return ok;
+  return false;
 }
 
 // A Wayland display is a socket, by absolute path or in XDG_RUNTIME_DIR.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -143,6 +144,30 @@ TEST_F(BatchRun, TextsFromFilesReachStandardErrorEscapedAndWhole) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("the definition \"Bad\\x1B[2J\\x00name\" was ignored"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\x1B'), std::string::npos);
+}
+
+TEST_F(BatchRun, AReachableDisplayRunsTheJobInTheWindows) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
+  const int number = 200 + static_cast<int>(getpid() % 700);
+  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+  const std::string pidFile = (dir / "xvfb.pid").string();
+  ASSERT_EQ(std::system(("Xvfb :" + std::to_string(number) + " -nolisten tcp >/dev/null 2>&1 & echo $! >'" +
+                         pidFile + "'").c_str()),
+            0);
+  for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) usleep(50000);
+  WriteBytes(dir / "in.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n");
+  // The display is tried before Qt connects; a server whose only client left
+  // resets, and must not do so under Qt's feet: several runs in a row.
+  for (int run = 0; run < 3; ++run) {
+    std::filesystem::remove(dir / "out.csv");
+    const Outcome done = Trevo("-B in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4",
+                               "DISPLAY=:" + std::to_string(number) + " WAYLAND_DISPLAY=gone XDG_RUNTIME_DIR='" +
+                                   dir.path().string() + "'");
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(done.err.find("cannot be reached"), std::string::npos) << done.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "out.csv"));
+  }
+  (void)std::system(("kill $(cat '" + pidFile + "')").c_str());
 }
 
 }  // namespace
