@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "formats/delimited/delimited.h"
+#include "formats/survey/geodimeter.h"
+#include "formats/survey/geopak.h"
+#include "formats/survey/trimble.h"
 
 namespace trevo {
 namespace {
@@ -54,6 +57,15 @@ class WaypointsWriter : public DelimitedWriter {
   }
 };
 
+template <class T, auto... Args>
+std::unique_ptr<SourceReader> NewFormatReader(DelimitedDefinitions&) {
+  return std::make_unique<T>(Args...);
+}
+template <class T, auto... Args>
+std::unique_ptr<TargetWriter> NewFormatWriter(DelimitedDefinitions&) {
+  return std::make_unique<T>(Args...);
+}
+
 template <class T>
 std::unique_ptr<SourceReader> NewReader(DelimitedDefinitions& d) {
   return std::make_unique<T>(d);
@@ -74,9 +86,9 @@ const ReaderFactory kReaders[] = {
     /* 2 80-column */ nullptr,
     /* 3 Blue Book */ nullptr,
     /* 4 SDMS */ nullptr,
-    /* 5 Coords.log (PN) */ nullptr,
-    /* 6 Coords.log (PN in PD) */ nullptr,
-    /* 7 Geopak print points */ nullptr,
+    /* 5 Coords.log (PN) */ NewFormatReader<CoordsLogReader, false>,
+    /* 6 Coords.log (PN in PD) */ NewFormatReader<CoordsLogReader, true>,
+    /* 7 Geopak print points */ NewFormatReader<GeopakReader>,
     /* 8 Geodetics Special (whole-file job) */ nullptr,
     /* 9 RBT batch (whole-file job) */ nullptr,
     /* 10 DWL batch (whole-file job) */ nullptr,
@@ -93,17 +105,17 @@ const WriterFactory kWriters[] = {
     /* 2 80-column */ nullptr,
     /* 3 Blue Book */ nullptr,
     /* 4 SDMS */ nullptr,
-    /* 5 Trimble waypoints */ nullptr,
+    /* 5 Trimble waypoints */ NewFormatWriter<TrimbleWaypointWriter>,
     /* 6 DeLorme */ nullptr,
-    /* 7 Geodimeter control */ nullptr,
-    /* 8 Geodimeter alignment */ nullptr,
+    /* 7 Geodimeter control */ NewFormatWriter<GeodimeterControlWriter>,
+    /* 8 Geodimeter alignment */ NewFormatWriter<GeodimeterAlignmentWriter>,
     /* 9 Geodetics Special (whole-file job) */ nullptr,
     /* 10 RBT batch (whole-file job) */ nullptr,
     /* 11 DWL batch (whole-file job) */ nullptr,
     /* 12 Maptech */ nullptr,
     /* 13 Waypoints+ */ NewWriter<WaypointsWriter>,
-    /* 14 Geopak XY */ nullptr,
-    /* 15 Geopak NE */ nullptr,
+    /* 14 Geopak XY */ NewFormatWriter<GeopakWriter, true>,
+    /* 15 Geopak NE */ NewFormatWriter<GeopakWriter, false>,
 };
 
 ReaderFactory ReaderRow(int f) {
