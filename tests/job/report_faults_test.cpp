@@ -23,7 +23,6 @@ TEST_F(ReportFaults, AReportThatCannotBeWrittenIsToldAndTheJobRunsWithoutIt) {
     std::filesystem::remove(Path("out.csv"));
     Setup(1, 1, source, Path("out.csv"), 0, 3);
     window->txtPrintFile.SetText(report);
-    ui.ModalActions.push_back(nullptr);  // the result grid
     Convert();
     EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted) << report;
     ASSERT_FALSE(ui.Boxes.empty()) << report;
