@@ -371,7 +371,9 @@ class TrevoX final : public Engine {
       for (char c : joined)
         if (c != '-') t += c;
       std::size_t i = 0;
-      while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) county = county * 10 + (t[i++] - '0');
+      // Digits past the third make no county number (and must not overflow).
+      for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
+        if (i < 4) county = county * 10 + (t[i] - '0');
       if (i == 0 || i > 3) return kNoCounty;
       part = t.substr(i);
       if (part.size() > 1) return kNoCounty;

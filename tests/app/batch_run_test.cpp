@@ -186,6 +186,42 @@ TEST_F(BatchRun, AReachableDisplayRunsTheJobInTheWindows) {
   (void)std::system(("kill $(cat '" + pidFile + "')").c_str());
 }
 
+TEST_F(BatchRun, ExchangeTargetsUseTheDefaultSymbols) {
+  WriteBytes(dir / "in.csv", "45.123456,93.0915,BRASS CAP,101\r\n");
+  // -TF7 DeLorme, -TF13 Maptech, both from NAD83 latitudes and longitudes.
+  Outcome run = Trevo("-Q in.csv street.txt -SF2 -TF7 -SP1 -TP1 -SUE -TUE");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(dir / "street.txt"),
+            "$Trevo#0$ NAD83 Geographic NAD83 (Feet)\r\n"
+            "Begin Symbol\r\n451234.56,-930915.00,BRASS CAP,Blue Circle\r\nEnd\r\n");
+  run = Trevo("-Q in.csv labels.mxf -SF2 -TF13 -SP1 -TP1 -SUE -TUE");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(dir / "labels.mxf"),
+            "$Trevo#0$ NAD83 Geographic NAD83 (Feet)\r\n"
+            "45.2096000,-93.1541667,\"BRASS CAP\",\"101\",ff,3\r\n");
+
+  // A Maptech file read back (-SF12) into a Waypoints+ file (-TF14, which
+  // gets its ".txt"); seven decimals of a degree keep the seconds to 0.0005.
+  run = Trevo("-Q labels.mxf gps -SF12 -TF14 -SP1 -TP1 -SUE -TUE");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadBytes(dir / "gps.txt").find("\r\nWP,DMS,101,45.123456000,-93.0915000"), std::string::npos);
+  // And the Waypoints+ file (-SF13) read back: its tag and datum lines are
+  // no points and say nothing.
+  run = Trevo("-Q gps.txt back.csv -SF13 -TF2 -SP1 -TP1 -SUE -TUE");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "Trevo: 1 of 1 points converted\n");
+  EXPECT_NE(ReadBytes(dir / "back.csv").find("\r\n451234.56000,-930915.000"), std::string::npos);
+
+  // State plane numbers under the NAD83 datum line: refused, nothing written.
+  run = Trevo("-Q in.csv sp.txt -SF2 -TF14 -SP1 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Batch Mode Error: The target format \"WayPoints+ Format (to Garmin)\" holds NAD83 latitudes and "
+            "longitudes: choose the target projection 0 (Geographic NAD83).\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "sp.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "sp.txt.txt"));
+}
+
 // Unattended, the waypoint name dialog is not shown: names are the point
 // numbers, and a point without elevation gets the default of the target unit.
 // Blocks and lines without coordinates are named on standard error and end

@@ -378,15 +378,15 @@ TEST_F(Window, MapSheetCountShowsInTheCsvFieldAndZeroFallsBack) {
   EXPECT_TRUE(w.frameSrcMapPrj.Visible);
 }
 
-TEST_F(Window, CsvItemWithoutAnExistingFileOnlyChangesTheLayout) {
+TEST_F(Window, CsvItemWithoutAnExistingFileAsksForOne) {
   StartInteractive();
   frmTrevo& w = *window;
   w.txtSourceFile.SetText((dir / "missing.csv").string());
   w.lstSourceFormat.SetListIndex(kSrcGeodeticCsv);
-  EXPECT_TRUE(w.frameSrcCsvPrj.Visible);
-  EXPECT_TRUE(ui.OpenRequests.empty());
-  EXPECT_TRUE(ui.Boxes.empty());
-  EXPECT_EQ(w.SavedSourceItem, kSrcKeyboard);  // the rest of the rule did not run
+  // The open dialog asks; cancelled, no source item remains.
+  ASSERT_EQ(ui.OpenRequests.size(), 1u);
+  EXPECT_EQ(w.lstSourceFormat.ListIndex(), -1);
+  EXPECT_TRUE(w.frameSrcMapPrj.Visible);
 }
 
 TEST_F(Window, DroppedOtherFileWaitsForTheNextFileItem) {
