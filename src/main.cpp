@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QLibraryInfo>
 #include <cstring>
 
 #include "gui/runwindowed.h"
@@ -82,6 +83,18 @@ bool WaylandReachable() {
   return ok;
 }
 
+// Whether Qt has its Wayland platform: a Wayland display alone is no use
+// without it (the library path is a plain lookup, no Qt object is made).
+bool QtHasWayland() {
+  const std::filesystem::path folder =
+      QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().filename().string().rfind("libqwayland", 0) == 0) return true;
+  }
+  return false;
+}
+
 // Whether the windows can open. A display that is named but cannot be reached
 // (a stale DISPLAY over ssh or in cron) counts as none; why says which. Qt is
 // pointed at the one that answers when only one does.
@@ -99,13 +112,22 @@ bool DisplayUsable(std::string& why) {
       why = "the Wayland display \"" + EnvText("WAYLAND_DISPLAY") + "\" cannot be reached";
       return false;
     }
+    if (first.rfind("wayland", 0) == 0 && !QtHasWayland()) {
+      why = "the Wayland display cannot be used: Qt's Wayland platform is not installed";
+      return false;
+    }
     return true;
   }
   const bool x11 = !EnvText("DISPLAY").empty() && X11Reachable();
-  const bool wayland = !EnvText("WAYLAND_DISPLAY").empty() && WaylandReachable();
+  const bool wayland = !EnvText("WAYLAND_DISPLAY").empty() && WaylandReachable() && QtHasWayland();
   if (x11 && !wayland) setenv("QT_QPA_PLATFORM", "xcb", 1);
   if (wayland && !x11) setenv("QT_QPA_PLATFORM", "wayland", 1);
   if (x11 || wayland) return true;
+  if (EnvText("DISPLAY").empty() && WaylandReachable()) {
+    why = "the Wayland display \"" + EnvText("WAYLAND_DISPLAY") +
+          "\" cannot be used: Qt's Wayland platform is not installed";
+    return false;
+  }
   why = "the display";
   if (!EnvText("DISPLAY").empty()) why += " \"" + EnvText("DISPLAY") + "\"";
   if (!EnvText("WAYLAND_DISPLAY").empty()) {

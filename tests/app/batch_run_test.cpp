@@ -2,11 +2,14 @@
 // would run it.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -133,6 +136,30 @@ TEST_F(BatchRun, AnUnreachableDisplayFallsBackToTheHeadlessRun) {
     EXPECT_EQ(run.status, 0) << display;
     EXPECT_NE(run.err.find("there is no display for the main window"), std::string::npos) << run.err;
   }
+}
+
+TEST_F(BatchRun, AWaylandDisplayWithoutQtsWaylandPlatformFallsBack) {
+  if (std::system("ls /usr/lib/*/qt6/plugins/platforms/libqwayland* >/dev/null 2>&1") == 0)
+    GTEST_SKIP() << "Qt's Wayland platform is installed here";
+  // A socket that answers, as a Wayland compositor's does.
+  const std::string path = (dir / "wayland-1").string();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  WriteBytes(dir / "in.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n");
+  const Outcome run = Trevo("-B in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4",
+                            "XDG_RUNTIME_DIR='" + dir.path().string() + "' WAYLAND_DISPLAY=wayland-1");
+  ::close(fd);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.rfind("Trevo: the Wayland display \"wayland-1\" cannot be used: Qt's Wayland platform is "
+                          "not installed; running without windows.\n", 0),
+            0u)
+      << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "out.csv"));
 }
 
 TEST_F(BatchRun, HelpOnlyAsAnArgumentOfItsOwn) {
