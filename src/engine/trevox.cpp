@@ -666,7 +666,8 @@ class TrevoX final : public Engine {
     if (src.Geographic) {
       const auto lat = AngleFromForm(sourceY, form);
       const auto lon = AngleFromForm(sourceX, form);
-      if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) return kNotANumber;
+      // Written so that a NaN fails too: a huge packed angle unpacks to one.
+      if (!lat || !lon || !(std::fabs(*lat) <= 90) || !(std::fabs(*lon) <= 180)) return kNotANumber;
       c.lp.phi = *lat * kDeg;
       c.lp.lam = -std::fabs(*lon) * kDeg;  // every longitude is west
     } else {
@@ -694,9 +695,10 @@ class TrevoX final : public Engine {
     }
 
     double convergence = 0;
+    double y = 0, x = 0;
     if (tgt.Geographic) {
-      targetY = PackDms(c.lp.phi / kDeg);
-      targetX = PackDms(c.lp.lam / kDeg);
+      y = PackDms(c.lp.phi / kDeg);
+      x = PackDms(c.lp.lam / kDeg);
     } else {
       const PJ_COORD lp = c;
       proj_errno_reset(tgt.Pj);
@@ -712,16 +714,21 @@ class TrevoX final : public Engine {
         convergence = f.meridian_convergence / kDeg;
       }
       const double unit = pair->TargetMeters ? 1.0 : kUsFoot;
-      targetX = xy.xy.x / unit;
-      targetY = xy.xy.y / unit;
+      x = xy.xy.x / unit;
+      y = xy.xy.y / unit;
     }
+    const double inMeters = pair->SourceMeters ? elevation : elevation * kUsFoot;
+    const double z = pair->TargetMeters ? inMeters : inMeters / kUsFoot;
+    // No infinity or NaN leaves the engine: 1e308 m is no number of feet.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return kNotANumber;
+    targetY = y;
+    targetX = x;
+    targetElevation = z;
     if (thetaWanted_) {
       theta = ThetaText(convergence);
     } else {
       theta.clear();
     }
-    const double inMeters = pair->SourceMeters ? elevation : elevation * kUsFoot;
-    targetElevation = pair->TargetMeters ? inMeters : inMeters / kUsFoot;
     return 0;
   }
 

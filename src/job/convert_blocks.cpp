@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/numbers.h"
+#include "core/stopsignal.h"
 #include "core/workers.h"
 #include "engine/engine.h"
 #include "formats/delimited/delimited.h"
@@ -193,7 +194,7 @@ bool ConvertJob::BlockLoop() {
           }
         }
       }
-      if (stopped_ || ui_.JobCancelled()) return false;
+      if (stopped_ || ui_.JobCancelled() || StopSignalled()) return false;
     }
     ui_.JobProgress(converted_);
     if (readFault) {
