@@ -117,8 +117,12 @@ start() {
   trevo_pid=$!
   pids+=("$trevo_pid")
 }
+# Ends the program as the window manager's close would not: a signal, and
+# after a moment (a window may still be open) the hard one.
 stop() {
   kill "$trevo_pid" 2>/dev/null || true
+  for _ in $(seq 20); do kill -0 "$trevo_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$trevo_pid" 2>/dev/null || true
   wait "$trevo_pid" 2>/dev/null || true
 }
 
