@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
+
 namespace trevo {
 
 // One row of the catalogue as the chooser lists it.
@@ -90,6 +92,19 @@ class Engine {
   // shows no theta anywhere (no grid, report or printout) turns it off and
   // saves the work; thetaAngle is then left empty. On by default.
   virtual void SetThetaWanted(bool /*wanted*/) {}
+
+  // Whether TrevoVert works out the point's scale factors for LastFactors.
+  // Off by default: a job asks for them only when it shows or writes them.
+  virtual void SetFactorsWanted(bool /*wanted*/) {}
+
+  // The factors of the point the last TrevoVert converted, on the target's
+  // plane system (the source's when the target is geographic). height is the
+  // point's ellipsoid height in the source's length units (US survey feet,
+  // or meters with "M"); the elevation factor is R / (R + h - h0) with R the
+  // Gaussian mean radius at the point on the system's ellipsoid and h0 the
+  // county's mean elevation (0 for other systems). Plane is false when
+  // factors are off, the last point failed or neither system is a plane.
+  virtual PointFactors LastFactors(double /*height*/) { return {}; }
 
   // A second engine like this one (same catalogue, grid and user project),
   // for converting points on another thread: one engine must never be used
