@@ -198,6 +198,10 @@ ParseNotes ParseCommandLine(AppState& state, frmTrevo& window) {
         window.SelectAdjustmentYear(year);
         break;
       }
+      case 'V':
+        // An unattended run tells each point's factors on standard error.
+        state.FactorsVerbose = true;
+        break;
       default:
         break;  // "-h" is handled before the parse; other letters mean nothing
     }

@@ -1,6 +1,7 @@
 #include "app/services.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/mapsheets.h"
 #include "engine/engine.h"
@@ -61,6 +62,8 @@ StartupServices ProgramServices(DelimitedDefinitions& definitions) {
       editor.Open(DelimitedDefinitions::kModeUtility, DefinitionsFilePath(state.DataFolder));
       ui.ShowModal(ModalWindow::kDelimitedEditor, &editor);
     };
+    // The result grid's factor columns, as the user last left them.
+    state.FactorColumns = LoadFactorColumns(std::filesystem::path(state.DataFolder) / kViewSettingsFileName);
     // Convert: the job lives as long as the window it serves.
     auto job = std::make_shared<ConvertJob>(state, window, ui, definitions);
     window.ConvertHandler = [job] { job->cmdExecute_Click(); };

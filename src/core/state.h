@@ -242,6 +242,7 @@ struct AppState {
   int32_t PagesBefore = 0;
   std::string MapSheetList;  // 217 names joined by "~"
   uint16_t Threads = 0;      // most threads a file job converts on; 0: as many as the machine has
+  bool FactorColumns = false;     // the result grid shows its factor columns (kept in the data folder)
   bool FactorsVerbose = false;    // "-V": factors and warnings on standard error
   double DistortionLimit = 1e-4;  // |k - 1| beyond which a point may be warned of
 

@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "engine/angles.h"
 #include "engine/engine.h"
+#include "output/valuetexts.h"
 #include "ui/batchmode.h"
 
 namespace trevo {
@@ -52,9 +53,45 @@ bool ReadsAsMinutesOrSecondsOf60(double value) {
   return std::isfinite(value) && !engine::AngleFromForm(value, 'S').has_value();
 }
 
+double FactorHeight(const PointRecord& point, double sourceElevation) {
+  if (point.EllipsoidHeight != 0) return point.EllipsoidHeight;
+  return sourceElevation + point.GeoidHeight;
+}
+
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
     : state_(state), window_(window), ui_(ui), definitions_(definitions), editor_(definitions, ui),
-      waypointName_(state.Job) {}
+      waypointName_(state.Job) {
+  results_.Grid.ShowFactors(state_.FactorColumns);
+  results_.FactorColumnsChanged = [this](bool on) {
+    state_.FactorColumns = on;
+    if (!state_.DataFolder.empty())
+      SaveFactorColumns(std::filesystem::path(state_.DataFolder) / kViewSettingsFileName, on);
+    if (running_) SetUpFactors();
+  };
+}
+
+void ConvertJob::SetUpFactors() {
+  const JobSettings& job = state_.Job;
+  const bool grid = job.ReportsOn && state_.BatchMode == 0 && state_.FactorColumns;
+  const bool layout = job.TargetFormat == kTgtDelimited && ListsFactors(definitions_.ActiveOutput.FieldList);
+  const bool verbose = state_.FactorsVerbose && state_.BatchMode > 0;
+  factorsOn_ = grid || layout || verbose;
+  // A keyboard point costs nothing: its factors are there for the box.
+  factorsWanted_ = factorsOn_ || job.SourceFormat == kSrcKeyboard;
+  results_.Grid.ShowFactors(state_.FactorColumns);
+  results_.Grid.SetWarnings(factorsOn_, state_.DistortionLimit);
+  if (report_) report_->SetDistortionWarnings(factorsOn_, state_.DistortionLimit);
+  if (state_.Engine) state_.Engine->SetFactorsWanted(factorsWanted_);
+}
+
+void ConvertJob::TellFactors(const PointRecord& point) {
+  if (!state_.FactorsVerbose || state_.BatchMode == 0 || !point.Factors.Plane) return;
+  const std::string number = Trim(point.PointNumber);
+  Diagnostic("Factors: " + number + ", " + FactorText(point.Factors.GridScale) + ", " +
+             FactorText(point.Factors.Combined));
+  if (point.Factors.Distorted(state_.DistortionLimit))
+    Diagnostic("Distortion: " + number + ", " + DistortionText(point.Factors, state_.DistortionLimit).substr(12));
+}
 
 void ConvertJob::cmdExecute_Click() {
   if (running_) return;  // no second job while one runs
@@ -577,6 +614,7 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
 }
 
 bool ConvertJob::PointLoop() {
+  SetUpFactors();
   if (CanRunInBlocks()) {
     if (const std::optional<bool> ended = BlockLoop()) return *ended && !stopped_;
   }
@@ -672,11 +710,13 @@ ConvertJob::Pass ConvertJob::OnePass() {
   if (IsGeographic(job.SourceProjection)) p.SourceX = -std::fabs(p.SourceX);
   const double sourceY = p.SourceY;
   const double sourceX = p.SourceX;
+  const double sourceElevation = p.Elevation;
   // 5. Conversion.
   state_.ConvResult = state_.Engine->TrevoVert(p.SourceY, p.SourceX, p.Elevation, job.SourceProjectionText,
                                                p.TargetY, p.TargetX, p.Elevation, job.TargetProjectionText,
                                                p.ThetaAngle, job.AngleFormat);
   if (state_.ConvResult <= 0) {
+    if (factorsWanted_) p.Factors = state_.Engine->LastFactors(FactorHeight(p, sourceElevation));
     // 6. Written, shown and reported.
     if (writer_) {
       const WriteResult written = writer_->WritePoint(Out(), state_);
@@ -691,6 +731,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
       }
       if (!written.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(line) + ": " + written.Note);
     }
+    TellFactors(p);
     ++converted_;
     if (!keyboard) {
       ++state_.LastJob.Points;

@@ -60,6 +60,7 @@ std::optional<bool> ConvertJob::BlockLoop() {
     std::unique_ptr<Engine> e = state_.Engine->Clone();
     if (!e) return std::nullopt;  // this engine converts on one thread only
     e->SetThetaWanted(job.ReportsOn);
+    e->SetFactorsWanted(factorsWanted_);
     engines.push_back(std::move(e));
   }
   struct Texts {
@@ -127,8 +128,10 @@ std::optional<bool> ConvertJob::BlockLoop() {
         BlockRecord& r = block[i];
         if (!r.Convert) continue;
         PointRecord& p = r.Point;
+        const double elevation = p.Elevation;
         r.Result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX,
                                     p.Elevation, t.Target, p.ThetaAngle, t.Form);
+        if (r.Result <= 0 && factorsWanted_) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
         if (r.Result <= 0) r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
       }
     });
@@ -160,6 +163,7 @@ std::optional<bool> ConvertJob::BlockLoop() {
         ++converted_;
         ++state_.LastJob.Points;
         ++state_.LastJob.Converted;
+        TellFactors(r.Point);
         if (job.ReportsOn) {
           state_.Point = r.Point;
           results_.Grid.AddGridRow(gridRow_, r.Point, job);
