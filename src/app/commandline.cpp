@@ -75,6 +75,12 @@ bool AsksForHelp(const std::string& commandLine) {
   return ToUpper(commandLine).find("-H") != std::string::npos;
 }
 
+bool AsksForVersion(const std::vector<std::string>& arguments) {
+  for (const std::string& word : arguments)
+    if (word == "--version") return true;
+  return false;
+}
+
 int16_t PeekBatchMode(const std::string& commandLine) {
   int16_t mode = 0;
   WalkCommandLine(commandLine, [&](std::string& line) {

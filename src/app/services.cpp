@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/mapsheets.h"
+#include "core/sha256.h"
 #include "engine/engine.h"
 #include "job/convert.h"
 #include "ui/editor/frmTrevoComDel.h"
@@ -23,10 +24,30 @@ EngineSettings EngineSettingsFor(const AppState& state) {
   return settings;
 }
 
+std::string ProvenanceText(const std::string& appFolder) {
+  AppState state;
+  state.AppFolder = appFolder;
+  const EngineSources sources = FindEngineSources(EngineSettingsFor(state));
+  auto digest = [](const std::string& file) {
+    const std::optional<std::string> d = FileSha256Hex(file);
+    return d ? "SHA-256 " + *d : std::string("cannot be read");
+  };
+  std::string text = "Trevo " + ProgramVersionText() + "\r\n";
+  text += "PROJ " + sources.ProjVersion + "\r\n";
+  text += "Catalogue " + sources.CatalogueFile + "\r\n  " + digest(sources.CatalogueFile) + "\r\n";
+  if (sources.GridFound) {
+    text += "NADCON grid " + sources.GridFile + "\r\n  " + digest(sources.GridFile) + "\r\n";
+  } else {
+    text += "NADCON grid " + sources.GridFile + " not found: no NAD27/NAD83 shift (set TREVO_NADCON_GRID or PROJ_DATA)\r\n";
+  }
+  return text;
+}
+
 // Each seam below names the module that answers it. A module that is not part
 // of the build yet is said so plainly instead of being imitated.
 StartupServices ProgramServices(DelimitedDefinitions& definitions) {
   StartupServices s;
+  s.VersionText = [](const std::string& appFolder) { return ProvenanceText(appFolder); };
 
   // The conversion engine: CreateEngine("TrevoX.Trvo", settings) with the
   // catalogue in ShareFolderFor(state.AppFolder) and the user-defined project

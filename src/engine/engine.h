@@ -119,6 +119,17 @@ struct EngineSettings {
   std::string UserProjectFile; // the stored user-defined project (per-user data folder)
 };
 
+// Where the engine's numbers come from, found without starting it: the PROJ
+// library it computes with, its catalogue, and the NADCON grid it would use
+// (the setting's file, else the first in PROJ's data folders).
+struct EngineSources {
+  std::string ProjVersion;     // "9.1.1"
+  std::string CatalogueFile;
+  std::string GridFile;        // the file used, or the name searched for when none was found
+  bool GridFound = false;
+};
+EngineSources FindEngineSources(const EngineSettings& settings);
+
 // Creates the engine named by progId ("TrevoX.Trvo"). nullptr, with a reason
 // in error, when it cannot start (unknown name, catalogue missing or broken,
 // PROJ unusable).

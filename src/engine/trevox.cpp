@@ -244,6 +244,24 @@ std::vector<std::filesystem::path> ProjFolders() {
   return dirs;
 }
 
+// The NADCON grid of the settings: their file when set (used alone: no
+// silent substitute from elsewhere), else the first in PROJ's folders.
+bool FindGridFile(const EngineSettings& settings, std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!settings.GridFile.empty()) {
+    path = settings.GridFile;
+    return fs::is_regular_file(path, ec);
+  }
+  for (const auto& dir : ProjFolders()) {
+    if (fs::is_regular_file(dir / kGridName, ec)) {
+      path = dir / kGridName;
+      return true;
+    }
+  }
+  return false;
+}
+
 class TrevoX final : public Engine {
  public:
   TrevoX(Catalogue catalogue, EngineSettings settings, PJ_CONTEXT* ctx)
@@ -506,23 +524,7 @@ class TrevoX final : public Engine {
     return row ? row->RowDatum : Datum::NAD83;
   }
 
-  void FindGrid() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!settings_.GridFile.empty()) {
-      // An explicit setting is used alone: no silent substitute from elsewhere.
-      gridPath_ = settings_.GridFile;
-      gridFound_ = fs::is_regular_file(gridPath_, ec);
-      return;
-    }
-    for (const auto& dir : ProjFolders()) {
-      if (fs::is_regular_file(dir / kGridName, ec)) {
-        gridPath_ = dir / kGridName;
-        gridFound_ = true;
-        return;
-      }
-    }
-  }
+  void FindGrid() { gridFound_ = FindGridFile(settings_, gridPath_); }
 
   // The NADCON shift, NAD27 -> NAD83 forward; nullptr when the grid is missing.
   PJ* Grid() {
@@ -783,6 +785,16 @@ class TrevoX final : public Engine {
 
 }  // namespace
 }  // namespace engine
+
+EngineSources FindEngineSources(const EngineSettings& settings) {
+  EngineSources s;
+  s.ProjVersion = proj_info().version;
+  s.CatalogueFile = settings.CatalogueFile;
+  std::filesystem::path grid;
+  s.GridFound = engine::FindGridFile(settings, grid);
+  s.GridFile = s.GridFound || !settings.GridFile.empty() ? grid.string() : std::string(engine::kGridName);
+  return s;
+}
 
 std::unique_ptr<Engine> CreateEngine(const std::string& progId, const EngineSettings& settings,
                                      std::string* error) {
