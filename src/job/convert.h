@@ -18,6 +18,8 @@
 #include "output/report.h"
 #include "ui/editor/frmTrevoComDel.h"
 #include "ui/frmtrevo.h"
+#include "ui/frmtrevodelorme.h"
+#include "ui/frmtrevomaptech.h"
 #include "ui/frmtrevowaypointname.h"
 #include "ui/keyboard/frmTrevoInput.h"
 #include "ui/results/frmTrevoOutput.h"
@@ -72,6 +74,12 @@ class ConvertJob {
 
   // The run of a validated job.
   void RunJob(const std::string& adjustmentSuffix);
+  // The whole-file jobs of the database sources 8, 9 and 10.
+  void RunDatabaseJob();
+  // The next map sheet of a geodetic CSV job, opened with its header read and
+  // the target's opening lines written; false when there is none (or it
+  // cannot be read).
+  bool NextGeodeticSheet();
   bool ResolveUserProjects();
   bool RunPreparationDialogs();
   bool OpenTarget(const std::string& adjustmentSuffix);
@@ -91,10 +99,10 @@ class ConvertJob {
   void NumberPoint(PointRecord& point);
   // Delimited source to delimited target: the loop that converts many
   // points at a time on several threads (convert_blocks.cpp). False when
-  // the job was stopped; nullopt when the engine cannot run on threads.
+  // the job was stopped.
   bool CanRunInBlocks() const;
   unsigned ThreadCount() const;
-  std::optional<bool> BlockLoop();
+  bool BlockLoop();
   // A record of the source that gave no written point: counted, and told on
   // standard error in batch mode or in its box (askUser) interactively.
   void PointNotWritten(int64_t line, const std::string& reason, bool askUser);
@@ -124,6 +132,8 @@ class ConvertJob {
   frmTrevoInput entry_;
   frmTrevoOutput results_;
   frmTrevoComDel editor_;
+  frmTrevoDelorme delorme_;
+  frmTrevoMaptech maptech_;
   frmTrevoWaypointName waypointName_;
 
   // One job's values.

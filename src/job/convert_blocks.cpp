@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/numbers.h"
+#include "core/stopsignal.h"
 #include "core/workers.h"
 #include "engine/engine.h"
 #include "formats/delimited/delimited.h"
@@ -22,6 +23,8 @@ namespace {
 // Enough points that the threads' start and end cost little; few enough
 // that memory stays flat whatever the size of the file.
 constexpr std::size_t kBlockPoints = 8192;
+// Records below which one more thread is not worth its start.
+constexpr std::size_t kPerThread = 512;
 
 struct BlockRecord {
   std::string Line;
@@ -32,16 +35,18 @@ struct BlockRecord {
   bool Convert = false;  // the record goes to the engine
   int16_t Result = 0;
   double SourceY = 0, SourceX = 0;  // before conversion, for the lat/long hint
-  std::string Output;
+  std::string Output;  // the target line with its CR LF
 };
 
 }  // namespace
 
 bool ConvertJob::CanRunInBlocks() const {
   const JobSettings& job = state_.Job;
-  const bool delimitedSource =
-      job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcMaptech || job.SourceFormat == kSrcWaypointsPlus;
-  const bool delimitedTarget = job.TargetFormat == kTgtDelimited || job.TargetFormat == kTgtWaypointsPlus;
+  // Waypoints+ files go point by point: their reader passes by the datum
+  // line without a word and their writer cleans names and numbers of commas
+  // and quotes (formats/exchange/waypoints.h), which this loop does not.
+  const bool delimitedSource = job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcMaptech;
+  const bool delimitedTarget = job.TargetFormat == kTgtDelimited;
   return delimitedSource && delimitedTarget && state_.Engine && ThreadCount() > 1;
 }
 
@@ -51,23 +56,38 @@ unsigned ConvertJob::ThreadCount() const {
   return std::min({wanted, machine, 16u});
 }
 
-std::optional<bool> ConvertJob::BlockLoop() {
+bool ConvertJob::BlockLoop() {
   JobSettings& job = state_.Job;
-  const unsigned threads = ThreadCount();
-  // One engine per thread: an engine is never shared between threads.
-  std::vector<std::unique_ptr<Engine>> engines;
-  for (unsigned i = 0; i < threads; ++i) {
-    std::unique_ptr<Engine> e = state_.Engine->Clone();
-    if (!e) return std::nullopt;  // this engine converts on one thread only
-    e->SetThetaWanted(job.ReportsOn);
-    e->SetFactorsWanted(factorsWanted_);
-    engines.push_back(std::move(e));
-  }
+  // Threads and their engines are made when a block has work enough for
+  // them: a short file is converted on this thread alone, with the job's own
+  // engine, and starts no faster than it ends.
+  const unsigned most = ThreadCount();
+  std::vector<std::unique_ptr<Engine>> clones;  // one per thread past the first
+  std::vector<Engine*> engines = {state_.Engine.get()};
+  std::unique_ptr<WorkerPool> pool;
+  state_.Engine->SetThetaWanted(job.ReportsOn);
+  struct ThetaBack {
+    Engine& e;
+    ~ThetaBack() { e.SetThetaWanted(true); }
+  } thetaBack{*state_.Engine};
   struct Texts {
     std::string Source, Target, Form;
   };
-  std::vector<Texts> texts(threads, Texts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
-  WorkerPool pool(threads);
+  std::vector<Texts> texts;
+  auto threadsFor = [&](std::size_t records) {
+    const unsigned wanted =
+        std::min<unsigned>(most, static_cast<unsigned>((records + kPerThread - 1) / kPerThread));
+    if (pool && pool->Size() >= wanted) return;
+    while (engines.size() < wanted) {
+      std::unique_ptr<Engine> e = state_.Engine->Clone();
+      if (!e) break;  // this engine converts on one thread only
+      e->SetThetaWanted(job.ReportsOn);
+      engines.push_back(e.get());
+      clones.push_back(std::move(e));
+    }
+    texts.assign(engines.size(), Texts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
+    pool = std::make_unique<WorkerPool>(static_cast<unsigned>(engines.size()));
+  };
 
   const DelimFormat& inFormat = definitions_.ActiveInput;
   const DelimFormat& outFormat = definitions_.ActiveOutput;
@@ -95,9 +115,10 @@ std::optional<bool> ConvertJob::BlockLoop() {
     }
     if (source_.Failed()) readFault = true;
     if (n == 0 && !readFault) return true;
+    threadsFor(n);
 
     // On the threads: every record parsed.
-    pool.Run(n, [&](std::size_t begin, std::size_t end, unsigned) {
+    pool->Run(n, [&](std::size_t begin, std::size_t end, unsigned) {
       for (std::size_t i = begin; i < end; ++i) {
         BlockRecord& r = block[i];
         r.Point.Reset();
@@ -121,7 +142,7 @@ std::optional<bool> ConvertJob::BlockLoop() {
     }
 
     // On the threads: conversion and the target's line.
-    pool.Run(n, [&](std::size_t begin, std::size_t end, unsigned worker) {
+    pool->Run(n, [&](std::size_t begin, std::size_t end, unsigned worker) {
       Engine& engine = *engines[worker];
       Texts& t = texts[worker];
       for (std::size_t i = begin; i < end; ++i) {
@@ -132,7 +153,10 @@ std::optional<bool> ConvertJob::BlockLoop() {
         r.Result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX,
                                     p.Elevation, t.Target, p.ThetaAngle, t.Form);
         if (r.Result <= 0 && factorsWanted_) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
-        if (r.Result <= 0) r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
+        if (r.Result <= 0) {
+          r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
+          r.Output += "\r\n";
+        }
       }
     });
 
@@ -154,8 +178,7 @@ std::optional<bool> ConvertJob::BlockLoop() {
         PointNotWritten(r.LineNumber, state_.Scratch, /*askUser=*/true);
       } else {
         state_.ConvResult = r.Result;
-        state_.OutputLine = r.Output;
-        if (!Out().WriteLine(r.Output)) {
+        if (!Out().Write(r.Output)) {
           StopWithFault("The target file \"" + job.TargetFile + "\" cannot be written: " + Out().Error() + ".",
                         "Target File", false);
           return true;
@@ -174,7 +197,7 @@ std::optional<bool> ConvertJob::BlockLoop() {
           }
         }
       }
-      if (stopped_ || ui_.JobCancelled()) return false;
+      if (stopped_ || ui_.JobCancelled() || StopSignalled()) return false;
     }
     ui_.JobProgress(converted_);
     if (readFault) {

@@ -17,14 +17,17 @@ class FactorsJob : public JobTest {
  protected:
   // Points on Abelin County's system (code 5): near its central meridian,
   // and the last one 320 km west of it.
-  std::string Points() {
+  // count near points, then FAR as point count + 1 (enough of them to run
+  // on several threads).
+  std::string Points(int count = 40) {
     std::string s;
-    for (int i = 1; i <= 40; ++i) {
-      const std::string ss = (i < 10 ? "0" : "") + std::to_string(i);  // 46°41'ss" 92°11'ss"
+    for (int i = 1; i <= count; ++i) {
+      const int sec = (i - 1) % 40 + 1;
+      const std::string ss = (sec < 10 ? "0" : "") + std::to_string(sec);  // 46°41'ss" 92°11'ss"
       s += "46.41" + ss + ",92.11" + ss + ",P" + std::to_string(i) + "," + std::to_string(i) + "," +
            std::to_string(i * 25) + ",-95.5,\r\n";
     }
-    return s + "46.48,96.30,FAR,41,1700,,\r\n";
+    return s + "46.48,96.30,FAR," + std::to_string(count + 1) + ",1700,,\r\n";
   }
   // Accepts table position layout for the output, the standard one for input.
   void AcceptOutputLayout(int layout) {
@@ -42,7 +45,7 @@ TEST_F(FactorsJob, AUserLayoutWritesThemTheSameOnOneThreadAndOnMany) {
   layout.Name = "With factors";
   layout.FieldList = " 3~ 0~ 1~ 26~ 27~ 28~";
   const int position = definitions.Add(layout);
-  const std::string in = File("in.csv", Points());
+  const std::string in = File("in.csv", Points(3000));
   Setup(1, 1, in, Path("one.csv"), 0, 5);
   window->ChkSuppress.SetValue(true);
   std::vector<std::string> written;
@@ -55,7 +58,7 @@ TEST_F(FactorsJob, AUserLayoutWritesThemTheSameOnOneThreadAndOnMany) {
   }
   EXPECT_EQ(written[0], written[1]);
   const auto lines = Lines(written[0]);
-  ASSERT_EQ(lines.size(), 42u);  // the tag line and 41 points
+  ASSERT_EQ(lines.size(), 3002u);  // the tag line and 3001 points
   // Point 40's factors as the engine gives them with h = elevation + geoid
   // height = 1000 - 95.5 ft.
   const std::string& p40 = lines[40];
@@ -73,7 +76,7 @@ TEST_F(FactorsJob, AUserLayoutWritesThemTheSameOnOneThreadAndOnMany) {
 }
 
 TEST_F(FactorsJob, VerboseAddsItsLinesAndChangesNoOutput) {
-  const std::string in = File("in.csv", Points());
+  const std::string in = File("in.csv", Points(2000));
   state.BatchMode = 2;
   window->ChkSuppress.SetValue(true);
   Setup(1, 1, in, Path("plain.csv"), 0, 5);
@@ -104,10 +107,10 @@ TEST_F(FactorsJob, VerboseAddsItsLinesAndChangesNoOutput) {
     else others.push_back(line);
   }
   EXPECT_EQ(others, plain.diagnostics);
-  ASSERT_EQ(factors.size(), 41u);
+  ASSERT_EQ(factors.size(), 2001u);
   EXPECT_EQ(factors[0].substr(0, 12), "Factors: 1, ");
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0].substr(0, 17), "Distortion: 41, k");
+  EXPECT_EQ(warnings[0].substr(0, 19), "Distortion: 2001, k");
 }
 
 TEST_F(FactorsJob, GridAndReportWarnOfAFarZoneWhileTheColumnsAreOn) {

@@ -55,8 +55,6 @@ TEST_F(Validation, RefusalsTable) {
        "Trevo cannot read the source format \"NGS Blue Book File\"", kSrc, BoxStyle::kExclamation},
       {"a target without a writer", 1, 4, 3, 3, 'E', 'E', "Trevo cannot write the target format \"SDMS File\"", kTgt,
        BoxStyle::kExclamation},
-      {"batch items are not in this version", 9, 10, 3, 3, 'E', 'E', "The \"RBT Batch Input File\" jobs", "Not available",
-       BoxStyle::kExclamation},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.note);
