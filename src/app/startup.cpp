@@ -171,6 +171,8 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
     }
     window.txtSourceProjection.SetText(PlainInteger(job.SourceProjection));
     window.txtTargetProjection.SetText(PlainInteger(job.TargetProjection));
+    // Convert and the Lat/Lon frame as the whole command line leaves them.
+    window.UpdateJobControls();
   } else {
     // 8. Keyboard to screen, feet on both sides.
     job.SourceProjection = 0;

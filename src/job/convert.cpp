@@ -516,6 +516,7 @@ bool ConvertJob::OpenTarget(const std::string& adjustmentSuffix) {
                 "Target File");
       return false;
   }
+  targetExisted_ = std::filesystem::exists(job.TargetFile, ec);
   if (!target_.Open(job.TargetFile)) {
     FileFault("The target file " + Quoted(job.TargetFile) + " cannot be created: " + target_.Error() + ".",
               "Target File");
@@ -951,16 +952,10 @@ void ConvertJob::EndJob() {
                             (why.empty() ? "" : ": " + why) + ".",
                         "Target File", false);
         }
-        targetNote = target_.KeepPartial()
-                         ? "The target file " + Quoted(job.TargetFile) + " is unchanged; the points converted "
-                           "so far are in " + Quoted(partial) + "."
-                         : "The target file " + Quoted(job.TargetFile) + " is unchanged.";
+        targetNote = TargetNote(target_.KeepPartial(), partial);
       }
     } else {
-      targetNote = target_.KeepPartial()
-                       ? "The target file " + Quoted(job.TargetFile) + " is unchanged; the points converted "
-                         "so far are in " + Quoted(partial) + "."
-                       : "The target file " + Quoted(job.TargetFile) + " is unchanged.";
+      targetNote = TargetNote(target_.KeepPartial(), partial);
     }
   }
   targetLock_.Release();
@@ -990,6 +985,7 @@ void ConvertJob::EndJob() {
   if (state_.BatchMode > 0 && job.SourceFormat != kSrcKeyboard && (completed || cancelled || failed)) {
     std::string summary = GroupedInteger(state_.LastJob.Converted) + " of " + GroupedInteger(state_.LastJob.Points) +
                           " points converted";
+    if (!completed) summary += " before the job ended";
     if (latLonSuspects_ > 0) summary += "; check the Lat/Lon form";
     Diagnostic(summary);
   }
@@ -1013,6 +1009,14 @@ void ConvertJob::EndJob() {
     state_.ErrorMessage.clear();
     outcome_ = Outcome::kCompleted;
   }
+}
+
+std::string ConvertJob::TargetNote(bool partialKept, const std::string& partial) const {
+  const std::string target = Quoted(state_.Job.TargetFile);
+  std::string note = targetExisted_ ? "The target file " + target + " is unchanged"
+                                    : "No target file " + target + " was written";
+  if (partialKept) note += "; the points converted so far are in " + Quoted(partial);
+  return note + ".";
 }
 
 void ConvertJob::Diagnostic(const std::string& line) {

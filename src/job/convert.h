@@ -120,6 +120,8 @@ class ConvertJob {
   void StopWithFault(const std::string& text, const std::string& title, bool keepWritten);
   // The source could not be read on (an I/O error mid-file).
   void SourceReadFault();
+  // What became of the target of a job that did not complete.
+  std::string TargetNote(bool partialKept, const std::string& partial) const;
   // One line on standard error (batch mode).
   void Diagnostic(const std::string& line);
   TextWriter& Out() { return target_.Writer(); }
@@ -148,6 +150,7 @@ class ConvertJob {
   bool printing_ = false;
   int32_t gridRow_ = -1;
   std::optional<JobFault> fault_;  // what ended the loop early
+  bool targetExisted_ = false;     // a target file was there before the job
   bool stopped_ = false;           // the user stopped the job
   int failures_ = 0;               // boxes shown for points not converted
   bool boxesOff_ = false;          // the user chose to convert the rest without boxes
