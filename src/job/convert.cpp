@@ -729,6 +729,7 @@ void ConvertJob::RunDatabaseJob() {
     Refuse("The TrevoX Object could not be loaded.", "Missing Component", BoxStyle::kOkOnly);
     return;
   }
+  state_.Engine->SetFactorsWanted(false);  // nothing of these jobs shows them
   // Geodetics Special writes meters when the target projection box says so.
   if (src == kSrcGeodeticsSpecial)
     job.TargetUnitsLetter = window_.txtTargetProjection.Text().find_first_of("Mm") != std::string::npos ? "M" : "";
