@@ -1,0 +1,43 @@
+#pragma once
+// Fixed-column records, as the survey formats cut and pad them. Columns are
+// counted from 1 and a line shorter than a field reads as padded with blanks,
+// so a short or torn record never reads past its end.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace trevo {
+
+// Columns first..last of line, blank-padded where the line is shorter.
+std::string Columns(std::string_view line, int first, int last);
+
+// The single character at a column; a blank past the end of the line.
+char ColumnChar(std::string_view line, int column);
+
+// True when columns first..last hold only blanks (or lie past the end).
+bool ColumnsBlank(std::string_view line, int first, int last);
+
+// A field that must hold a number: its text less surrounding blanks read
+// strictly; nullopt when it is blank or holds anything but a number.
+std::optional<double> FieldNumber(std::string_view field);
+
+// A number with an implied decimal point: columns wholeFirst..wholeLast are
+// the whole part and wholeLast+1..decimalLast the decimals, read as whole "."
+// decimals. nullopt when that is no number (a blank field among them).
+std::optional<double> ImpliedDecimal(std::string_view line, int wholeFirst, int wholeLast, int decimalLast);
+
+// How many of the last (at most max) characters of a field are blanks.
+int TrailingBlanks(std::string_view field, int max);
+
+// A number text placed so that its decimal point is the pointAt-th character
+// (1-based): blanks in front as needed; a text without a point is treated as
+// if the point followed it. Never cut: a longer text stays longer.
+std::string AlignPointAt(std::string_view number, int pointAt);
+
+// A number text for an implied-decimal field: blanks added on the right until
+// decimals characters follow the point, the point taken out (decimals blanks
+// when there is none), then blanks in front up to width. Never cut.
+std::string ImpliedDecimalText(std::string_view number, int decimals, int width);
+
+}  // namespace trevo

@@ -1,0 +1,57 @@
+#include "formats/survey/stations.h"
+
+#include <cmath>
+
+#include "core/numbers.h"
+#include "formats/survey/columns.h"
+
+namespace trevo {
+namespace {
+
+// The unit of one side: its label, else (geographic) the units letter.
+bool SideInMeters(const std::string& label, const std::string& letter) {
+  if (label == "(m)") return true;
+  if (label == "(f)") return false;
+  return letter == "M";
+}
+
+}  // namespace
+
+bool LengthUnitsDiffer(const JobSettings& job) {
+  return SideInMeters(job.SourceUnitsLabel, job.SourceUnitsLetter) !=
+         SideInMeters(job.TargetUnitsLabel, job.TargetUnitsLetter);
+}
+
+bool TargetInFeet(const JobSettings& job) { return !SideInMeters(job.TargetUnitsLabel, job.TargetUnitsLetter); }
+
+double StationValue(std::string_view station) {
+  std::string t(station);
+  std::erase(t, '+');
+  return NumericValue(t);
+}
+
+StationParts ConvertStation(double value, bool toFeet) {
+  const int decimals = toFeet ? 2 : 3;
+  const long long scale = toFeet ? 100 : 1000;  // 10^decimals
+  const long long unit = toFeet ? 100 : 1000;   // hundreds or thousands
+  const double converted = ConvertLength(value, toFeet);
+  if (!(std::fabs(converted) < 1e12)) return {0, 0, false};
+  // Whole hundredths (or thousandths): the split is exact.
+  const auto steps = static_cast<long long>(std::nearbyint(RoundHalfEven(converted, decimals) * static_cast<double>(scale)));
+  const long long perWhole = unit * scale;
+  long long whole = steps / perWhole;
+  long long rest = steps % perWhole;
+  if (rest < 0) rest += perWhole, --whole;
+  return {whole, static_cast<double>(rest) / static_cast<double>(scale)};
+}
+
+bool IsDegreeOfCurve(std::string_view radiusField) {
+  return ColumnChar(radiusField, 4) == ' ' && ColumnChar(radiusField, 7) == ' ' && ColumnChar(radiusField, 10) == '.';
+}
+
+double DegreeOfCurveValue(std::string_view radiusField) {
+  return NumericValue(Columns(radiusField, 1, 3)) + NumericValue(Columns(radiusField, 5, 6)) / 60 +
+         NumericValue(Columns(radiusField, 8, 12)) / 3600;
+}
+
+}  // namespace trevo
