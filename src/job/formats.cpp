@@ -1,8 +1,12 @@
 #include "job/formats.h"
 
 #include <iterator>
+#include <type_traits>
 
 #include "formats/delimited/delimited.h"
+#include "formats/survey/bluebook.h"
+#include "formats/survey/sdms.h"
+#include "formats/survey/ucc80.h"
 
 namespace trevo {
 namespace {
@@ -56,11 +60,19 @@ class WaypointsWriter : public DelimitedWriter {
 
 template <class T>
 std::unique_ptr<SourceReader> NewReader(DelimitedDefinitions& d) {
-  return std::make_unique<T>(d);
+  if constexpr (std::is_constructible_v<T, DelimitedDefinitions&>) {
+    return std::make_unique<T>(d);
+  } else {
+    return std::make_unique<T>();
+  }
 }
 template <class T>
 std::unique_ptr<TargetWriter> NewWriter(DelimitedDefinitions& d) {
-  return std::make_unique<T>(d);
+  if constexpr (std::is_constructible_v<T, DelimitedDefinitions&>) {
+    return std::make_unique<T>(d);
+  } else {
+    return std::make_unique<T>();
+  }
 }
 
 using ReaderFactory = std::unique_ptr<SourceReader> (*)(DelimitedDefinitions&);
@@ -71,9 +83,9 @@ using WriterFactory = std::unique_ptr<TargetWriter> (*)(DelimitedDefinitions&);
 const ReaderFactory kReaders[] = {
     /* 0 keyboard */ nullptr,
     /* 1 delimited */ NewReader<DelimitedReader>,
-    /* 2 80-column */ nullptr,
-    /* 3 Blue Book */ nullptr,
-    /* 4 SDMS */ nullptr,
+    /* 2 80-column */ NewReader<UccReader>,
+    /* 3 Blue Book */ NewReader<BlueBookReader>,
+    /* 4 SDMS */ NewReader<SdmsReader>,
     /* 5 Coords.log (PN) */ nullptr,
     /* 6 Coords.log (PN in PD) */ nullptr,
     /* 7 Geopak print points */ nullptr,
@@ -90,9 +102,9 @@ const ReaderFactory kReaders[] = {
 const WriterFactory kWriters[] = {
     /* 0 screen */ nullptr,
     /* 1 delimited */ NewWriter<DelimitedWriter>,
-    /* 2 80-column */ nullptr,
-    /* 3 Blue Book */ nullptr,
-    /* 4 SDMS */ nullptr,
+    /* 2 80-column */ NewWriter<GpnWriter>,
+    /* 3 Blue Book */ NewWriter<GpxWriter>,
+    /* 4 SDMS */ NewWriter<SdmsWriter>,
     /* 5 Trimble waypoints */ nullptr,
     /* 6 DeLorme */ nullptr,
     /* 7 Geodimeter control */ nullptr,
