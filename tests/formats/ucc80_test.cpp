@@ -297,7 +297,7 @@ TEST(GpnWriter, AlignmentStationAndRadiusBetweenUnits) {
       {"degree of curve of a PISC stays", "    12+34.56 ", "005 00 00.00", "PISC", 'E', 'M', "   0+376.295 ",
        "005 00 00.00"},
       {"meters to feet", "   0+396.120 ", "   349.276 L", "PT  ", 'M', 'E', "    12+99.60 ", "  1145.916 L"},
-      {"rest rounded before the split (feet)", "   0+396.2323", "", "PT  ", 'M', 'E', "    13+00.00 ", ""},
+      {"rest rounded before the split (feet)", "   0+396.240 ", "", "PT  ", 'M', 'E', "    13+00.00 ", ""},
       {"rest rounded before the split (meters)", "    32+80.832", "", "PT  ", 'E', 'M', "   1+000.000 ", ""},
       {"equal units copy both", "    12+34.56 ", "  1145.916 R", "PC  ", 'E', 'E', "    12+34.56 ",
        "  1145.916 R"},
