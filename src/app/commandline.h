@@ -17,6 +17,7 @@ enum ExitStatus : int {
   kExitRefused = 1,      // a refusal or batch error was reported
   kExitCommandLine = 2,  // a command-line fault
   kExitNoEngine = 3,     // the conversion engine could not start
+  kExitPointsLost = 4,   // some points (or all) were not converted
 };
 
 // The shell has split the words and taken the quotes off: the words are

@@ -188,6 +188,11 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
       return {false, kExitRefused};
     }
     window.Unload();
+    // Points the run did not write, or a run that wrote none, are no
+    // normal end.
+    const JobSummary& done = state.LastJob;
+    if (done.Stopped) return {false, kExitRefused};
+    if (done.Converted == 0 || done.Converted < done.Points) return {false, kExitPointsLost};
     return {false, kExitNormal};
   }
   // A refusal in batch mode 1 showed its box over the main window.

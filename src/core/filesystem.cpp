@@ -100,9 +100,16 @@ std::vector<std::string> FileSystem::ListFolder(const std::string& folder, const
 }
 
 bool FileSystem::SameFile(const std::string& a, const std::string& b) const {
+  if (a.empty() || b.empty()) return false;
   std::error_code ec;
   bool same = fs::equivalent(a, b, ec);
-  return !ec && same;
+  if (!ec) return same;
+  // A file that does not exist yet is the same as another when both names
+  // lead to one place.
+  std::error_code ea, eb;
+  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea);
+  const fs::path pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
+  return !ea && !eb && pa == pb;
 }
 
 }  // namespace trevo

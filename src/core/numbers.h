@@ -65,4 +65,12 @@ std::string PadRight(std::string_view s, std::size_t width);
 std::string PadLeft(std::string_view s, std::size_t width);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
+// A whole number with commas grouping its thousands ("300,000").
+std::string GroupedInteger(int64_t value);
+
+// A text from a file as it may be shown on a terminal or in a message: a
+// control character (NUL included) shown as \xHH (tab, CR and LF as \t, \r,
+// \n), a backslash doubled, and cut to maxLength characters with "..." after.
+std::string ShownText(std::string_view text, std::size_t maxLength = 80);
+
 }  // namespace trevo

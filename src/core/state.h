@@ -196,6 +196,14 @@ struct FormatJobValues {
   std::vector<std::string> ExtraLines;  // lines the SDMS reader hands to the writer
 };
 
+// How the last file job went, for the unattended run's summary and exit
+// status.
+struct JobSummary {
+  int64_t Points = 0;     // records meant to give a point
+  int64_t Converted = 0;  // points written
+  bool Stopped = false;   // the job was stopped before the end of its source
+};
+
 struct AppState {
   std::shared_ptr<trevo::Engine> Engine;
   trevo::FileSystem FileSystem;
@@ -218,6 +226,7 @@ struct AppState {
   PointRecord Point;
   JobSettings Job;
   FormatJobValues Formats;
+  JobSummary LastJob;
 };
 
 // The state steps of the start-up defaults, in order (the window's own steps

@@ -190,9 +190,10 @@ bool TextWriter::WriteLine(std::string_view text) {
   return Write(text) && Write("\r\n");
 }
 
-bool TextWriter::Close() {
+bool TextWriter::Close(bool sync) {
   if (!file_) return error_.empty();
   if (std::fflush(file_) != 0) Fail(nullptr);
+  if (sync && error_.empty() && ::fsync(fileno(file_)) != 0) Fail(nullptr);
   if (std::fclose(file_) != 0) Fail(nullptr);
   file_ = nullptr;
   return error_.empty();

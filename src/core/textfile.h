@@ -83,8 +83,9 @@ class TextWriter {
   bool WriteLine(std::string_view text = {});
   // The text alone (a form feed, a line built in pieces).
   bool Write(std::string_view text);
-  // Flushes and closes; false when anything written since Open failed.
-  bool Close();
+  // Flushes and closes (with sync, also to the disk); false when anything
+  // written since Open failed.
+  bool Close(bool sync = false);
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
   const std::filesystem::path& Path() const { return path_; }

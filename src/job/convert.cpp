@@ -1,9 +1,12 @@
 #include "job/convert.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include "core/numbers.h"
+#include "engine/angles.h"
 #include "engine/engine.h"
 #include "ui/batchmode.h"
 
@@ -41,6 +44,12 @@ void Nad83Datum(const AdjustmentYears& years, std::string& datum, std::string& s
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// A packed degrees-minutes-seconds value whose minutes or seconds reach 60:
+// a sign that the points are in another lat/long form.
+bool ReadsAsMinutesOrSecondsOf60(double value) {
+  return std::isfinite(value) && !engine::AngleFromForm(value, 'S').has_value();
+}
+
 }  // namespace
 
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
@@ -51,6 +60,7 @@ void ConvertJob::cmdExecute_Click() {
   running_ = true;
   outcome_ = Outcome::kNotRun;
   converted_ = 0;
+  state_.LastJob = JobSummary{};
   std::string adjustmentSuffix;
   if (ValidateJob(adjustmentSuffix)) RunJob(adjustmentSuffix);
   running_ = false;
@@ -228,14 +238,7 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
       return false;
     }
   }
-  if (src != kSrcKeyboard && tgt != kTgtScreen) {
-    // Two names for one file count as the same name: writing the target
-    // would destroy the source.
-    if (job.TargetFile == job.SourceFile || state_.FileSystem.SameFile(job.SourceFile, job.TargetFile)) {
-      Refuse("Source file has same name as target file.", "Conflicting file names", BoxStyle::kExclamation);
-      return false;
-    }
-  }
+  if (!CheckFileConflicts(job.TargetFile)) return false;
   if (IsGeographic(tp)) {
     bool goOn = false;
     if (tgt == kTgtTrimbleWaypoints && state_.BatchMode == 0) {
@@ -277,6 +280,46 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
         "Results are based on the NADCON method of interpolation, which" + kCrLf +
         "  introduces about 0.15 m of uncertainty at the 67% confidence level.";
     if (state_.BatchMode == 0) ui_.MessageBox(state_.ErrorMessage, "Warning", BoxStyle::kInformation);
+  }
+  return true;
+}
+
+bool ConvertJob::CheckFileConflicts(const std::string& targetFile) {
+  const JobSettings& job = state_.Job;
+  const FileSystem& fs = state_.FileSystem;
+  const bool fileSource = job.SourceFormat != kSrcKeyboard;
+  const bool fileTarget = job.TargetFormat != kTgtScreen;
+  const char* kTitle = "Conflicting file names";
+  // Two names for one file count as the same name: writing the target
+  // would destroy the source.
+  if (fileSource && fileTarget && (targetFile == job.SourceFile || fs.SameFile(job.SourceFile, targetFile))) {
+    Refuse("Source file has same name as target file.", kTitle, BoxStyle::kExclamation);
+    return false;
+  }
+  const std::string report = job.ReportsOn ? window_.txtPrintFile.Text() : std::string();
+  if (!report.empty()) {
+    if (fileSource && fs.SameFile(report, job.SourceFile)) {
+      Refuse("The report file is the source file: choose another report file name.", kTitle,
+             BoxStyle::kExclamation);
+      return false;
+    }
+    if (fileTarget && fs.SameFile(report, targetFile)) {
+      Refuse("The report file is the target file: choose another report file name.", kTitle,
+             BoxStyle::kExclamation);
+      return false;
+    }
+  }
+  if (fileTarget) {
+    // Where a job that does not complete keeps its points.
+    const std::string partial = PartialFileFor(targetFile).string();
+    if ((fileSource && fs.SameFile(partial, job.SourceFile)) || (!report.empty() && fs.SameFile(partial, report))) {
+      Refuse("The file " + Quoted(partial) +
+                 ", which keeps the points of a job that does not complete, is the " +
+                 (fileSource && fs.SameFile(partial, job.SourceFile) ? "source" : "report") +
+                 " file: choose another target file name.",
+             kTitle, BoxStyle::kExclamation);
+      return false;
+    }
   }
   return true;
 }
@@ -335,6 +378,10 @@ void ConvertJob::FileFault(const std::string& text, const std::string& title) {
   state_.ErrorMessage.clear();
 }
 
+void ConvertJob::StopWithFault(const std::string& text, const std::string& title, bool keepWritten) {
+  if (!fault_) fault_ = JobFault{text, title, keepWritten};
+}
+
 bool ConvertJob::OpenSource() {
   const JobSettings& job = state_.Job;
   if (!source_.Open(job.SourceFile)) {
@@ -346,21 +393,39 @@ bool ConvertJob::OpenSource() {
 }
 
 void ConvertJob::SourceReadFault() {
-  FileFault("The source file " + Quoted(state_.Job.SourceFile) + " cannot be read: " + source_.Error() +
-                ".\r\nThe job has stopped; the points after the fault are not converted.",
-            "Source File");
+  StopWithFault("The source file " + Quoted(state_.Job.SourceFile) + " cannot be read: " + source_.Error() +
+                    ".\r\nThe job has stopped; the points after the fault are not converted.",
+                "Source File", false);
 }
 
 bool ConvertJob::OpenTarget(const std::string& adjustmentSuffix) {
   JobSettings& job = state_.Job;
-  if (!target_.Open(job.TargetFile, OpenMode::kReplace)) {
+  // A device or a pipe is written in place and needs no lock file beside it.
+  std::error_code ec;
+  const auto kind = std::filesystem::status(job.TargetFile, ec);
+  const bool plainFile = ec || !std::filesystem::exists(kind) || std::filesystem::is_regular_file(kind);
+  switch (plainFile ? targetLock_.Acquire(job.TargetFile) : JobLock::Result::kHeld) {
+    case JobLock::Result::kHeld:
+      break;
+    case JobLock::Result::kInUse:
+      FileFault("The target file " + Quoted(job.TargetFile) +
+                    " is in use: another Trevo job is writing it. Wait for that job to end, or choose "
+                    "another target file.",
+                "Target File");
+      return false;
+    case JobLock::Result::kFailed:
+      FileFault("The target file " + Quoted(job.TargetFile) + " cannot be created: " + targetLock_.Error() + ".",
+                "Target File");
+      return false;
+  }
+  if (!target_.Open(job.TargetFile)) {
     FileFault("The target file " + Quoted(job.TargetFile) + " cannot be created: " + target_.Error() + ".",
               "Target File");
     return false;
   }
   state_.Scratch = ProjectionTagLine(job, adjustmentSuffix);
-  if (!target_.WriteLine(state_.Scratch)) {
-    FileFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + target_.Error() + ".",
+  if (!Out().WriteLine(state_.Scratch)) {
+    FileFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
               "Target File");
     return false;
   }
@@ -374,8 +439,24 @@ void ConvertJob::OpenReportFile() {
   job.ReportFile = window_.txtPrintFile.Text();
   ReportOptions options;
   options.Description = window_.txtPrintTitle.Text();
-  report_ = std::make_unique<ConversionReport>(options, Clock);
-  const std::string failure = report_->OpenReport(job, !window_.btnOverwrite.Value(), state_.PagesBefore);
+  std::string failure;
+  // Two jobs never interleave their report lines: a report another job is
+  // writing is left to it.
+  switch (reportLock_.Acquire(job.ReportFile)) {
+    case JobLock::Result::kHeld:
+      report_ = std::make_unique<ConversionReport>(options, Clock);
+      failure = report_->OpenReport(job, !window_.btnOverwrite.Value(), state_.PagesBefore);
+      break;
+    case JobLock::Result::kInUse:
+      failure = "The report file " + Quoted(job.ReportFile) +
+                " is in use by another Trevo job.\r\nThe conversion goes on without the report file.";
+      break;
+    case JobLock::Result::kFailed:
+      failure = "The report file " + Quoted(job.ReportFile) + " cannot be opened: " + reportLock_.Error() +
+                ".\r\nThe conversion goes on without the report file.";
+      break;
+  }
+  if (!report_) report_ = std::make_unique<ConversionReport>(options, Clock);
   if (!failure.empty() && state_.BatchMode == 0) ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
   if (window_.chkPrint.Value() && state_.BatchMode == 0) {
     Printer* printer = ui_.ReportPrinter();
@@ -409,8 +490,12 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
   }
   // 2. Job state.
   gridRow_ = -1;
-  writeFailed_ = false;
-  readFailed_ = false;
+  fault_.reset();
+  failures_ = 0;
+  boxesOff_ = false;
+  stopped_ = false;
+  latLonSuspects_ = 0;
+  state_.LastJob = JobSummary{};
   state_.Point.Elevation = 0;
   state_.Formats = FormatJobValues{};
   reader_ = MakeSourceReader(job.SourceFormat, definitions_);
@@ -435,11 +520,13 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
           return;
         }
       }
+      // The new name may be the source's or the report's.
+      if (!CheckFileConflicts(job.TargetFile + ".txt")) return;
       job.TargetFile += ".txt";
       window_.txtTargetFile.SetText(job.TargetFile);
     }
     // The source is opened first: a job that cannot read its source never
-    // replaces an existing target.
+    // touches the target.
     if (job.SourceFormat != kSrcKeyboard && !OpenSource()) return CloseAll();
     if (!OpenTarget(adjustmentSuffix)) return CloseAll();
   } else if (job.SourceFormat != kSrcKeyboard && !OpenSource()) {
@@ -449,37 +536,39 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
   // 6. The report file.
   OpenReportFile();
 
-  // 8. The source's header.
+  // 8. The source's header. A header fault leaves the target as it was.
   if (reader_) {
-    TextWriter* passThrough = target_.IsOpen() ? &target_ : nullptr;
-    const std::optional<JobFault> fault = reader_->ReadHeader(source_, passThrough, state_);
-    if (fault) {
-      FileFault(fault->Text, fault->Title);
-      return CloseAll();
-    }
-    if (source_.Failed()) {
-      SourceReadFault();
+    const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough(), state_);
+    if (fault && fault->KeepWritten) {
+      StopWithFault(fault->Text, fault->Title, true);
+    } else if (fault || source_.Failed()) {
+      if (fault) {
+        FileFault(fault->Text, fault->Title);
+      } else {
+        SourceReadFault();
+        FileFault(fault_->Text, fault_->Title);
+      }
+      target_.Discard();
       return CloseAll();
     }
   }
   // 9. The target's opening lines.
-  if (writer_ && !writer_->WriteOpening(target_, state_)) {
-    FileFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + target_.Error() + ".",
-              "Target File");
-    return CloseAll();
+  if (!fault_ && writer_ && !writer_->WriteOpening(Out(), state_)) {
+    StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
+                  "Target File", false);
   }
 
   // 10. and 11.
   ui_.SetBusy(true);
-  const bool cancelled = !PointLoop();
-  EndJob(!writeFailed_ && !readFailed_ && !cancelled, cancelled);
+  if (!fault_ && !PointLoop()) stopped_ = true;
+  EndJob();
 }
 
 bool ConvertJob::PointLoop() {
   while (OnePass() == Pass::kGoOn) {
     if (ui_.JobCancelled()) return false;
   }
-  return true;
+  return !stopped_;
 }
 
 bool ConvertJob::ReadKeyboardPoint() {
@@ -503,6 +592,32 @@ void ConvertJob::NumberPoint() {
   }
 }
 
+std::string ConvertJob::PointLabel(int64_t line) const {
+  const PointRecord& p = state_.Point;
+  std::string label = "line " + std::to_string(line);
+  const std::string number = Trim(p.PointNumber);
+  const std::string name = Trim(p.PointName);
+  if (!number.empty()) label += ", point " + ShownText(number);
+  if (!name.empty()) label += (number.empty() ? ", point \"" : " \"") + ShownText(name) + "\"";
+  return label;
+}
+
+void ConvertJob::PointNotWritten(int64_t line, const std::string& reason, bool askUser) {
+  ++state_.LastJob.Points;
+  if (state_.BatchMode > 0) {
+    Diagnostic(PointLabel(line) + ": " + Trim(reason));
+    return;
+  }
+  if (!askUser || boxesOff_) return;
+  ++failures_;
+  std::string label = PointLabel(line);
+  label[0] = 'L';
+  const PointFailureChoice choice =
+      ui_.PointFailed(label + ":\r\n" + reason, "TrevoX Conversion Error", failures_ > 1);
+  if (choice == PointFailureChoice::kConvertRest) boxesOff_ = true;
+  if (choice == PointFailureChoice::kStop) stopped_ = true;
+}
+
 ConvertJob::Pass ConvertJob::OnePass() {
   JobSettings& job = state_.Job;
   PointRecord& p = state_.Point;
@@ -511,48 +626,60 @@ ConvertJob::Pass ConvertJob::OnePass() {
   p.Reset();
   // 2. Read.
   const bool keyboard = job.SourceFormat == kSrcKeyboard;
+  int64_t line = 0;
   if (keyboard) {
     if (!ReadKeyboardPoint()) return Pass::kStop;
   } else {
-    TextWriter* passThrough = target_.IsOpen() ? &target_ : nullptr;
-    const ReadResult read = reader_->ReadPoint(source_, passThrough, state_);
+    const ReadResult read = reader_->ReadPoint(source_, PassThrough(), state_);
     // A read error is no end of the file: whatever the reader made of the
     // torn record is not written.
     if (source_.Failed()) {
       SourceReadFault();
-      readFailed_ = true;
       return Pass::kStop;
     }
     switch (read.What) {
       case ReadResult::Kind::kEnd:
         return Pass::kStop;
       case ReadResult::Kind::kFault:
-        FileFault(read.Fault.Text, read.Fault.Title);
-        readFailed_ = true;
+        StopWithFault(read.Fault.Text, read.Fault.Title, read.Fault.KeepWritten);
         return Pass::kStop;
       case ReadResult::Kind::kPassedOver:
-        return state_.EndOfSource ? Pass::kStop : Pass::kGoOn;
+        PointNotWritten(read.Line, read.Reason, /*askUser=*/false);
+        return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
       case ReadResult::Kind::kPoint:
+        line = read.Line;
         break;
     }
   }
   // 3. Numbering, 4. west longitudes.
   NumberPoint();
   if (IsGeographic(job.SourceProjection)) p.SourceX = -std::fabs(p.SourceX);
+  const double sourceY = p.SourceY;
+  const double sourceX = p.SourceX;
   // 5. Conversion.
   state_.ConvResult = state_.Engine->TrevoVert(p.SourceY, p.SourceX, p.Elevation, job.SourceProjectionText,
                                                p.TargetY, p.TargetX, p.Elevation, job.TargetProjectionText,
                                                p.ThetaAngle, job.AngleFormat);
   if (state_.ConvResult <= 0) {
     // 6. Written, shown and reported.
-    if (writer_ && writer_->WritePoint(target_, state_).What == WriteResult::Kind::kFailed) {
-      writeFailed_ = true;
-      FileFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + target_.Error() +
-                    ".\r\nThe points converted before this one are in the file; the rest are not.",
-                "Target File");
-      return Pass::kStop;
+    if (writer_) {
+      const WriteResult written = writer_->WritePoint(Out(), state_);
+      if (written.What == WriteResult::Kind::kFailed) {
+        StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
+                      "Target File", false);
+        return Pass::kStop;
+      }
+      if (written.What == WriteResult::Kind::kRefused) {
+        if (!keyboard) PointNotWritten(line, written.Note, /*askUser=*/true);
+        return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
+      }
+      if (!written.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(line) + ": " + written.Note);
     }
     ++converted_;
+    if (!keyboard) {
+      ++state_.LastJob.Points;
+      ++state_.LastJob.Converted;
+    }
     if (job.ReportsOn) {
       results_.Grid.AddGridRow(gridRow_, p, job);
       if (report_) {
@@ -569,17 +696,40 @@ ConvertJob::Pass ConvertJob::OnePass() {
       return Pass::kGoOn;
     }
     ui_.JobProgress(converted_);
-  } else if (state_.BatchMode == 0) {
-    // 7. One box for the point; the job goes on.
+  } else {
+    // 7. The point is not written; the job goes on.
     int16_t code = state_.ConvResult;
     state_.Scratch = state_.Engine->ErrorText(code);
-    ui_.MessageBox(state_.Scratch, "TrevoX Conversion Error", BoxStyle::kOkOnly);
+    if (keyboard) {
+      if (state_.BatchMode == 0) ui_.MessageBox(state_.Scratch, "TrevoX Conversion Error", BoxStyle::kOkOnly);
+      return Pass::kGoOn;
+    }
+    if (IsGeographic(job.SourceProjection) && job.AngleFormat == "S" &&
+        (ReadsAsMinutesOrSecondsOf60(sourceY) || ReadsAsMinutesOrSecondsOf60(sourceX)))
+      ++latLonSuspects_;
+    PointNotWritten(line, state_.Scratch, /*askUser=*/true);
   }
-  return state_.EndOfSource ? Pass::kStop : Pass::kGoOn;
+  return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
 }
 
-void ConvertJob::EndJob(bool wroteAll, bool cancelled) {
+std::string ConvertJob::NotConvertedText() const {
+  const JobSummary& s = state_.LastJob;
+  const int64_t lost = s.Points - s.Converted;
+  if (lost <= 0) return {};
+  std::string text = GroupedInteger(lost) + " of " + GroupedInteger(s.Points) +
+                     (s.Points == 1 ? " point was" : " points were") + " not converted.";
+  if (latLonSuspects_ > 0)
+    text += " " + GroupedInteger(latLonSuspects_) +
+            (latLonSuspects_ == 1 ? " has" : " have") +
+            " minutes or seconds of 60 or more: check the Lat/Lon form.";
+  return text;
+}
+
+void ConvertJob::EndJob() {
   JobSettings& job = state_.Job;
+  const bool cancelled = stopped_;
+  const bool failed = fault_.has_value();
+  state_.LastJob.Stopped = cancelled;
   // 13.
   if (job.SourceFormat == kSrcMaptech || job.SourceFormat == kSrcWaypointsPlus ||
       job.TargetFormat == kTgtWaypointsPlus)
@@ -587,16 +737,39 @@ void ConvertJob::EndJob(bool wroteAll, bool cancelled) {
   // 14.
   ui_.SetBusy(false);
   ui_.JobProgress(-1);
-  // 15. The target's closing lines; a file that cannot be completed is no
-  // finished file. A job the user stopped keeps what it wrote, unfinished.
-  if (wroteAll && target_.IsOpen()) {
-    if (writer_) writer_->WriteClosing(target_, state_);
-    if (!target_.Close()) {
-      wroteAll = false;
-      FileFault("The target file " + Quoted(job.TargetFile) + " could not be completed: " + target_.Error() + ".",
-                "Target File");
+  // 15. The target: complete, it replaces the old one; a job that failed or
+  // was stopped leaves the old target as it was and keeps its points beside
+  // it. A fault that keeps what was written completes the file all the same.
+  std::string targetNote;
+  bool completed = !failed && !cancelled;
+  if (target_.IsOpen()) {
+    const std::string partial = PartialFileFor(job.TargetFile).string();
+    if (!failed || fault_->KeepWritten) {
+      if (!cancelled && writer_ && !writer_->WriteClosing(Out(), state_)) {
+        // Commit below reports the write failure.
+      }
+      if (cancelled || !target_.Commit()) {
+        const std::string why = target_.Error();
+        if (!cancelled) {
+          completed = false;
+          StopWithFault("The target file " + Quoted(job.TargetFile) + " could not be completed" +
+                            (why.empty() ? "" : ": " + why) + ".",
+                        "Target File", false);
+        }
+        targetNote = target_.KeepPartial()
+                         ? "The target file " + Quoted(job.TargetFile) + " is unchanged; the points converted "
+                           "so far are in " + Quoted(partial) + "."
+                         : "The target file " + Quoted(job.TargetFile) + " is unchanged.";
+      }
+    } else {
+      targetNote = target_.KeepPartial()
+                       ? "The target file " + Quoted(job.TargetFile) + " is unchanged; the points converted "
+                         "so far are in " + Quoted(partial) + "."
+                       : "The target file " + Quoted(job.TargetFile) + " is unchanged.";
     }
   }
+  targetLock_.Release();
+  const std::string lost = NotConvertedText();
   // 16.
   if (job.ReportsOn && report_) {
     const std::string failure = report_->CloseReport();
@@ -604,35 +777,62 @@ void ConvertJob::EndJob(bool wroteAll, bool cancelled) {
       ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
     if (state_.BatchMode == 0) {
       if (printing_) report_->EndPrintout();
-      if (job.SourceFormat != kSrcKeyboard && wroteAll) {
+      if (job.SourceFormat != kSrcKeyboard && completed && !ui_.ClosingProgram()) {
         results_.Open(job);
+        results_.Note = lost;
         results_.Visible = true;
         ui_.ShowModal(ModalWindow::kResultGrid, &results_);
       }
       results_.Unload();
     }
   }
+  reportLock_.Release();
   // 17.
-  if (!job.ReportsOn && state_.BatchMode == 0 && wroteAll)
-    ui_.MessageBox("Output File Written", "Finished", BoxStyle::kInformation);
+  if (!job.ReportsOn && state_.BatchMode == 0 && completed)
+    ui_.MessageBox(lost.empty() ? "Output File Written" : "Output File Written\r\n\r\n" + lost, "Finished",
+                   BoxStyle::kInformation);
+  // What an unattended run tells at its end.
+  if (state_.BatchMode > 0 && job.SourceFormat != kSrcKeyboard && (completed || cancelled || failed)) {
+    std::string summary = GroupedInteger(state_.LastJob.Converted) + " of " + GroupedInteger(state_.LastJob.Points) +
+                          " points converted";
+    if (latLonSuspects_ > 0) summary += "; check the Lat/Lon form";
+    Diagnostic(summary);
+  }
   // 18.
   CloseAll();
-  if (cancelled) {
+  if (failed || (!completed && !cancelled)) {
+    std::string text = fault_ ? fault_->Text : std::string();
+    if (!targetNote.empty()) text += (text.empty() ? "" : "\r\n") + targetNote;
+    FileFault(text, fault_ ? fault_->Title : "Target File");
+  } else if (cancelled) {
     outcome_ = Outcome::kCancelled;
     state_.ErrorMessage.clear();
-  } else if (wroteAll) {
+    const std::string text = "The job was stopped before the end of the source." +
+                             (targetNote.empty() ? std::string() : "\r\n" + targetNote);
+    if (state_.BatchMode > 0) {
+      state_.ErrorMessage = text;
+    } else if (!ui_.ClosingProgram()) {
+      ui_.MessageBox(text, "Job Stopped", BoxStyle::kInformation);
+    }
+  } else {
     state_.ErrorMessage.clear();
     outcome_ = Outcome::kCompleted;
   }
 }
 
+void ConvertJob::Diagnostic(const std::string& line) {
+  if (Diagnostics) {
+    Diagnostics(line);
+  } else {
+    std::fputs(("Trevo: " + line + "\n").c_str(), stderr);
+  }
+}
+
 void ConvertJob::CloseAll() {
   source_.Close();
-  if (target_.IsOpen() && !target_.Close() && outcome_ != Outcome::kFailed) {
-    FileFault("The target file " + Quoted(state_.Job.TargetFile) + " could not be completed: " +
-                  target_.Error() + ".",
-              "Target File");
-  }
+  target_.Discard();
+  targetLock_.Release();
+  reportLock_.Release();
   if (report_) report_.reset();
   reader_.reset();
   writer_.reset();

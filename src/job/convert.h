@@ -4,11 +4,14 @@
 // Convert button and the unattended run come here.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/datetime.h"
 #include "core/state.h"
+#include "core/targetfile.h"
 #include "core/textfile.h"
 #include "formats/delimited/definitions.h"
 #include "job/formats.h"
@@ -41,12 +44,20 @@ class ConvertJob {
   // Points written by the last job.
   int PointsConverted() const { return converted_; }
 
+  // Where the unattended run's lines go (one line a call, without its line
+  // end); standard error when not set.
+  std::function<void(const std::string&)> Diagnostics;
+
  private:
   // Validation: false when the job is not to run.
   bool ValidateJob(std::string& adjustmentSuffix);
   void ReadSettingsFromWindow(std::string& adjustmentSuffix);
   // The job is refused with text (ErrorMessage, then a box by batch mode).
   void Refuse(const std::string& text, const std::string& title, BoxStyle style);
+
+  // The refusals that protect the files: the target is not the source, the
+  // report is neither, and the target's partial file is neither.
+  bool CheckFileConflicts(const std::string& targetFile);
 
   // The run of a validated job.
   void RunJob(const std::string& adjustmentSuffix);
@@ -55,18 +66,33 @@ class ConvertJob {
   bool OpenTarget(const std::string& adjustmentSuffix);
   void OpenReportFile();
   bool OpenSource();
-  // False when the user closed the program during the loop.
+  // False when the job was stopped before the end of its source.
   bool PointLoop();
   enum class Pass { kGoOn, kStop };
   Pass OnePass();
   bool ReadKeyboardPoint();
   void NumberPoint();
-  void EndJob(bool wroteAll, bool cancelled);
+  // A record of the source that gave no written point: counted, and told on
+  // standard error in batch mode or in its box (askUser) interactively.
+  void PointNotWritten(int64_t line, const std::string& reason, bool askUser);
+  // "line 12, point 105 \"NAME\"" for the point just read.
+  std::string PointLabel(int64_t line) const;
+  // "3 of 1,000 points were not converted." (empty when none was lost).
+  std::string NotConvertedText() const;
+  void EndJob();
   void CloseAll();
-  // A file fault during the run: its box (or ErrorMessage in batch mode).
+  // A file fault before the point loop: its box (or ErrorMessage in batch
+  // mode); the job ends.
   void FileFault(const std::string& text, const std::string& title);
+  // A fault during the loop: the loop stops, and the end of the job tells it
+  // together with what became of the target.
+  void StopWithFault(const std::string& text, const std::string& title, bool keepWritten);
   // The source could not be read on (an I/O error mid-file).
   void SourceReadFault();
+  // One line on standard error (batch mode).
+  void Diagnostic(const std::string& line);
+  TextWriter& Out() { return target_.Writer(); }
+  TextWriter* PassThrough() { return target_.IsOpen() ? &target_.Writer() : nullptr; }
 
   AppState& state_;
   frmTrevo& window_;
@@ -81,12 +107,17 @@ class ConvertJob {
   std::unique_ptr<SourceReader> reader_;
   std::unique_ptr<TargetWriter> writer_;
   TextReader source_;
-  TextWriter target_;
+  AtomicTarget target_;
+  JobLock targetLock_;
+  JobLock reportLock_;
   std::unique_ptr<ConversionReport> report_;
   bool printing_ = false;
   int32_t gridRow_ = -1;
-  bool writeFailed_ = false;
-  bool readFailed_ = false;
+  std::optional<JobFault> fault_;  // what ended the loop early
+  bool stopped_ = false;           // the user stopped the job
+  int failures_ = 0;               // boxes shown for points not converted
+  bool boxesOff_ = false;          // the user chose to convert the rest without boxes
+  int64_t latLonSuspects_ = 0;     // failed points whose packed minutes or seconds reach 60
   Outcome outcome_ = Outcome::kNotRun;
   int converted_ = 0;
 };

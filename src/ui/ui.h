@@ -104,9 +104,12 @@ class Ui : public ProjectionChooser {
   // while the job runs, and with -1 when it has ended. The windows keep
   // repainting meanwhile, but take no other command.
   virtual void JobProgress(int /*pointsConverted*/) {}
-  // True when the user has closed the program during a job: the job stops at
-  // the next point and closes its files.
+  // True when the user has stopped the job or closed the program during it:
+  // the job stops at the next point and closes its files.
   virtual bool JobCancelled() { return false; }
+  // True when the program is closing (the main window was closed): a stopped
+  // job then shows nothing more.
+  virtual bool ClosingProgram() { return false; }
 };
 
 }  // namespace trevo

@@ -37,7 +37,7 @@ TEST_F(BatchRun, DelimitedToDelimited) {
   WriteBytes(dir / "my points.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n46.0125,94.105,WITNESS,,\r\n");
   const Outcome run = Trevo("-Q \"my points.csv\" out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "Trevo: 2 of 2 points converted\n");
   // Checked against PROJ's lcc with the zone's parameters, in US survey feet.
   EXPECT_EQ(ReadBytes(dir / "out.csv"),
             "$Trevo#3$ NAD83 Kestava State Plane Central NAD83 (Feet)\r\n"
@@ -45,11 +45,15 @@ TEST_F(BatchRun, DelimitedToDelimited) {
             "770810.187,2470953.130,WITNESS,1,,,,\r\n");
 }
 
-TEST_F(BatchRun, DatumChangeUsesTheGridAndSkipsBadPointsSilently) {
+TEST_F(BatchRun, DatumChangeUsesTheGridAndNamesTheBadPoint) {
   WriteBytes(dir / "in.csv", "45.3,93.15,A,1\r\n75,93.15,FAR NORTH,2\r\n46.03,94.12,B,3\r\n");
   const std::string grid = "TREVO_NADCON_GRID='" + (GridDir() / "us_noaa_conus.tif").string() + "'";
   const Outcome run = Trevo("-Q in.csv out.csv -SF2 -TF2 -SP1 -TP104 -SUM -TUM", grid);
-  EXPECT_EQ(run.status, 0) << run.err;
+  // The point outside the grid is named on standard error, and the status
+  // says that not every point was written.
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_EQ(run.err.rfind("Trevo: line 2, point 2 \"FAR NORTH\": ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("\nTrevo: 2 of 3 points converted\n"), std::string::npos) << run.err;
   const std::string out = ReadBytes(dir / "out.csv");
   EXPECT_EQ(out.rfind("$Trevo#103M$ NAD27 Geographic NAD27 (Meters)\r\n", 0), 0u);
   EXPECT_NE(out.find(",A,1,"), std::string::npos);
@@ -62,6 +66,13 @@ TEST_F(BatchRun, DatumChangeUsesTheGridAndSkipsBadPointsSilently) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err.rfind("Batch Mode Error: ", 0), 0u) << refused.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "out2.csv"));
+}
+
+TEST_F(BatchRun, ARunThatWritesNoPointIsNoNormalEnd) {
+  WriteBytes(dir / "in.csv", "Y,X,Name,Number\r\n");
+  Outcome run = Trevo("-Q in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_EQ(run.err, "Trevo: 0 of 0 points converted\n");
 }
 
 TEST_F(BatchRun, FaultsAndTheirExitStatus) {

@@ -49,6 +49,7 @@ class Startup : public ::testing::Test {
       w.ConvertHandler = [this, &s, &w] {
         ++converts;
         converted = s.Job;
+        s.LastJob = JobSummary{1, 1, false};  // one point read and written
         reportsDisabled = w.ChkSuppress.Value();
         if (convert) convert(s, w);
       };

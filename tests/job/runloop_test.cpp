@@ -276,6 +276,7 @@ TEST_F(RunLoop, AReportThatCannotBeOpenedIsToldAndTheJobGoesOn) {
 class ClosingUi : public FakeUi {
  public:
   bool JobCancelled() override { return ++asked >= 2; }
+  bool ClosingProgram() override { return asked >= 2; }
   int asked = 0;
 };
 
@@ -307,8 +308,10 @@ TEST(RunLoopCancel, ClosingDuringAJobStopsItQuietly) {
   window.Shown = true;
   job.cmdExecute_Click();
   EXPECT_EQ(job.LastOutcome(), ConvertJob::Outcome::kCancelled);
-  EXPECT_EQ(Lines(ReadBytes(dir / "out.csv")).size(), 3u);  // tag and the two points converted
-  EXPECT_TRUE(ui.Boxes.empty());                           // no result grid, no "Output File Written"
+  // The target was never finished: what was converted is kept beside it.
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
+  EXPECT_EQ(Lines(ReadBytes(dir / "out.csv.partial")).size(), 3u);  // tag and the two points converted
+  EXPECT_TRUE(ui.Boxes.empty());  // no result grid, no "Output File Written", no box as the program closes
   EXPECT_EQ(std::count(ui.Modals.begin(), ui.Modals.end(), ModalWindow::kResultGrid), 0);
 }
 

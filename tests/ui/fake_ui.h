@@ -29,11 +29,15 @@ class FakeUi : public Ui {
   std::deque<std::optional<std::string>> SaveAnswers;
   std::deque<std::optional<int16_t>> ChooserAnswers;
   std::deque<ModalAction> ModalActions;
+  // Answers to the boxes of points not converted (empty: OK).
+  std::deque<PointFailureChoice> PointFailureAnswers;
+  bool Closing = false;
   bool PrinterAnswer = true;
   bool Windows = true;
 
   // Records.
   std::vector<Box> Boxes;
+  std::vector<bool> PointFailureOffers;  // offerChoice of every point box
   std::vector<FileDialogRequest> OpenRequests;
   std::vector<FileDialogRequest> SaveRequests;
   std::vector<std::string> ChooserTitles;
@@ -81,6 +85,16 @@ class FakeUi : public Ui {
       if (action) action(window, model);
     }
   }
+  PointFailureChoice PointFailed(const std::string& text, const std::string& title,
+                                 bool offerChoice) override {
+    Boxes.push_back({text, title, BoxStyle::kOkOnly});
+    PointFailureOffers.push_back(offerChoice);
+    if (PointFailureAnswers.empty()) return PointFailureChoice::kGoOn;
+    const PointFailureChoice c = PointFailureAnswers.front();
+    PointFailureAnswers.pop_front();
+    return c;
+  }
+  bool ClosingProgram() override { return Closing; }
   void ShowMainWindow() override { ++MainWindowShown; }
   void SetBusy(bool busy) override {
     if (busy && !Busy) ++BusyOn;

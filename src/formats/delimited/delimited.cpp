@@ -163,7 +163,7 @@ ReadResult ReadDelimitedRecord(TextReader& source, const DelimFormat& format, Po
     // A first record without a digit in its coordinates is a line of column
     // headings.
     if (first && !coordinateDigits) continue;
-    ResetReaderFields(point);
+    // The record's number and name stay, to say which record it was.
     return ReadResult::PassedOver(line, "no coordinates");
   }
   ResetReaderFields(point);

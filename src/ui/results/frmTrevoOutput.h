@@ -17,6 +17,9 @@ class frmTrevoOutput : public WindowModel {
   std::string lblInProj;
   std::string lblOutProj;
   ResultGrid Grid;
+  // A line above the grid: how many points of the job were not converted
+  // (empty when all were).
+  std::string Note;
   // True while the window is on screen.
   bool Visible = false;
 
@@ -28,6 +31,7 @@ class frmTrevoOutput : public WindowModel {
   // Unloading the window empties its grid.
   void Unload() {
     Grid.Clear();
+    Note.clear();
     Visible = false;
   }
 };

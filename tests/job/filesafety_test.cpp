@@ -1,0 +1,172 @@
+// What a job does to the files around it when it fails, is stopped, or meets
+// points it cannot convert: the old target stays as it was, what was
+// converted is kept beside it, and nothing is hidden.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/targetfile.h"
+#include "job/job_fixture.h"
+
+namespace trevo::test {
+namespace {
+
+// Ten NAD83 lat/long points; those numbered in bad lie far outside the state.
+std::string Points(const std::vector<int>& bad) {
+  std::string s;
+  for (int i = 1; i <= 10; ++i) {
+    bool outside = false;
+    for (int b : bad) outside |= b == i;
+    s += (outside ? "60.0" : "45." + std::to_string(10 + i)) + ",93.15,P" + std::to_string(i) + ",\r\n";
+  }
+  return s;
+}
+
+class FileSafety : public JobTest {
+ protected:
+  void SetupJob(const std::string& bytes, const std::string& target = "out.csv") {
+    Setup(1, 1, File("in.csv", bytes), Path(target), 0, 3);
+  }
+  std::vector<std::string> Diagnostics;
+  void Batch() {
+    state.BatchMode = 2;
+    window->ChkSuppress.SetValue(true);
+    job->Diagnostics = [this](const std::string& line) { Diagnostics.push_back(line); };
+  }
+};
+
+TEST_F(FileSafety, AStoppedJobLeavesTheOldTargetAndKeepsItsPointsBeside) {
+  File("out.csv", "precious\r\n");
+  SetupJob(Points({2, 5}));
+  ui.PointFailureAnswers = {PointFailureChoice::kGoOn, PointFailureChoice::kStop};
+  Convert();
+  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCancelled);
+  EXPECT_EQ(ReadBytes(Path("out.csv")), "precious\r\n");
+  // Tag and points 1, 3 and 4: the loop stops at the second failure.
+  EXPECT_EQ(Lines(ReadBytes(Path("out.csv.partial"))).size(), 4u);
+  ASSERT_EQ(ui.PointFailureOffers, (std::vector<bool>{false, true}));
+  EXPECT_EQ(ui.Boxes[0].Title, "TrevoX Conversion Error");
+  EXPECT_EQ(ui.Boxes[0].Text.rfind("Line 2, point 2 \"P2\":\r\n", 0), 0u) << ui.Boxes[0].Text;
+  EXPECT_EQ(ui.Boxes.back().Title, "Job Stopped");
+  EXPECT_NE(ui.Boxes.back().Text.find("out.csv.partial"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Path("out.csv.lock")));
+}
+
+TEST_F(FileSafety, ConvertTheRestShowsNoMoreBoxesAndCountsTheLoss) {
+  SetupJob(Points({2, 5, 8}));
+  window->ChkSuppress.SetValue(true);
+  ui.PointFailureAnswers = {PointFailureChoice::kGoOn, PointFailureChoice::kConvertRest};
+  Convert();
+  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(ui.PointFailureOffers.size(), 2u);
+  EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 8u);
+  EXPECT_FALSE(std::filesystem::exists(Path("out.csv.partial")));
+  ASSERT_EQ(ui.Boxes.back().Title, "Finished");
+  EXPECT_EQ(ui.Boxes.back().Text, "Output File Written\r\n\r\n3 of 10 points were not converted.");
+}
+
+TEST_F(FileSafety, UnattendedRunNamesEveryPointNotWritten) {
+  Batch();
+  SetupJob("Y,X,Name,Number\r\n" + Points({3}) + ",,EMPTY,77\r\n");
+  Convert();
+  EXPECT_EQ(state.LastJob.Points, 11);
+  EXPECT_EQ(state.LastJob.Converted, 9);
+  ASSERT_EQ(Diagnostics.size(), 3u);
+  EXPECT_EQ(Diagnostics[0].rfind("line 4, point 3 \"P3\": ", 0), 0u) << Diagnostics[0];
+  EXPECT_EQ(Diagnostics[1], "line 12, point 77 \"EMPTY\": no coordinates");
+  EXPECT_EQ(Diagnostics[2], "9 of 11 points converted");
+}
+
+TEST_F(FileSafety, PackedFormWithMinutesOf60SuggestsTheLatLonForm) {
+  Batch();
+  // Decimal degrees read as packed degrees, minutes and seconds.
+  SetupJob("45.7725,93.9850,A,1\r\n45.1000,93.1500,B,2\r\n");
+  Convert();
+  ASSERT_FALSE(Diagnostics.empty());
+  EXPECT_EQ(Diagnostics.back(), "1 of 2 points converted; check the Lat/Lon form");
+}
+
+TEST_F(FileSafety, TheFilesOfAJobMustBeDifferentFiles) {
+  const std::string source = File("pts.txt", Points({}));
+  // Report and source.
+  Setup(1, 1, source, Path("out.csv"), 0, 3);
+  window->txtPrintFile.SetText(dir.path().string() + "/./pts.txt");
+  Convert();
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Title, "Conflicting file names");
+  EXPECT_NE(ui.Boxes[0].Text.find("report file is the source"), std::string::npos);
+  // Report and target (a target that does not exist yet).
+  ui.Boxes.clear();
+  window->txtPrintFile.SetText(Path("out.csv"));
+  Convert();
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_NE(ui.Boxes[0].Text.find("report file is the target"), std::string::npos);
+  // The target's partial file and the source.
+  ui.Boxes.clear();
+  window->txtPrintFile.SetText(Path("r.rpt"));
+  File("pts.partial", "");
+  window->txtSourceFile.SetText(Path("pts.partial"));
+  window->txtTargetFile.SetText(Path("pts"));
+  Convert();
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_NE(ui.Boxes[0].Text.find("pts.partial"), std::string::npos);
+  EXPECT_EQ(ReadBytes(Path("pts.partial")), "");
+}
+
+TEST_F(FileSafety, TheWaypointsNameIsCheckedAfterItsTxtIsAdded) {
+  // Waypoints+ adds ".txt": "pts" would become the source "pts.txt".
+  const std::string source = File("pts.txt", Points({}));
+  Setup(1, 13, source, Path("pts"), 0, 0);
+  Convert();
+  ASSERT_FALSE(ui.Boxes.empty());
+  EXPECT_EQ(ui.BoxTitles().back(), "Conflicting file names") << ui.Boxes.back().Text;
+  EXPECT_EQ(ReadBytes(source), Points({}));
+}
+
+TEST_F(FileSafety, ATargetAnotherJobIsWritingIsRefused) {
+  File("out.csv", "precious\r\n");
+  JobLock other;
+  ASSERT_EQ(other.Acquire(Path("out.csv")), JobLock::Result::kHeld);
+  SetupJob(Points({}));
+  Convert();
+  ASSERT_FALSE(ui.Boxes.empty());
+  EXPECT_EQ(ui.Boxes[0].Title, "Target File");
+  EXPECT_NE(ui.Boxes[0].Text.find("in use"), std::string::npos);
+  EXPECT_EQ(ReadBytes(Path("out.csv")), "precious\r\n");
+  other.Release();
+  ui.Boxes.clear();
+  Convert();
+  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 11u);
+}
+
+TEST_F(FileSafety, AReportInUseIsToldAndTheJobRunsWithoutIt) {
+  JobLock other;
+  ASSERT_EQ(other.Acquire(Path("report.rpt")), JobLock::Result::kHeld);
+  SetupJob(Points({}));
+  ui.ModalActions.push_back(nullptr);  // the result grid
+  Convert();
+  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  ASSERT_FALSE(ui.Boxes.empty());
+  EXPECT_NE(ui.Boxes[0].Text.find("in use by another Trevo job"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Path("report.rpt")));
+}
+
+TEST_F(FileSafety, LineEndsAndAByteOrderMarkLoseNoPoint) {
+  Batch();
+  for (const std::string& bytes : {std::string("45.11,93.15,A,1\n45.12,93.15,B,2\n45.13,93.15,C,3"),
+                                   std::string("45.11,93.15,A,1\r45.12,93.15,B,2\r45.13,93.15,C,3\r"),
+                                   std::string("\xEF\xBB\xBF" "45.11,93.15,A,1\r\n45.12,93.15,B,2\r\n45.13,93.15,C,3\r\n")}) {
+    Diagnostics.clear();
+    SetupJob(bytes);
+    Convert();
+    EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 4u);
+    EXPECT_EQ(Diagnostics, (std::vector<std::string>{"3 of 3 points converted"}));
+  }
+}
+
+}  // namespace
+}  // namespace trevo::test
