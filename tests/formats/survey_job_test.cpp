@@ -115,6 +115,16 @@ TEST_F(SurveyJob, SdmsFromAnotherFormat) {
   EXPECT_EQ(lines[8].rfind("OD:0002", 0), 0u);
 }
 
+TEST_F(SurveyJob, UccFromSdmsGetsTheDefaultTail) {
+  Setup(4, 2, File("in.sdms", ReadBytes(FixturePath("survey/sample.sdms"))), Path("out.ucc"), 3, 3);
+  window->ChkSuppress.SetValue(true);
+  Convert();
+  const auto lines = Lines(ReadBytes(Path("out.ucc")));
+  ASSERT_EQ(lines.size(), 3u);
+  // PH, OW and OD of the SDMS record do not reach columns 65-80.
+  EXPECT_EQ(lines[1], "0101BRASS CAP                     2647094.452592169.402  1234.56  MONARDL23CXXXX");
+}
+
 TEST_F(SurveyJob, TabFaultKeepsThePointsBeforeItButIsNoSuccess) {
   const std::string good = "0001A                             2647094.452592169.402\r\n";
   File("out.ucc", "old target\r\n");
