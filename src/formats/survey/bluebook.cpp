@@ -210,7 +210,9 @@ WriteResult BuildGpxLine(AppState& state, std::string& line) {
   return WriteResult::Written(notes);
 }
 
-WriteResult GpxWriter::WritePoint(TextWriter& target, AppState& state) {
+WriteResult GpxWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPX(target, state); }
+
+WriteResult WriteGPX(TextWriter& target, AppState& state) {
   WriteResult r = BuildGpxLine(state, state.OutputLine);
   if (r.What != WriteResult::Kind::kWritten) return r;
   if (!target.WriteLine(state.OutputLine)) return WriteResult::Failed();

@@ -25,7 +25,7 @@ class BlueBookReader : public SourceReader {
   // Picks the position record type by the source projection ("*80*" for a
   // geographic one, else "*81*") and finds the first such record.
   std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
-  // One point from the position record found last and its "*86*" record;
+  // ReadBlueBookRecord: one point from the position record found last and its "*86*" record;
   // leaves the next position record for the next call. A coordinate or
   // orthometric height that is no number ends the job ("Invalid *81* Record
   // Found"), keeping the points written before it.
@@ -53,6 +53,8 @@ std::string BlueBookZoneCode(int targetProjection);
 // target, else "*81*"), numbered by the next serial. Refused when a value
 // does not fit its columns.
 WriteResult BuildGpxLine(AppState& state, std::string& line);
+// Writes that record to the target (state.OutputLine holds it).
+WriteResult WriteGPX(TextWriter& target, AppState& state);
 
 class GpxWriter : public TargetWriter {
  public:

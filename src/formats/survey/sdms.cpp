@@ -265,7 +265,9 @@ bool SdmsWriter::WriteOpening(TextWriter& target, AppState& state) {
   return true;
 }
 
-WriteResult SdmsWriter::WritePoint(TextWriter& target, AppState& state) {
+WriteResult SdmsWriter::WritePoint(TextWriter& target, AppState& state) { return WriteSdmsRecord(target, state); }
+
+WriteResult WriteSdmsRecord(TextWriter& target, AppState& state) {
   for (const std::string& line : BuildSdmsRecord(state))
     if (!target.WriteLine(line)) return WriteResult::Failed();
   return WriteResult::Written();

@@ -31,7 +31,7 @@ class SdmsReader : public SourceReader {
   // Reads the header up to the first record's "AC" line, copying header
   // lines to an SDMS target.
   std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
-  // One record: its known tags into the point, the others into
+  // ReadSdmsRecord: one record, its known tags into the point, the others into
   // state.Formats.ExtraLines for the writer.
   ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
 
@@ -44,6 +44,8 @@ class SdmsReader : public SourceReader {
 // The record lines of the converted point, in the order the format writes
 // them. Station and radius are converted when the length units differ.
 std::vector<std::string> BuildSdmsRecord(AppState& state);
+// Writes those lines to the target.
+WriteResult WriteSdmsRecord(TextWriter& target, AppState& state);
 
 // The lines an SDMS target gets after the tag line and the copied header.
 std::vector<std::string> SdmsOpeningLines(const JobSettings& job);

@@ -287,7 +287,9 @@ WriteResult BuildGpnLine(const AppState& state, std::string& line) {
   return state.Formats.UccAlignment ? BuildAlignmentLine(state, line) : BuildPlainLine(state, line);
 }
 
-WriteResult GpnWriter::WritePoint(TextWriter& target, AppState& state) {
+WriteResult GpnWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPN(target, state); }
+
+WriteResult WriteGPN(TextWriter& target, AppState& state) {
   WriteResult r = BuildGpnLine(state, state.OutputLine);
   if (r.What != WriteResult::Kind::kWritten) return r;
   if (!target.WriteLine(state.OutputLine)) return WriteResult::Failed();

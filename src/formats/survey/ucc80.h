@@ -34,7 +34,7 @@ class UccReader : public SourceReader {
   // Finds the first data line (not blank, not beginning with "$"), decides
   // the layout from it and keeps it for the first ReadPoint.
   std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
-  // Fills the point from the kept line, then reads ahead to the next data
+  // ReadUccRecord: fills the point from the kept line, then reads ahead to the next data
   // line; the last point comes with EndOfSource set. A line with a TAB ends
   // the job at the next call (the TAB fault).
   ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
@@ -59,6 +59,8 @@ bool ReadUccAlignmentRecord(const std::string& line, PointRecord& point, FormatJ
 // rebuilt from its source line. Refused when a value does not fit its
 // columns; a Note says what was cut to fit (a long name or point number).
 WriteResult BuildGpnLine(const AppState& state, std::string& line);
+// Writes that record to the target (state.OutputLine holds it).
+WriteResult WriteGPN(TextWriter& target, AppState& state);
 
 class GpnWriter : public TargetWriter {
  public:
