@@ -1,5 +1,7 @@
 #include "core/formatting.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,6 +109,23 @@ AngleParts SplitAngle(double value, char form, int accuracy) {
 
 std::string RoundToAccuracy(double value, int accuracy) {
   accuracy = std::clamp(accuracy, 0, 5);
+  if (accuracy < 3 && std::fabs(value) < 1e12) {
+    // "0.000", "0.00" or "0.0" of the value rounded to as many decimals: the
+    // digits to_chars gives (halves to even on the stored value), the sign
+    // only when a digit is not zero.
+    char buf[48];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed,
+                                         3 - accuracy);
+    if (ec == std::errc()) {
+      const std::string_view digits(buf, static_cast<std::size_t>(end - buf));
+      const bool zero = digits.find_first_not_of("0.") == std::string_view::npos;
+      std::string out;
+      out.reserve(digits.size() + 1);
+      if (value < 0 && !zero) out.push_back('-');
+      out.append(digits);
+      return out;
+    }
+  }
   if (accuracy < 3) {
     const std::string pattern = std::string("0.000").substr(0, static_cast<std::size_t>(5 - accuracy));
     return FormatPattern(RoundHalfEven(value, 3 - accuracy), pattern);

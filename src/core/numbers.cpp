@@ -16,12 +16,39 @@ bool IsIgnorable(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // Parses "[sign]digits[.digits][e[sign]digits]" as from_chars does, after the
 // caller has shaped the text; false when from_chars refuses or overflows.
-bool ParsePlain(const std::string& s, double& out) {
+bool ParsePlain(std::string_view s, double& out) {
   const char* first = s.data();
   if (!s.empty() && s[0] == '+') ++first;
   auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), out, std::chars_format::general);
   return ec == std::errc() && ptr == s.data() + s.size();
 }
+
+// The characters a reading keeps, held on the stack while they are few.
+class Shaped {
+ public:
+  void push_back(char c) {
+    if (size_ < kInline) {
+      inline_[size_++] = c;
+      return;
+    }
+    if (size_ == kInline) long_.assign(inline_, kInline);
+    long_.push_back(c);
+    ++size_;
+  }
+  Shaped& operator+=(std::string_view s) {
+    for (char c : s) push_back(c);
+    return *this;
+  }
+  std::string_view view() const {
+    return size_ <= kInline ? std::string_view(inline_, size_) : std::string_view(long_);
+  }
+
+ private:
+  static constexpr std::size_t kInline = 64;
+  char inline_[kInline];
+  std::size_t size_ = 0;
+  std::string long_;
+};
 
 // The digits of value rounded to `decimals` places, written in fixed notation
 // without sign. Exact: to_chars rounds on the stored binary value, and an exact
@@ -37,8 +64,35 @@ std::string FixedDigits(double magnitude, int decimals) {
 }  // namespace
 
 double NumericValue(std::string_view text) {
-  std::string shaped;
-  shaped.reserve(text.size());
+  // Most texts are a plain number ("-93.415", "12") that ends the text or is
+  // followed by a character that ends the reading: read it where it stands.
+  {
+    std::size_t k = 0;
+    while (k < text.size() && text[k] == ' ') ++k;
+    const std::size_t start = k;
+    if (k < text.size() && text[k] == '-') ++k;
+    std::size_t digitsSeen = 0;
+    bool pointSeen = false;
+    for (; k < text.size(); ++k) {
+      const char c = text[k];
+      if (IsDigit(c)) {
+        ++digitsSeen;
+      } else if (c == '.' && !pointSeen) {
+        pointSeen = true;
+      } else {
+        break;
+      }
+    }
+    const bool stops = k == text.size() || !(IsIgnorable(text[k]) || text[k] == 'E' || text[k] == 'e' ||
+                                              text[k] == 'D' || text[k] == 'd' || text[k] == '+' ||
+                                              text[k] == '-' || text[k] == '.');
+    if (stops && digitsSeen > 0 && digitsSeen <= 17) {
+      double v = 0;
+      const auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + k, v, std::chars_format::fixed);
+      if (ec == std::errc() && ptr == text.data() + k) return std::isfinite(v) ? v : 0;
+    }
+  }
+  Shaped shaped;
   std::size_t i = 0;
   auto skip = [&] {
     while (i < text.size() && IsIgnorable(text[i])) ++i;
@@ -67,7 +121,8 @@ double NumericValue(std::string_view text) {
   // Exponent: "E" or "D", optional sign, digits. Without digits it is ignored.
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     std::size_t j = i + 1;
-    std::string exp = "e";
+    Shaped exp;
+    exp.push_back('e');
     auto skipj = [&] {
       while (j < text.size() && IsIgnorable(text[j])) ++j;
     };
@@ -80,11 +135,11 @@ double NumericValue(std::string_view text) {
       exp.push_back(text[j]);
       expDigits = true;
     }
-    if (expDigits) shaped += exp;
+    if (expDigits) shaped += exp.view();
   }
-  if (shaped == "-." || shaped == ".") return 0;
+  if (shaped.view() == "-." || shaped.view() == ".") return 0;
   double v = 0;
-  if (!ParsePlain(shaped, v) || !std::isfinite(v)) return 0;
+  if (!ParsePlain(shaped.view(), v) || !std::isfinite(v)) return 0;
   return v;
 }
 

@@ -8,7 +8,7 @@ void PointRecord::Reset() {
   Elevation = 0;
   GeoidHeight = 0;
   EllipsoidHeight = 0;
-  PointName = std::string(30, ' ');
+  PointName.assign(30, ' ');
   PhField = "   ";
   OwField = "    ";
   OdField = "    ";

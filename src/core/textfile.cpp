@@ -21,6 +21,9 @@ TextReader::TextReader(TextReader&& other) noexcept
       path_(std::move(other.path_)),
       error_(std::move(other.error_)),
       bytes_(std::move(other.bytes_)),
+      buffer_(std::move(other.buffer_)),
+      pos_(other.pos_),
+      len_(other.len_),
       loneLfEndsLine_(other.loneLfEndsLine_),
       readFailed_(other.readFailed_),
       lineNumber_(other.lineNumber_) {}
@@ -32,6 +35,9 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     path_ = std::move(other.path_);
     error_ = std::move(other.error_);
     bytes_ = std::move(other.bytes_);
+    buffer_ = std::move(other.buffer_);
+    pos_ = other.pos_;
+    len_ = other.len_;
     loneLfEndsLine_ = other.loneLfEndsLine_;
     readFailed_ = other.readFailed_;
     lineNumber_ = other.lineNumber_;
@@ -73,16 +79,12 @@ bool TextReader::OpenBytes(std::string bytes) {
 bool TextReader::Start() {
   lineNumber_ = 0;
   readFailed_ = false;
+  pos_ = len_ = 0;
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
   // A UTF-8 byte-order mark is no text of the file.
-  unsigned char bom[3];
-  std::size_t got = std::fread(bom, 1, 3, file_);
-  if (!(got == 3 && bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF)) {
-    if (std::ferror(file_)) {
-      NoteReadError();
-    } else {
-      while (got > 0) ungetc(bom[--got], file_);
-    }
-  }
+  if (Fill() && len_ >= 3 && static_cast<unsigned char>(buffer_[0]) == 0xEF &&
+      static_cast<unsigned char>(buffer_[1]) == 0xBB && static_cast<unsigned char>(buffer_[2]) == 0xBF)
+    pos_ = 3;
   return true;
 }
 
@@ -91,51 +93,61 @@ void TextReader::NoteReadError() {
   readFailed_ = true;
 }
 
+bool TextReader::Fill() {
+  if (pos_ < len_) return true;
+  pos_ = len_ = 0;
+  if (!file_ || readFailed_) return false;
+  len_ = std::fread(buffer_.get(), 1, kBufferSize, file_);
+  if (len_ == 0 && std::ferror(file_)) NoteReadError();
+  return len_ > 0;
+}
+
 int TextReader::Peek() {
-  if (!file_ || !error_.empty()) return EOF;
-  int c = getc_unlocked(file_);
-  if (c != EOF) {
-    ungetc(c, file_);
-  } else if (std::ferror(file_)) {
-    NoteReadError();
-  }
-  return c;
+  if (!Fill()) return EOF;
+  return static_cast<unsigned char>(buffer_[pos_]);
 }
 
 bool TextReader::AtEndOfStream() { return Peek() == EOF; }
 
 std::string TextReader::ReadLine() {
   std::string line;
-  if (!file_ || !error_.empty()) return line;
-  for (;;) {
-    int c = getc_unlocked(file_);
-    if (c == EOF) break;
-    if (c == '\r') {
-      int n = getc_unlocked(file_);
-      if (n != '\n' && n != EOF) ungetc(n, file_);
-      break;
-    }
-    if (c == '\n' && loneLfEndsLine_) break;
-    line.push_back(static_cast<char>(c));
-  }
-  if (std::ferror(file_)) NoteReadError();
-  ++lineNumber_;
+  ReadLine(line);
   return line;
+}
+
+void TextReader::ReadLine(std::string& line) {
+  line.clear();
+  if (!file_ || readFailed_) return;
+  while (Fill()) {
+    const char* begin = buffer_.get() + pos_;
+    const char* end = buffer_.get() + len_;
+    const char* p = begin;
+    while (p != end && *p != '\r' && !(*p == '\n' && loneLfEndsLine_)) ++p;
+    line.append(begin, p);
+    pos_ += static_cast<std::size_t>(p - begin);
+    if (p == end) continue;
+    ++pos_;
+    // CR LF is one line end.
+    if (*p == '\r' && Fill() && buffer_[pos_] == '\n') ++pos_;
+    break;
+  }
+  ++lineNumber_;
 }
 
 std::string TextReader::ReadAll() {
   std::string all;
-  if (!file_ || !error_.empty()) return all;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) all.append(buf, n);
-  if (std::ferror(file_)) NoteReadError();
+  if (!file_ || readFailed_) return all;
+  while (Fill()) {
+    all.append(buffer_.get() + pos_, len_ - pos_);
+    pos_ = len_;
+  }
   return all;
 }
 
 void TextReader::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
+  pos_ = len_ = 0;
 }
 
 // ---- TextWriter ----------------------------------------------------------

@@ -35,6 +35,8 @@ class TextReader {
   bool AtEndOfStream();
   // The next line without its line end; empty at the end.
   std::string ReadLine();
+  // The same into line, whose storage is reused.
+  void ReadLine(std::string& line);
   // Everything not yet read, as it stands.
   std::string ReadAll();
   void Close();
@@ -51,12 +53,18 @@ class TextReader {
 
  private:
   int Peek();
+  // More bytes into the buffer when it is used up; false at the end or
+  // after a read error.
+  bool Fill();
   void NoteReadError();
+  static constexpr std::size_t kBufferSize = 1 << 16;
   bool Start();
   std::FILE* file_ = nullptr;
   std::filesystem::path path_;
   std::string error_;
   std::unique_ptr<std::string> bytes_;  // what OpenBytes reads; stays put when moved
+  std::unique_ptr<char[]> buffer_;
+  std::size_t pos_ = 0, len_ = 0;       // the unread bytes are buffer_[pos_, len_)
   bool loneLfEndsLine_ = true;
   bool readFailed_ = false;
   int64_t lineNumber_ = 0;

@@ -85,6 +85,16 @@ class Engine {
   virtual std::vector<ProjectionEntry> Projections() = 0;
 
   virtual void SetChooser(ProjectionChooser* chooser) = 0;
+
+  // Whether TrevoVert works out theta (the convergence angle). A job that
+  // shows no theta anywhere (no grid, report or printout) turns it off and
+  // saves the work; thetaAngle is then left empty. On by default.
+  virtual void SetThetaWanted(bool /*wanted*/) {}
+
+  // A second engine like this one (same catalogue, grid and user project),
+  // for converting points on another thread: one engine must never be used
+  // by two threads at once. nullptr when this engine cannot be copied.
+  virtual std::unique_ptr<Engine> Clone() const { return nullptr; }
 };
 
 // Where the engine finds its data.

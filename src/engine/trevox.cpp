@@ -261,6 +261,18 @@ class TrevoX final : public Engine {
 
   double GetVersion() override { return 104; }
 
+  void SetThetaWanted(bool wanted) override { thetaWanted_ = wanted; }
+
+  std::unique_ptr<Engine> Clone() const override {
+    PJ_CONTEXT* ctx = proj_context_create();
+    if (!ctx) return nullptr;
+    proj_context_set_enable_network(ctx, 0);
+    proj_log_level(ctx, PJ_LOG_NONE);
+    auto copy = std::make_unique<TrevoX>(cat_, settings_, ctx);
+    copy->thetaWanted_ = thetaWanted_;
+    return copy;
+  }
+
   int16_t TrevoVert(double& sourceY, double& sourceX, double& sourceElevation,
                     std::string& sourceProjectionText, double& targetY, double& targetX,
                     double& targetElevation, std::string& targetProjectionText,
@@ -632,17 +644,23 @@ class TrevoX final : public Engine {
       const PJ_COORD xy = proj_trans(tgt.Pj, PJ_FWD, lp);
       if (xy.xy.x == HUGE_VAL || !std::isfinite(xy.xy.x) || !std::isfinite(xy.xy.y))
         return kComputeFailed;
-      const PJ_FACTORS f = proj_factors(tgt.Pj, lp);
-      if (!std::isfinite(f.meridian_convergence)) return kComputeFailed;
-      // Theta is PROJ's meridian convergence: the bearing of grid north
-      // clockwise from true north, positive east of the central meridian
-      // (GeographicLib's gamma; catalogue.md).
-      convergence = f.meridian_convergence / kDeg;
+      if (thetaWanted_) {
+        const PJ_FACTORS f = proj_factors(tgt.Pj, lp);
+        if (!std::isfinite(f.meridian_convergence)) return kComputeFailed;
+        // Theta is PROJ's meridian convergence: the bearing of grid north
+        // clockwise from true north, positive east of the central meridian
+        // (GeographicLib's gamma; catalogue.md).
+        convergence = f.meridian_convergence / kDeg;
+      }
       const double unit = pair->TargetMeters ? 1.0 : kUsFoot;
       targetX = xy.xy.x / unit;
       targetY = xy.xy.y / unit;
     }
-    theta = ThetaText(convergence);
+    if (thetaWanted_) {
+      theta = ThetaText(convergence);
+    } else {
+      theta.clear();
+    }
     const double inMeters = pair->SourceMeters ? elevation : elevation * kUsFoot;
     targetElevation = pair->TargetMeters ? inMeters : inMeters / kUsFoot;
     return 0;
@@ -664,6 +682,7 @@ class TrevoX final : public Engine {
   bool gridFound_ = false;
   bool gridFailed_ = false;
   PJ* grid_ = nullptr;
+  bool thetaWanted_ = true;
 };
 
 }  // namespace

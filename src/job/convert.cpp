@@ -44,13 +44,13 @@ void Nad83Datum(const AdjustmentYears& years, std::string& datum, std::string& s
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-// A packed degrees-minutes-seconds value whose minutes or seconds reach 60:
-// a sign that the points are in another lat/long form.
+
+
+}  // namespace
+
 bool ReadsAsMinutesOrSecondsOf60(double value) {
   return std::isfinite(value) && !engine::AngleFromForm(value, 'S').has_value();
 }
-
-}  // namespace
 
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
     : state_(state), window_(window), ui_(ui), definitions_(definitions), editor_(definitions) {}
@@ -565,6 +565,10 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
 }
 
 bool ConvertJob::PointLoop() {
+  if (CanRunInBlocks()) {
+    if (const std::optional<bool> ended = BlockLoop()) return *ended && !stopped_;
+  }
+  state_.Engine->SetThetaWanted(true);
   while (OnePass() == Pass::kGoOn) {
     if (ui_.JobCancelled()) return false;
   }
@@ -581,10 +585,10 @@ bool ConvertJob::ReadKeyboardPoint() {
   return true;
 }
 
-void ConvertJob::NumberPoint() {
+void ConvertJob::NumberPoint(PointRecord& point) {
   JobSettings& job = state_.Job;
-  if ((window_.chkAllowBlank.Value() && !state_.Formats.NumberAlways) || !state_.Point.PointNumber.empty()) return;
-  state_.Point.PointNumber = std::to_string(job.NextPointNumber);
+  if ((window_.chkAllowBlank.Value() && !state_.Formats.NumberAlways) || !point.PointNumber.empty()) return;
+  point.PointNumber = std::to_string(job.NextPointNumber);
   const int64_t next = static_cast<int64_t>(job.NextPointNumber) + job.PointIncrement;
   if (next >= std::numeric_limits<int32_t>::min() && next < std::numeric_limits<int32_t>::max()) {
     job.NextPointNumber = static_cast<int32_t>(next);
@@ -652,7 +656,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
     }
   }
   // 3. Numbering, 4. west longitudes.
-  NumberPoint();
+  NumberPoint(p);
   if (IsGeographic(job.SourceProjection)) p.SourceX = -std::fabs(p.SourceX);
   const double sourceY = p.SourceY;
   const double sourceX = p.SourceX;

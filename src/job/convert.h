@@ -24,6 +24,10 @@
 
 namespace trevo {
 
+// A packed degrees-minutes-seconds value whose minutes or seconds reach 60:
+// a sign that the points are in another lat/long form.
+bool ReadsAsMinutesOrSecondsOf60(double value);
+
 class ConvertJob {
  public:
   ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions);
@@ -71,7 +75,13 @@ class ConvertJob {
   enum class Pass { kGoOn, kStop };
   Pass OnePass();
   bool ReadKeyboardPoint();
-  void NumberPoint();
+  // A point without a number gets the next one (unless blanks are allowed).
+  void NumberPoint(PointRecord& point);
+  // Delimited source to delimited target: the loop that converts many
+  // points at a time on several threads (convert_blocks.cpp). False when
+  // the job was stopped; nullopt when the engine cannot run on threads.
+  bool CanRunInBlocks() const;
+  std::optional<bool> BlockLoop();
   // A record of the source that gave no written point: counted, and told on
   // standard error in batch mode or in its box (askUser) interactively.
   void PointNotWritten(int64_t line, const std::string& reason, bool askUser);

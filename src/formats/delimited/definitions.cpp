@@ -108,12 +108,30 @@ std::string_view LLFormCaption(int form) {
   return form >= 0 && form < kLLFormCount ? kLLFormCaptions[form] : std::string_view{};
 }
 
-int TakeFieldCode(std::string& remaining) {
+int TakeFieldCode(std::string_view& remaining) {
+  // The usual piece, " 12~", read at once; anything else as a number.
+  std::size_t i = 0;
+  while (i < remaining.size() && remaining[i] == ' ') ++i;
+  std::size_t digits = 0;
+  int quick = 0;
+  while (i + digits < remaining.size() && digits < 3 && remaining[i + digits] >= '0' && remaining[i + digits] <= '9')
+    quick = quick * 10 + (remaining[i + digits++] - '0');
+  if (digits > 0 && quick <= 255 && i + digits < remaining.size() && remaining[i + digits] == '~') {
+    remaining.remove_prefix(i + digits + 1);
+    return quick;
+  }
   int code = ToByte(NumericValue(remaining)).value_or(255);
   std::size_t tilde = remaining.find('~');
   // A list whose last code lacks its "~" would otherwise never run out.
-  if (tilde == std::string::npos) remaining.clear();
-  else remaining.erase(0, tilde + 1);
+  if (tilde == std::string_view::npos) remaining = {};
+  else remaining.remove_prefix(tilde + 1);
+  return code;
+}
+
+int TakeFieldCode(std::string& remaining) {
+  std::string_view rest = remaining;
+  const int code = TakeFieldCode(rest);
+  remaining.erase(0, remaining.size() - rest.size());
   return code;
 }
 

@@ -75,6 +75,8 @@ inline constexpr std::string_view kStandardHeader =
 // 8-bit value (255 when it is none), then cuts the text after its first "~"
 // (all of it when there is no "~"). An empty list gives code 0.
 int TakeFieldCode(std::string& remaining);
+// The same on a view of the list, which is moved past the code.
+int TakeFieldCode(std::string_view& remaining);
 // The codes of a field list in order.
 std::vector<int> DecodeFieldList(std::string_view list);
 // " 0~ 1~" from {0, 1}.

@@ -105,7 +105,7 @@ bool ReadDelimitedLine(std::string_view line, const DelimFormat& format, PointRe
   ResetReaderFields(point);
   coordinateDigits = false;
   char separator = format.Delim;
-  std::string list = format.FieldList;
+  std::string_view list = format.FieldList;
   // A Geopak comment may follow its record after a ";" whatever the delimiter.
   bool semicolonFallback = format.Delim != ';' && list.find("25") != std::string::npos;
 
@@ -182,7 +182,7 @@ DelimitedWriteSettings DelimitedWriteSettingsOf(const AppState& state) {
 std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& format,
                                const DelimitedWriteSettings& settings) {
   std::string line;
-  std::string list = format.FieldList;
+  std::string_view list = format.FieldList;
   do {
     int code = TakeFieldCode(list);
     if (code == kFieldAnythingElse) {

@@ -1,0 +1,48 @@
+#pragma once
+// A fixed set of threads that run one piece of work over a range of
+// indices and return when all of it is done. The caller's thread takes a
+// share too. Work items must not touch anything another item touches.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace trevo {
+
+class WorkerPool {
+ public:
+  // threads: how many run the work in all, the caller's included (1: the
+  // caller alone, no thread is started).
+  explicit WorkerPool(unsigned threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  unsigned Size() const { return static_cast<unsigned>(threads_.size()) + 1; }
+
+  // Calls work(begin, end, worker) on slices of [0, count) until all of it
+  // is done, each slice on one worker (worker 0 is the caller), then returns.
+  void Run(std::size_t count, const std::function<void(std::size_t, std::size_t, unsigned)>& work);
+
+ private:
+  void Loop(unsigned worker);
+  void Slice(unsigned worker);
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable start_;
+  std::condition_variable done_;
+  const std::function<void(std::size_t, std::size_t, unsigned)>* work_ = nullptr;
+  std::size_t count_ = 0;
+  std::atomic<std::size_t> next_{0};
+  static constexpr std::size_t kSlice = 256;
+  unsigned generation_ = 0;
+  unsigned pending_ = 0;
+  bool stop_ = false;
+};
+
+}  // namespace trevo

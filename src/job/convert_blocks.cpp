@@ -1,0 +1,177 @@
+// The point loop for delimited sources and targets, many points at a time:
+// a block of lines is read in order, its records are parsed and converted
+// on several threads, and everything that depends on the order of the
+// points (numbering, the heading line, the target's lines, standard error,
+// the grid, the report, the boxes and Stop) is done in order afterwards.
+// It writes byte for byte what the one-point loop writes.
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <utility>
+
+#include "core/numbers.h"
+#include "core/workers.h"
+#include "engine/engine.h"
+#include "formats/delimited/delimited.h"
+#include "job/convert.h"
+
+namespace trevo {
+namespace {
+
+// Enough points that the threads' start and end cost little; few enough
+// that memory stays flat whatever the size of the file.
+constexpr std::size_t kBlockPoints = 8192;
+
+struct BlockRecord {
+  std::string Line;
+  int64_t LineNumber = 0;
+  PointRecord Point;
+  bool Accepted = false;
+  bool CoordinateDigits = false;
+  bool Convert = false;  // the record goes to the engine
+  int16_t Result = 0;
+  double SourceY = 0, SourceX = 0;  // before conversion, for the lat/long hint
+  std::string Output;
+};
+
+}  // namespace
+
+bool ConvertJob::CanRunInBlocks() const {
+  const JobSettings& job = state_.Job;
+  const bool delimitedSource =
+      job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcMaptech || job.SourceFormat == kSrcWaypointsPlus;
+  const bool delimitedTarget = job.TargetFormat == kTgtDelimited || job.TargetFormat == kTgtWaypointsPlus;
+  return delimitedSource && delimitedTarget && state_.Engine && std::thread::hardware_concurrency() > 1;
+}
+
+std::optional<bool> ConvertJob::BlockLoop() {
+  JobSettings& job = state_.Job;
+  const unsigned threads = std::min(16u, std::thread::hardware_concurrency());
+  // One engine per thread: an engine is never shared between threads.
+  std::vector<std::unique_ptr<Engine>> engines;
+  for (unsigned i = 0; i < threads; ++i) {
+    std::unique_ptr<Engine> e = state_.Engine->Clone();
+    if (!e) return std::nullopt;  // this engine converts on one thread only
+    e->SetThetaWanted(job.ReportsOn);
+    engines.push_back(std::move(e));
+  }
+  struct Texts {
+    std::string Source, Target, Form;
+  };
+  std::vector<Texts> texts(threads, Texts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
+  WorkerPool pool(threads);
+
+  const DelimFormat& inFormat = definitions_.ActiveInput;
+  const DelimFormat& outFormat = definitions_.ActiveOutput;
+  const DelimitedWriteSettings writeSettings = DelimitedWriteSettingsOf(state_);
+  const bool geographicSource = IsGeographic(job.SourceProjection);
+  source_.SetLoneLfEndsLine(inFormat.Delim != '\n');
+
+  std::vector<BlockRecord> block(kBlockPoints);
+  bool firstRecord = true;
+  for (;;) {
+    // In order: the lines of the block, as the record reader takes them.
+    std::size_t n = 0;
+    bool readFault = false;
+    while (n < kBlockPoints && !source_.AtEndOfStream()) {
+      BlockRecord& r = block[n];
+      source_.ReadLine(r.Line);
+      if (source_.Failed()) {
+        readFault = true;
+        break;
+      }
+      if (r.Line.find(inFormat.Delim) == std::string::npos) continue;
+      if (r.Line.compare(0, 7, "$Trevo#") == 0) continue;
+      r.LineNumber = source_.LineNumber();
+      ++n;
+    }
+    if (source_.Failed()) readFault = true;
+    if (n == 0 && !readFault) return true;
+
+    // On the threads: every record parsed.
+    pool.Run(n, [&](std::size_t begin, std::size_t end, unsigned) {
+      for (std::size_t i = begin; i < end; ++i) {
+        BlockRecord& r = block[i];
+        r.Point.Reset();
+        r.Accepted = ReadDelimitedLine(r.Line, inFormat, r.Point, r.CoordinateDigits);
+      }
+    });
+
+    // In order: the heading line, numbering and the west sign.
+    for (std::size_t i = 0; i < n; ++i) {
+      BlockRecord& r = block[i];
+      const bool first = std::exchange(firstRecord, false);
+      r.Convert = r.Accepted;
+      if (!r.Accepted) {
+        if (first && !r.CoordinateDigits) r.LineNumber = 0;  // headings: no record at all
+        continue;
+      }
+      NumberPoint(r.Point);
+      if (geographicSource) r.Point.SourceX = -std::fabs(r.Point.SourceX);
+      r.SourceY = r.Point.SourceY;
+      r.SourceX = r.Point.SourceX;
+    }
+
+    // On the threads: conversion and the target's line.
+    pool.Run(n, [&](std::size_t begin, std::size_t end, unsigned worker) {
+      Engine& engine = *engines[worker];
+      Texts& t = texts[worker];
+      for (std::size_t i = begin; i < end; ++i) {
+        BlockRecord& r = block[i];
+        if (!r.Convert) continue;
+        PointRecord& p = r.Point;
+        r.Result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX,
+                                    p.Elevation, t.Target, p.ThetaAngle, t.Form);
+        if (r.Result <= 0) r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
+      }
+    });
+
+    // In order: the target, the counts, standard error, grid and report.
+    for (std::size_t i = 0; i < n; ++i) {
+      BlockRecord& r = block[i];
+      if (!r.Convert) {
+        if (r.LineNumber == 0) continue;
+        state_.Point = r.Point;
+        PointNotWritten(r.LineNumber, "no coordinates", /*askUser=*/false);
+      } else if (r.Result > 0) {
+        state_.Point = r.Point;
+        state_.ConvResult = r.Result;
+        int16_t code = r.Result;
+        state_.Scratch = state_.Engine->ErrorText(code);
+        if (geographicSource && job.AngleFormat == "S" &&
+            (ReadsAsMinutesOrSecondsOf60(r.SourceY) || ReadsAsMinutesOrSecondsOf60(r.SourceX)))
+          ++latLonSuspects_;
+        PointNotWritten(r.LineNumber, state_.Scratch, /*askUser=*/true);
+      } else {
+        state_.ConvResult = r.Result;
+        state_.OutputLine = r.Output;
+        if (!Out().WriteLine(r.Output)) {
+          StopWithFault("The target file \"" + job.TargetFile + "\" cannot be written: " + Out().Error() + ".",
+                        "Target File", false);
+          return true;
+        }
+        ++converted_;
+        ++state_.LastJob.Points;
+        ++state_.LastJob.Converted;
+        if (job.ReportsOn) {
+          state_.Point = r.Point;
+          results_.Grid.AddGridRow(gridRow_, r.Point, job);
+          if (report_) {
+            const std::string failure = report_->ReportPoint(r.Point, job);
+            if (!failure.empty() && state_.BatchMode == 0)
+              ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
+          }
+        }
+      }
+      if (stopped_ || ui_.JobCancelled()) return false;
+    }
+    ui_.JobProgress(converted_);
+    if (readFault) {
+      SourceReadFault();
+      return true;
+    }
+  }
+}
+
+}  // namespace trevo
