@@ -65,9 +65,16 @@ record() {  # name, then the program's arguments after the two file names
   points "$form" 850 "$run" >"$work/in.csv"
   local status=0
   "$trevo" -Q "$work/in.csv" "$work/out.csv" "$@" 2>"$work/err.txt" || status=$?
+  # One thread and many write the same bytes.
+  local status1=0
+  TREVO_THREADS=1 "$trevo" -Q "$work/in.csv" "$work/one.csv" "$@" 2>"$work/err1.txt" || status1=$?
+  if ! cmp -s "$work/out.csv" "$work/one.csv" || ! cmp -s "$work/err.txt" "$work/err1.txt" || [ "$status" != "$status1" ]; then
+    echo "golden: $name differs between one thread and many" >&2
+    exit 1
+  fi
   printf '%s %s %s %s\n' "$name" "$(sha256sum <"$work/out.csv" | cut -c1-64)" \
     "$(sha256sum <"$work/err.txt" | cut -c1-64)" "$status" >>"$results"
-  rm -f "$work/out.csv" "$work/out.csv.partial"
+  rm -f "$work/out.csv" "$work/out.csv.partial" "$work/one.csv"
 }
 
 for a in 1 2 3 4 5 6; do

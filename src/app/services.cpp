@@ -5,6 +5,7 @@
 #include "core/mapsheets.h"
 #include "engine/engine.h"
 #include "job/convert.h"
+#include "ui/editor/frmTrevoComDel.h"
 
 #include "ui/frmtrevo.h"
 #include "ui/ui.h"
@@ -53,10 +54,12 @@ StartupServices ProgramServices(DelimitedDefinitions& definitions) {
   // Convert is the job's cmdExecute_Click; the geodetic CSV hooks and the
   // delimited editor are attached here as well.
   s.WireWindow = [&definitions](AppState& state, frmTrevo& window, Ui& ui) {
-    // The editor window comes with its own model; its utility mode is set here.
-    window.OpenDelimitedEditor = [&definitions, &ui] {
-      definitions.EditorMode = DelimitedDefinitions::kModeUtility;
-      ui.ShowModal(ModalWindow::kDelimitedEditor, nullptr);
+    // File > Delimited File Utility: the editor in utility mode, which edits
+    // and saves the layouts but makes none of them active.
+    window.OpenDelimitedEditor = [&definitions, &ui, &state] {
+      frmTrevoComDel editor(definitions, ui);
+      editor.Open(DelimitedDefinitions::kModeUtility, DefinitionsFilePath(state.DataFolder));
+      ui.ShowModal(ModalWindow::kDelimitedEditor, &editor);
     };
     // Convert: the job lives as long as the window it serves.
     auto job = std::make_shared<ConvertJob>(state, window, ui, definitions);

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "app/cmdhelp.h"
@@ -110,6 +112,13 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
 
   // 3. Per-user data folder.
   state.DataFolder = DataFolderFor(env);
+  // TREVO_THREADS caps the threads a file job converts on (1: one at a time).
+  if (env.GetEnv) {
+    if (const auto threads = env.GetEnv("TREVO_THREADS")) {
+      const std::optional<int32_t> n = ToInt32(NumericValue(*threads));
+      if (n && *n > 0) state.Threads = static_cast<uint16_t>(std::min<int32_t>(*n, 256));
+    }
+  }
   if (!fs.FolderExists(state.DataFolder)) {
     std::string why;
     if (!fs.CreateFolder(state.DataFolder, &why)) {

@@ -10,8 +10,9 @@
 namespace trevo {
 namespace {
 
-// Characters of t from a 0-based start that may fall before the text, as the
-// packed forms do for angles under one degree: the part before 0 is dropped.
+// The fixed window of `length` characters of t at a 0-based start, which may
+// fall before the text, as the packed forms' two-digit minutes do for angles
+// under one degree: the part of the window before the text is empty.
 std::string Cut(const std::string& t, long start, long length) {
   if (start < 0) {
     length += start;
@@ -19,6 +20,15 @@ std::string Cut(const std::string& t, long start, long length) {
   }
   if (length <= 0 || static_cast<std::size_t>(start) >= t.size()) return "";
   return t.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+}
+
+// t from a 0-based start to its end. A start before the text takes the whole
+// text: under one degree the minutes or seconds begin before the first digit
+// and keep every digit there is (5.25 minutes stay "5.25").
+std::string CutToEnd(const std::string& t, long start) {
+  if (start < 0) start = 0;
+  if (static_cast<std::size_t>(start) >= t.size()) return "";
+  return t.substr(static_cast<std::size_t>(start));
 }
 
 // 1-based position of ".", or length + 1 when there is none.
@@ -32,7 +42,7 @@ void CutPacked(const std::string& t, AngleParts& parts) {
   long p = PointPosition(t);
   parts.DegText = Cut(t, 0, p - 5);
   parts.MinText = Cut(t, p - 5, 2);
-  parts.SecText = Cut(t, p - 3, static_cast<long>(t.size()));
+  parts.SecText = CutToEnd(t, p - 3);
 }
 
 }  // namespace
@@ -57,7 +67,7 @@ AngleParts SplitAngle(double value, char form, int accuracy) {
       std::string t = GeneralForm(a);
       long p = PointPosition(t);
       parts.DegText = Cut(t, 0, p - 3);
-      parts.MinText = Cut(t, p - 3, static_cast<long>(t.size()));
+      parts.MinText = CutToEnd(t, p - 3);
       break;
     }
     case 'S': {

@@ -194,6 +194,14 @@ struct FormatJobValues {
   std::string SdmsNextAc;         // the AC line the reader stopped at
   std::string SdmsAcRecord = "AC:SS";
   std::vector<std::string> ExtraLines;  // lines the SDMS reader hands to the writer
+  // Geopak print points file, set by the pre-pass from the first heading.
+  bool GeopakXyOrder = false;     // X then Y (else northing then easting)
+  int32_t GeopakCol1 = 0;         // 1-based starts of the columns after the point number
+  int32_t GeopakCol2 = 0;
+  int32_t GeopakCol3 = 0;
+  int32_t GeopakCol4 = 0;
+  std::string GeopakLine;         // the next point line
+  int64_t GeopakLineNumber = 0;   // its line number in the source
 };
 
 // How the last file job went, for the unattended run's summary and exit
@@ -222,6 +230,7 @@ struct AppState {
   std::string StartTime;  // "hh:mm:00"
   int32_t PagesBefore = 0;
   std::string MapSheetList;  // 217 names joined by "~"
+  uint16_t Threads = 0;      // most threads a file job converts on; 0: as many as the machine has
 
   PointRecord Point;
   JobSettings Job;

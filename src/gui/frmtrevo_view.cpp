@@ -1,6 +1,7 @@
 #include "gui/frmtrevo_view.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -42,6 +44,24 @@ bool SameItems(const QComboBox* combo, const ListBox& list) {
 frmTrevoView::frmTrevoView(frmTrevo& model, QtUi& ui) : model_(model), ui_(ui) {
   BuildMenus();
   BuildWindow();
+  for (auto [control, key] : std::initializer_list<std::pair<const Control*, char>>{
+           {&model_.lblSourceFormat, 'I'}, {&model_.lblTargetFormat, 'O'},
+           {&model_.frameSrcMapPrj, 'S'}, {&model_.frameTgtMapPrj, 'T'},
+           {&model_.frameLLfmt, 'L'},      {&model_.lblAccuracy, 'R'},
+           {&model_.lblPrintTitle, 'D'},   {&model_.lblPrintFile, 'p'},
+           {&model_.btnOverwrite, 'w'},    {&model_.ChkSuppress, 'b'},
+           {&model_.chkPrint, 'u'},        {&model_.lblAdjustment, 'A'},
+           {&model_.chkAllowBlank, 'M'},   {&model_.lblNextPointNumber, 'N'},
+           {&model_.lblPointIncrement, 'e'}, {&model_.cmdSetDefPN, 'g'},
+           {&model_.lstHorizontal, 'z'},   {&model_.lstCsvZone, 'y'},
+           {&model_.lstCsvVertical, 'V'}}) {
+    SetAccessKey(*control, key);
+  }
+  MakeGroup({btnSourceEnglish, btnSourceMetric});
+  MakeGroup({btnDM, btnDD, btnDMS});
+  MakeGroup({btnTargetEnglish, btnTargetMetric});
+  MakeGroup({adj86btn, adj96btn, adj07btn, adj11btn});
+  MakeGroup({btnOverwrite, btnAppend});
   ui_.SetMainWindow(this, [this] { Refresh(); });
   Refresh();
 }
@@ -152,9 +172,16 @@ QWidget* frmTrevoView::BuildSourceFrame() {
   frameSrcMapPrj = BindFrame(model_.frameSrcMapPrj);
   auto* grid = new QGridLayout(frameSrcMapPrj);
   txtSourceProjection = BindProjectionBox(model_.txtSourceProjection);
-  txtSourceName = BindNameBox(model_.txtSourceName, QStringLiteral("Click to choose the source projection"));
+  txtSourceName = BindNameBox(model_.txtSourceName,
+                              QStringLiteral("Click, or press Enter, to choose the source projection"));
+  chooseSource = ChooserButton(model_.txtSourceName,
+                               QStringLiteral("Choose the source projection"));
+  auto* sourceName = new QHBoxLayout;
+  sourceName->setSpacing(2);
+  sourceName->addWidget(txtSourceName, 1);
+  sourceName->addWidget(chooseSource);
   grid->addWidget(txtSourceProjection, 0, 0);
-  grid->addWidget(txtSourceName, 0, 1, 1, 3);
+  grid->addLayout(sourceName, 0, 1, 1, 3);
   lblSrcXYZ = BindLabel(model_.lblSrcXYZ);
   lblSrcLL = BindLabel(model_.lblSrcLL);
   btnSourceEnglish = BindOption(model_.btnSourceEnglish);
@@ -174,10 +201,11 @@ QWidget* frmTrevoView::BuildSourceFrame() {
   auto* form = new QHBoxLayout(frameLLfmt);
   form->setContentsMargins(0, 0, 0, 0);
   auto* caption = new QLabel;
-  refreshers_.push_back([caption, this] { caption->setText(Q(model_.frameLLfmt.Caption)); });
+  refreshers_.push_back([caption, this] { caption->setText(Caption(model_.frameLLfmt)); });
   btnDM = BindOption(model_.btnDM);
   btnDD = BindOption(model_.btnDD);
   btnDMS = BindOption(model_.btnDMS);
+  caption->setBuddy(btnDM);
   form->addWidget(caption);
   form->addWidget(btnDM);
   form->addWidget(btnDD);
@@ -199,7 +227,8 @@ QWidget* frmTrevoView::BuildCsvFrame() {
                              std::pair{lstCsvZone, &model_.lstCsvZone},
                              std::pair{lstCsvVertical, &model_.lstCsvVertical}}) {
     auto* label = new QLabel;
-    refreshers_.push_back([label, list] { label->setText(Q(list->Caption)); });
+    label->setBuddy(combo);
+    refreshers_.push_back([this, label, list] { label->setText(Caption(*list)); });
     form->addRow(label, combo);
   }
   lblCsvSource = BindLabel(model_.lblCsvSource);
@@ -211,9 +240,16 @@ QWidget* frmTrevoView::BuildTargetFrame() {
   frameTgtMapPrj = BindFrame(model_.frameTgtMapPrj);
   auto* grid = new QGridLayout(frameTgtMapPrj);
   txtTargetProjection = BindProjectionBox(model_.txtTargetProjection);
-  txtTargetName = BindNameBox(model_.txtTargetName, QStringLiteral("Click to choose the target projection"));
+  txtTargetName = BindNameBox(model_.txtTargetName,
+                              QStringLiteral("Click, or press Enter, to choose the target projection"));
+  chooseTarget = ChooserButton(model_.txtTargetName,
+                               QStringLiteral("Choose the target projection"));
+  auto* targetName = new QHBoxLayout;
+  targetName->setSpacing(2);
+  targetName->addWidget(txtTargetName, 1);
+  targetName->addWidget(chooseTarget);
   grid->addWidget(txtTargetProjection, 0, 0);
-  grid->addWidget(txtTargetName, 0, 1, 1, 3);
+  grid->addLayout(targetName, 0, 1, 1, 3);
   lblTgtXYZ = BindLabel(model_.lblTgtXYZ);
   lblTgtLL = BindLabel(model_.lblTgtLL);
   btnTargetEnglish = BindOption(model_.btnTargetEnglish);
@@ -243,6 +279,7 @@ QWidget* frmTrevoView::BuildReportFrame() {
   txtPrintFile->setMinimumWidth(Em(this) * 40);
   cmdChngRept = BindToolButton(model_.cmdChngRept, QStringLiteral("..."),
                                QStringLiteral("document-open"));
+  lblPrintFile->setBuddy(txtPrintFile);
   grid->addWidget(lblPrintFile, 2, 0);
   grid->addWidget(txtPrintFile, 2, 1);
   grid->addWidget(cmdChngRept, 2, 2);
@@ -276,6 +313,7 @@ QWidget* frmTrevoView::BuildAdjustmentFrame() {
   lblAdjustment = BindLabel(model_.lblAdjustment);
   column->addWidget(lblAdjustment);
   adj86btn = BindOption(model_.adj86btn);
+  lblAdjustment->setBuddy(adj86btn);
   adj96btn = BindOption(model_.adj96btn);
   adj07btn = BindOption(model_.adj07btn);
   adj11btn = BindOption(model_.adj11btn);
@@ -291,15 +329,22 @@ QWidget* frmTrevoView::BuildNumberingFrame() {
   chkAllowBlank = BindCheck(model_.chkAllowBlank);
   tPNo = BindTextBox(model_.tPNo, false);
   tPInc = BindTextBox(model_.tPInc, false);
+  ShowReadOnly(tPNo);
+  ShowReadOnly(tPInc);
   tPNo->setMaximumWidth(Em(this) * 12);
   tPInc->setMaximumWidth(Em(this) * 12);
   cmdSetDefPN = BindButton(model_.cmdSetDefPN);
   row->addWidget(chkAllowBlank);
   row->addStretch();
-  row->addWidget(BindLabel(model_.lblNextPointNumber));
+  // The boxes are changed through Change: their keys lead there.
+  QLabel* next = BindLabel(model_.lblNextPointNumber);
+  next->setBuddy(cmdSetDefPN);
+  QLabel* increment = BindLabel(model_.lblPointIncrement);
+  increment->setBuddy(cmdSetDefPN);
+  row->addWidget(next);
   row->addWidget(tPNo);
   row->addSpacing(Em(this));
-  row->addWidget(BindLabel(model_.lblPointIncrement));
+  row->addWidget(increment);
   row->addWidget(tPInc);
   row->addSpacing(Em(this));
   row->addWidget(cmdSetDefPN);
@@ -431,9 +476,9 @@ QRadioButton* frmTrevoView::BindOption(OptionButton& button) {
   connect(radio, &QRadioButton::clicked, this,
           [this, &button] { Forward([&button] { button.SetValue(true); }); });
   Track(radio, button);
-  refreshers_.push_back([radio, &button] {
+  refreshers_.push_back([this, radio, &button] {
     const QSignalBlocker block(radio);
-    radio->setText(Q(button.Caption));
+    radio->setText(Caption(button));
     radio->setChecked(button.Value());
   });
   return radio;
@@ -444,9 +489,9 @@ QCheckBox* frmTrevoView::BindCheck(CheckBox& check) {
   connect(box, &QCheckBox::clicked, this,
           [this, &check](bool on) { Forward([&check, on] { check.SetValue(on); }); });
   Track(box, check);
-  refreshers_.push_back([box, &check] {
+  refreshers_.push_back([this, box, &check] {
     const QSignalBlocker block(box);
-    box->setText(Q(check.Caption));
+    box->setText(Caption(check));
     box->setChecked(check.Value());
   });
   return box;
@@ -461,7 +506,7 @@ QPushButton* frmTrevoView::BindButton(Button& button) {
             [this, &button] { Forward([&button] { button.Click(); }); });
   }
   Track(push, button);
-  refreshers_.push_back([push, &button] { push->setText(Q(button.Caption)); });
+  refreshers_.push_back([this, push, &button] { push->setText(Caption(button)); });
   return push;
 }
 
@@ -486,15 +531,15 @@ QToolButton* frmTrevoView::BindToolButton(Button& button, const QString& text,
 QLabel* frmTrevoView::BindLabel(Control& label) {
   auto* l = new QLabel;
   Track(l, label);
-  refreshers_.push_back([l, &label] { l->setText(Q(label.Caption)); });
+  refreshers_.push_back([this, l, &label] { l->setText(Caption(label)); });
   return l;
 }
 
 QGroupBox* frmTrevoView::BindFrame(Control& frame) {
   auto* box = new QGroupBox;
   Track(box, frame);
-  refreshers_.push_back([box, &frame] {
-    if (!box->isFlat()) box->setTitle(Q(frame.Caption).trimmed());
+  refreshers_.push_back([this, box, &frame] {
+    if (!box->isFlat()) box->setTitle(Caption(frame).trimmed());
   });
   return box;
 }
@@ -509,6 +554,84 @@ QAction* frmTrevoView::BindMenu(Button& item) {
     action->setVisible(item.Visible);
   });
   return action;
+}
+
+QToolButton* frmTrevoView::ChooserButton(TextBox& box, const QString& hint) {
+  auto* button = new QToolButton;
+  button->setText(QStringLiteral("..."));
+  button->setToolTip(hint);
+  button->setAccessibleName(hint);
+  // The name box before it is the keyboard's way in (Enter or Space).
+  button->setFocusPolicy(Qt::ClickFocus);
+  connect(button, &QToolButton::clicked, this, [this, &box] { Forward([&box] { box.Click(); }); });
+  KeepPlaceWhenHidden(button);
+  refreshers_.push_back([button, &box] {
+    button->setEnabled(box.Enabled);
+    button->setVisible(box.Visible);
+  });
+  return button;
+}
+
+QString frmTrevoView::Caption(const Control& control) const {
+  const QString caption = Q(control.Caption);
+  const auto it = accessKeys_.find(&control);
+  return it == accessKeys_.end() ? caption : WithAccessKey(caption, QLatin1Char(it->second));
+}
+
+void frmTrevoView::SetAccessKey(const Control& control, char key) { accessKeys_[&control] = key; }
+
+void frmTrevoView::ShowReadOnly(QLineEdit* edit) {
+  // Drawn as a value, not as a field to type in.
+  edit->setFocusPolicy(Qt::NoFocus);
+  edit->setFrame(false);
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+  edit->setPalette(palette);
+  edit->setCursor(Qt::ArrowCursor);
+}
+
+void frmTrevoView::MakeGroup(std::vector<QRadioButton*> buttons) {
+  for (QRadioButton* b : buttons) b->installEventFilter(this);
+  groups_.push_back(buttons);
+  refreshers_.push_back([buttons] {
+    QRadioButton* stop = nullptr;
+    for (QRadioButton* b : buttons) {
+      if (b->isChecked() && b->isEnabled()) stop = b;
+    }
+    if (!stop) {
+      for (QRadioButton* b : buttons) {
+        if (b->isEnabled()) {
+          stop = b;
+          break;
+        }
+      }
+    }
+    for (QRadioButton* b : buttons) b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  });
+}
+
+bool frmTrevoView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  int step = 0;
+  if (key == Qt::Key_Down || key == Qt::Key_Right) step = 1;
+  if (key == Qt::Key_Up || key == Qt::Key_Left) step = -1;
+  if (step == 0) return QMainWindow::eventFilter(watched, event);
+  for (const auto& group : groups_) {
+    const auto at = std::find(group.begin(), group.end(), watched);
+    if (at == group.end()) continue;
+    const int n = static_cast<int>(group.size());
+    int i = static_cast<int>(at - group.begin());
+    for (int k = 1; k < n; ++k) {
+      QRadioButton* next = group[static_cast<std::size_t>(((i + step * k) % n + n) % n)];
+      if (!next->isEnabled() || !next->isVisibleTo(this)) continue;
+      next->setFocus(Qt::TabFocusReason);
+      next->click();  // as on the option buttons of other programs: moving selects
+      return true;
+    }
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
@@ -548,14 +671,15 @@ void frmTrevoView::Convert() {
     ui_.EndJob();
   });
   // The program was closed while the job ran: it ends now that the job has.
-  if (ui_.CancelRequested() && !closing_) close();
+  // A job stopped by Stop leaves the program open.
+  if (ui_.ClosingProgram() && !closing_) close();
 }
 
 void frmTrevoView::closeEvent(QCloseEvent* event) {
   if (ui_.JobRunning()) {
     // The job stops at its next point and closes its files; the window
     // closes once it has.
-    ui_.RequestCancel();
+    ui_.RequestClose();
     event->ignore();
     return;
   }

@@ -60,6 +60,8 @@ class frmTrevoView : public QMainWindow {
   QLineEdit *txtPrintTitle, *txtPrintFile, *tPNo, *tPInc;
   QCheckBox *ChkSuppress, *chkPrint, *chkAllowBlank;
   QToolButton *cmdChngRept, *cmdPrntDlg;
+  // Buttons beside the projection name boxes that open the chooser.
+  QToolButton *chooseSource, *chooseTarget;
   QPushButton *cmdExecute, *cmdClose, *cmdSetDefPN;
   QAction *mnuComDel, *mnuFileExit, *mnuHelpFile, *mnuHelpAbout;
 
@@ -69,6 +71,8 @@ class frmTrevoView : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Arrow keys inside a group of option buttons.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Runs a user's action on the model, then shows the model afresh. Nothing
@@ -100,11 +104,21 @@ class frmTrevoView : public QMainWindow {
   QGroupBox* BindFrame(Control& frame);
   QAction* BindMenu(Button& item);
   void Track(QWidget* widget, Control& control, bool visibility = true);
+  QToolButton* ChooserButton(TextBox& box, const QString& hint);
+  // A control's caption with the access key the window gives it.
+  QString Caption(const Control& control) const;
+  void SetAccessKey(const Control& control, char key);
+  // A group of option buttons is one Tab stop (its selected button, or its
+  // first); arrow keys move and select inside it.
+  void MakeGroup(std::vector<QRadioButton*> buttons);
+  void ShowReadOnly(QLineEdit* edit);
 
   frmTrevo& model_;
   QtUi& ui_;
   std::vector<std::function<void()>> refreshers_;
   std::map<std::string, QWidget*> byName_;
+  std::map<const Control*, char> accessKeys_;
+  std::vector<std::vector<QRadioButton*>> groups_;
   bool forwarding_ = false;
   bool closing_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,16 +23,20 @@ frmTrevoDefPtNoView::frmTrevoDefPtNoView(frmTrevoDefPtNo& model, QWidget* parent
   const int em = fontMetrics().horizontalAdvance(QLatin1Char('0'));
   defPN->setMinimumWidth(em * 14);
   defPInc->setMinimumWidth(em * 14);
-  form->addRow(Q(model.lblBegin.Caption), defPN);
-  form->addRow(Q(model.lblIncrement.Caption), defPInc);
+  auto* begin = new QLabel(WithAccessKey(Q(model.lblBegin.Caption), QLatin1Char('B')));
+  begin->setBuddy(defPN);
+  auto* increment = new QLabel(WithAccessKey(Q(model.lblIncrement.Caption), QLatin1Char('I')));
+  increment->setBuddy(defPInc);
+  form->addRow(begin, defPN);
+  form->addRow(increment, defPInc);
   layout->addLayout(form);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  cmdContinue = new QPushButton(Q(model.cmdContinue.Caption));
+  cmdContinue = new QPushButton(WithAccessKey(Q(model.cmdContinue.Caption), QLatin1Char('C')));
   cmdContinue->setToolTip(Q(model.cmdContinue.ToolTip));
   cmdContinue->setDefault(true);
-  cmdReturn = new QPushButton(Q(model.cmdReturn.Caption));
+  cmdReturn = new QPushButton(Q(model.cmdReturn.Caption));  // Escape
   cmdReturn->setToolTip(Q(model.cmdReturn.ToolTip));
   buttons->addWidget(cmdContinue);
   buttons->addWidget(cmdReturn);

@@ -76,6 +76,17 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   labels->addWidget(lblOutProj, 1, 1);
   labels->setColumnStretch(1, 1);
   layout->addLayout(labels);
+  // What the grid does not show: points not converted, points no longer held.
+  QStringList notes;
+  if (!model.Note.empty()) notes << Q(model.Note);
+  const std::string showing = model.Grid.ShowingText();
+  if (!showing.empty()) notes << QStringLiteral("(") + Q(showing) + QStringLiteral(")");
+  lblNote = new QLabel(notes.join(QStringLiteral("  ")));
+  lblNote->setObjectName(QStringLiteral("lblNote"));
+  lblNote->setTextFormat(Qt::PlainText);
+  lblNote->setWordWrap(true);
+  lblNote->setVisible(!notes.isEmpty());
+  layout->addWidget(lblNote);
 
   const ResultGrid& grid = model.Grid;
   msfgOutput = new QTableWidget(grid.RowCount() - 1, kGridColumns);
@@ -103,7 +114,8 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
       msfgOutput->setItem(r - 1, c, item);
     }
   }
-  if (msfgOutput->rowCount() > 0) msfgOutput->setCurrentCell(0, 0);
+  // The newest point is the one the user looks for.
+  if (msfgOutput->rowCount() > 0) msfgOutput->setCurrentCell(msfgOutput->rowCount() - 1, 0);
   layout->addWidget(msfgOutput, 1);
 
   popup = new QMenu(this);
@@ -164,6 +176,7 @@ void frmTrevoOutputView::resizeEvent(QResizeEvent* event) {
 void frmTrevoOutputView::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FitColumns();
+  if (msfgOutput->rowCount() > 0) msfgOutput->scrollToBottom();
 }
 
 GridSelection frmTrevoOutputView::Selection() const {

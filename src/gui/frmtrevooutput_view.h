@@ -27,6 +27,7 @@ class frmTrevoOutputView : public QDialog {
   void CopyToClipboard();
 
   QTableWidget* msfgOutput;
+  QLabel* lblNote;  // above the grid; hidden when there is nothing to say
   QPushButton* cmdReturn;
   QMenu* popup;
   QAction* mnuCopy;

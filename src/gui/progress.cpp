@@ -1,8 +1,10 @@
 #include "gui/progress.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "gui/qtui.h"
@@ -12,8 +14,10 @@
 namespace trevo {
 
 JobProgressDialog::JobProgressDialog(QtUi& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
-  setWindowTitle(QStringLiteral("Trevo"));
-  setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  setWindowTitle(QStringLiteral("Trevo - Converting"));
+  // Not modal: the boxes of failed points and the main window's close must
+  // still reach the job; the main window ignores commands meanwhile.
+  setWindowModality(Qt::NonModal);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Converting points...")));
   bar_ = new QProgressBar;
@@ -22,15 +26,27 @@ JobProgressDialog::JobProgressDialog(QtUi& ui, QWidget* parent) : QDialog(parent
   layout->addWidget(bar_);
   points_ = new QLabel;
   layout->addWidget(points_);
-  auto* hint = new QLabel(QStringLiteral("Closing this window ends the job and the program."));
+  auto* row = new QHBoxLayout;
+  auto* hint = new QLabel(QStringLiteral("Stop keeps the points converted so far in a partial file."));
+  hint->setWordWrap(true);
   hint->setEnabled(false);
-  layout->addWidget(hint);
-  const int width = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40;
+  row->addWidget(hint, 1);
+  stop_ = new QPushButton(QStringLiteral("&Stop"));
+  stop_->setToolTip(QStringLiteral("Stop the job at the next point"));
+  // Enter pressed for a box that has just closed must not stop the job:
+  // Stop takes a click, Space or Alt+S.
+  stop_->setAutoDefault(false);
+  stop_->setDefault(false);
+  connect(stop_, &QPushButton::clicked, this, [this] { ui_.RequestStop(); });
+  row->addWidget(stop_, 0, Qt::AlignBottom);
+  layout->addLayout(row);
+  const int width = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 46;
   setMinimumWidth(width);
   SetPoints(0);
 }
 
 void JobProgressDialog::SetPoints(int pointsConverted) {
+  if (stopping_) return;
   const std::string n = PlainInteger(pointsConverted);
   points_->setText(Q(n) + (pointsConverted == 1 ? QStringLiteral(" point converted")
                                                  : QStringLiteral(" points converted")));
@@ -38,14 +54,22 @@ void JobProgressDialog::SetPoints(int pointsConverted) {
 
 QString JobProgressDialog::PointsText() const { return points_->text(); }
 
+void JobProgressDialog::Reset() {
+  stopping_ = false;
+  stop_->setEnabled(true);
+  SetPoints(0);
+}
+
 void JobProgressDialog::ShowStopping() {
+  stopping_ = true;
   points_->setText(QStringLiteral("Stopping the job..."));
+  stop_->setEnabled(false);
 }
 
 void JobProgressDialog::closeEvent(QCloseEvent* event) {
-  // The dialog goes away when the job has stopped.
+  // The window goes away when the job has stopped.
   event->ignore();
-  ui_.RequestCancel();
+  ui_.RequestStop();
 }
 
 }  // namespace trevo

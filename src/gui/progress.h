@@ -1,12 +1,14 @@
 #pragma once
-// The progress of a long file job: how many points are converted so far,
-// shown window-modal over the main window while the job runs. Closing it is
-// closing the program: the job stops at the next point and closes its files.
+// The progress of a long file job: how many points are converted so far, and
+// a Stop button. It stands beside the main window, which takes no command
+// while the job runs; Stop, or closing this window, stops the job at the next
+// point (the files are closed and the program stays open).
 
 #include <QDialog>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace trevo {
 
@@ -18,7 +20,10 @@ class JobProgressDialog : public QDialog {
   JobProgressDialog(QtUi& ui, QWidget* parent);
   void SetPoints(int pointsConverted);
   void ShowStopping();
+  // Ready for the next job: counting again, Stop enabled.
+  void Reset();
   QString PointsText() const;
+  QPushButton* StopButton() const { return stop_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -28,6 +33,8 @@ class JobProgressDialog : public QDialog {
   QtUi& ui_;
   QLabel* points_;
   QProgressBar* bar_;
+  QPushButton* stop_;
+  bool stopping_ = false;
 };
 
 }  // namespace trevo

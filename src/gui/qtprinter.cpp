@@ -11,6 +11,13 @@
 
 namespace trevo {
 
+namespace {
+// Line spacing as a multiple of the font size: the typewriter face's own,
+// and the closest at which its lines still read apart.
+constexpr double kNaturalSpacing = 1.15;
+constexpr double kTightSpacing = 1.04;
+}  // namespace
+
 bool IsMonospace(const QFont& font) {
   // Some monospace faces do not say so of themselves: measure instead.
   const QFontMetricsF m(font);
@@ -44,13 +51,36 @@ bool QtPrinter::StartDocument(std::string& error) {
   }
   page_ = 1;
   x_ = y_ = lineHeight_ = 0;
+  spacing_ = kNaturalSpacing;
+  fontScale_ = 1.0;
+  overflowed_ = false;
   SetFont(PrinterFont{});
   return true;
 }
 
+void QtPrinter::FitPage(double lineSizes, int columns) {
+  if (!painter_ || lineSizes <= 0) return;
+  // The paper's real printable area, in points.
+  const double height = printer_.height() * 72.0 / printer_.resolution();
+  const double width = printer_.width() * 72.0 / printer_.resolution();
+  fontScale_ = 1.0;
+  PrinterFont standard;
+  SetFont(standard);
+  const double columnWidth = CharWidth() * 72.0 / printer_.resolution();
+  // Lines move closer first, down to a spacing at which the face still
+  // reads well; then every font gets smaller, as little as needed.
+  spacing_ = std::clamp(height / lineSizes, kTightSpacing, kNaturalSpacing);
+  double scale = std::min(1.0, height / (lineSizes * spacing_));
+  if (columns > 0 && columnWidth > 0) scale = std::min(scale, width / (columns * columnWidth));
+  fontScale_ = scale;
+  spacing_ = std::clamp(height / (lineSizes * fontScale_), kTightSpacing, kNaturalSpacing);
+  SetFont(standard);
+  lineHeight_ = 0;
+}
+
 void QtPrinter::SetFont(const PrinterFont& font) {
   QFont f(QString::fromStdString(font.Name));
-  f.setPointSizeF(font.Size);
+  f.setPointSizeF(font.Size * fontScale_);
   f.setBold(font.Bold || font.Weight >= 700);
   f.setItalic(font.Italic);
   f.setUnderline(font.Underline);
@@ -64,7 +94,7 @@ void QtPrinter::SetFont(const PrinterFont& font) {
       if (*family) fixed.setFamily(QString::fromLatin1(family));
       if (IsMonospace(fixed)) break;
     }
-    fixed.setPointSizeF(font.Size);
+    fixed.setPointSizeF(font.Size * fontScale_);
     fixed.setBold(f.bold());
     fixed.setItalic(f.italic());
     fixed.setUnderline(f.underline());
@@ -82,10 +112,10 @@ double QtPrinter::CharWidth() const {
   return QFontMetricsF(font_, &printer_).horizontalAdvance(QLatin1Char('0'));
 }
 
-// The report is laid out for lines 1.15 times the point size apart (the
-// classic typewriter face's own spacing); the monospace faces that stand in
-// for it are often taller, and would push the last points onto a new page.
-double QtPrinter::LineHeight() const { return font_.pointSizeF() * 1.15 / 72.0 * printer_.resolution(); }
+// Lines are spaced by the font size, not by the face's own line height: the
+// monospace faces that stand in for the typewriter face are often taller,
+// and the page is fitted to the paper in these terms (FitPage).
+double QtPrinter::LineHeight() const { return font_.pointSizeF() * spacing_ / 72.0 * printer_.resolution(); }
 
 QString QtPrinter::ResolvedFamily() const { return QFontInfo(font_).family(); }
 
@@ -110,9 +140,9 @@ void QtPrinter::EndLine() {
   y_ += lineHeight_ > 0 ? lineHeight_ : LineHeight();
   x_ = 0;
   lineHeight_ = 0;
-  // Text that would run off the page continues on the next one.
-  if (painter_ && y_ + LineHeight() > printer_.height())
-    NewPage();
+  // The report begins its pages itself, on a page fitted to hold them: a
+  // page begun here would leave its footer on a sheet of its own.
+  if (painter_ && y_ > printer_.height() + 0.5) overflowed_ = true;
 }
 
 void QtPrinter::DrawPicture(std::string_view name, int x, int y, int width, int height) {

@@ -17,6 +17,7 @@ class QtPrinter : public Printer {
   ~QtPrinter() override;
 
   bool StartDocument(std::string& error) override;
+  void FitPage(double lineSizes, int columns) override;
   void SetFont(const PrinterFont& font) override;
   void Tab(int column) override;
   void Print(std::string_view text) override;
@@ -29,6 +30,12 @@ class QtPrinter : public Printer {
   // The family the last SetFont resolved to (the monospace fallback when the
   // asked-for family is missing).
   QString ResolvedFamily() const;
+  // How the page was fitted: line spacing as a multiple of the font size,
+  // and the factor applied to every font size.
+  double LineSpacing() const { return spacing_; }
+  double FontScale() const { return fontScale_; }
+  // True when a line was printed below the page's printable area.
+  bool Overflowed() const { return overflowed_; }
 
  private:
   double CharWidth() const;
@@ -42,6 +49,9 @@ class QtPrinter : public Printer {
   double y_ = 0;  // top of the current line
   double lineHeight_ = 0;  // tallest font used on the current line
   int page_ = 1;
+  double spacing_ = 1.15;
+  double fontScale_ = 1.0;
+  bool overflowed_ = false;
 };
 
 // True when every character of the font is as wide as every other.

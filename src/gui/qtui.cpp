@@ -1,8 +1,16 @@
 #include "gui/qtui.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLocale>
+#include <QPageSize>
+#include <QTimer>
+#include <QEventLoop>
+#include <QMainWindow>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -11,14 +19,18 @@
 #include "gui/about.h"
 #include "gui/chooser.h"
 #include "gui/cp1252.h"
+#include "gui/frmtrevocomdel_view.h"
 #include "gui/frmtrevodefptno_view.h"
 #include "gui/frmtrevoinput_view.h"
 #include "gui/frmtrevooutput_view.h"
+#include "gui/frmtrevowaypointname_view.h"
 #include "gui/helpwindow.h"
 #include "gui/progress.h"
 #include "gui/qtprinter.h"
 #include "gui/widgets.h"
+#include "ui/editor/frmTrevoComDel.h"
 #include "ui/frmtrevodefptno.h"
+#include "ui/frmtrevowaypointname.h"
 #include "ui/keyboard/frmTrevoInput.h"
 #include "ui/results/frmTrevoOutput.h"
 
@@ -66,7 +78,7 @@ class QtUi::ModalScope {
  public:
   explicit ModalScope(QtUi& ui) : ui_(ui) {
     if (ui_.refresh_ && ui_.main_ && ui_.main_->isVisible()) ui_.refresh_();
-    if (ui_.progress_ && ui_.progress_->isVisible()) ui_.progress_->hide();
+    if (ui_.progress_ && ui_.progress_->isVisible()) ui_.HideProgress();
     if (ui_.busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
     ++ui_.modalDepth_;
   }
@@ -91,6 +103,8 @@ QtUi::~QtUi() {
 
 HelpWindow* QtUi::Help() const { return help_.data(); }
 
+JobProgressDialog* QtUi::Progress() const { return progress_.data(); }
+
 void QtUi::SetMainWindow(QWidget* window, std::function<void()> refresh) {
   main_ = window;
   refresh_ = std::move(refresh);
@@ -98,7 +112,9 @@ void QtUi::SetMainWindow(QWidget* window, std::function<void()> refresh) {
 
 BoxAnswer QtUi::MessageBox(const std::string& text, const std::string& title, BoxStyle style) {
   ModalScope scope(*this);
-  QMessageBox box(main_);
+  // Over the window that asks (a modal window open over the main one).
+  QWidget* owner = QApplication::activeModalWidget();
+  QMessageBox box(owner ? owner : main_.data());
   box.setWindowTitle(Q(title));
   // Messages carry file names and file contents: never read them as markup.
   box.setTextFormat(Qt::PlainText);
@@ -154,6 +170,21 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogReques
   } else if (!request.InitialFolder.empty()) {
     dialog.setDirectory(FromPath(request.InitialFolder));
   }
+  // Large enough for the name, size and date columns of the folder listing.
+  dialog.setViewMode(QFileDialog::Detail);
+  const int em = dialog.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(em * 110, dialog.fontMetrics().height() * 32)));
+  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    // Fixed widths rather than measuring every row, which takes long in a
+    // big folder; the name takes the rest.
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->resizeSection(1, em * 12);
+    header->resizeSection(2, em * 14);
+    header->resizeSection(3, em * 22);
+  }
+  FitOnScreen(&dialog, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
@@ -172,8 +203,20 @@ std::optional<std::string> QtUi::SaveFileDialog(const FileDialogRequest& request
   return RunFileDialog(main_, request, true);
 }
 
+QPageSize DefaultPaperSize(const QLocale& locale) {
+  const QLocale::Territory territory = locale.territory();
+  if (territory == QLocale::UnitedStates || territory == QLocale::Canada ||
+      locale.measurementSystem() == QLocale::ImperialUSSystem) {
+    return QPageSize(QPageSize::Letter);
+  }
+  return QPageSize(QPageSize::A4);
+}
+
 QPrinter& QtUi::ReportQPrinter() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setPageSize(DefaultPaperSize(QLocale()));
+  }
   return *printer_;
 }
 
@@ -181,6 +224,15 @@ bool QtUi::PrinterSetup() {
   ModalScope scope(*this);
   QPrintDialog dialog(&ReportQPrinter(), main_);
   dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+  // The dialog chooses the printer and its settings; it prints nothing, so
+  // its button says OK. The dialog sets its own text as it opens.
+  const auto relabel = [&dialog] {
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+      if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    }
+  };
+  relabel();
+  QTimer::singleShot(0, &dialog, relabel);
   return dialog.exec() == QDialog::Accepted;
 }
 
@@ -216,9 +268,25 @@ void QtUi::ShowModal(ModalWindow window, WindowModel* model) {
         return;
       }
       break;
+    case ModalWindow::kDelimitedEditor:
+      if (auto* m = dynamic_cast<frmTrevoComDel*>(model)) {
+        frmTrevoComDelView view(*m, main_);
+        PlaceBeside(&view, main_);
+        view.exec();
+        return;
+      }
+      break;
     case ModalWindow::kPointNumbering:
       if (auto* m = dynamic_cast<frmTrevoDefPtNo*>(model)) {
         frmTrevoDefPtNoView view(*m, main_);
+        PlaceBeside(&view, main_);
+        view.exec();
+        return;
+      }
+      break;
+    case ModalWindow::kWaypointName:
+      if (auto* m = dynamic_cast<frmTrevoWaypointName*>(model)) {
+        frmTrevoWaypointNameView view(*m, main_);
         PlaceBeside(&view, main_);
         view.exec();
         return;
@@ -232,8 +300,8 @@ void QtUi::ShowModal(ModalWindow window, WindowModel* model) {
     default:
       break;
   }
-  // A window without a view here: a job carries on with its own defaults
-  // (the delimited layout last accepted, say); a menu command says so.
+  // A window without a view here: a job carries on with its own defaults;
+  // a menu command says so.
   if (!model) {
     QMessageBox::information(main_, QStringLiteral("Trevo"),
                              QStringLiteral("This window is not part of this build of Trevo."));
@@ -269,6 +337,7 @@ void QtUi::ShowHelp(int context) {
                "Trevo Help", BoxStyle::kExclamation);
     return;
   }
+  if (!help_->isVisible()) FitOnScreen(help_, main_);
   help_->show();
   help_->raise();
   help_->activateWindow();
@@ -291,19 +360,112 @@ void QtUi::BeginJob() {
   jobRunning_ = true;
   implicitJob_ = false;
   cancelRequested_ = false;
+  closingProgram_ = false;
+  lastPoints_ = 0;
+  if (progress_) progress_->Reset();
   jobClock_.start();
   lastPump_ = 0;
 }
 
 void QtUi::EndJob() {
   jobRunning_ = false;
-  if (progress_) progress_->hide();
+  HideProgress();
 }
 
-void QtUi::RequestCancel() {
+void QtUi::RequestStop() {
   if (!jobRunning_) return;
   cancelRequested_ = true;
   if (progress_) progress_->ShowStopping();
+  if (failureBox_) {
+    failureStopped_ = true;
+    failureBox_->done(0);
+  }
+}
+
+void QtUi::RequestClose() {
+  if (!jobRunning_) return;
+  closingProgram_ = true;
+  RequestStop();
+}
+
+void QtUi::SetMainCommandsEnabled(bool enabled) {
+  auto* window = qobject_cast<QMainWindow*>(main_.data());
+  if (!window) return;
+  if (QWidget* central = window->centralWidget()) central->setEnabled(enabled);
+  if (QWidget* menus = window->menuWidget()) menus->setEnabled(enabled);
+}
+
+void QtUi::ShowProgress() {
+  if (!progress_) progress_ = new JobProgressDialog(*this, main_);
+  progress_->SetPoints(lastPoints_);
+  if (progress_->isVisible()) return;
+  SetMainCommandsEnabled(false);
+  progress_->adjustSize();
+  if (main_ && main_->isVisible()) {
+    // Low over the main window, so that a box in its middle leaves it free.
+    const QRect over = main_->frameGeometry();
+    const QSize size = progress_->frameGeometry().size();
+    progress_->move(over.center().x() - size.width() / 2,
+                    over.bottom() - size.height() - over.height() / 8);
+  }
+  progress_->show();
+  PumpEvents(true);
+}
+
+void QtUi::HideProgress() {
+  if (progress_ && progress_->isVisible()) progress_->hide();
+  SetMainCommandsEnabled(true);
+}
+
+PointFailureChoice QtUi::PointFailed(const std::string& text, const std::string& title,
+                                     bool offerChoice) {
+  if (cancelRequested_) return PointFailureChoice::kStop;
+  if (refresh_ && main_ && main_->isVisible()) refresh_();
+  // Stop is at hand from the first failure on.
+  if (jobRunning_ && modalDepth_ == 0) ShowProgress();
+  if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  QMessageBox box(main_);
+  box.setWindowModality(Qt::NonModal);
+  box.setWindowTitle(Q(title));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(BoxText(text));
+  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  QPushButton* rest = nullptr;
+  QPushButton* stop = nullptr;
+  if (offerChoice) {
+    box.setIcon(QMessageBox::Warning);
+    box.setInformativeText(QStringLiteral(
+        "OK goes on and asks again at the next point that fails. Convert the Rest goes on "
+        "without these boxes. Stop ends the job; the points converted so far are kept."));
+    rest = box.addButton(QStringLiteral("Convert the &Rest"), QMessageBox::AcceptRole);
+    stop = box.addButton(QStringLiteral("&Stop the Job"), QMessageBox::RejectRole);
+  }
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  failureBox_ = &box;
+  failureStopped_ = false;
+  QEventLoop loop;
+  QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+  box.show();
+  if (progress_ && progress_->isVisible()) {
+    // The box goes above the progress window when they would overlap.
+    const QRect free = progress_->frameGeometry();
+    QRect at = box.frameGeometry();
+    if (at.intersects(free)) {
+      at.moveBottom(free.top() - 8);
+      box.move(at.left(), std::max(0, at.top()));
+    }
+  }
+  box.activateWindow();
+  loop.exec();
+  failureBox_ = nullptr;
+  if (busy_) QApplication::restoreOverrideCursor();
+  if (failureStopped_ || cancelRequested_ || (stop && box.clickedButton() == stop)) {
+    cancelRequested_ = true;
+    return PointFailureChoice::kStop;
+  }
+  if (rest && box.clickedButton() == rest) return PointFailureChoice::kConvertRest;
+  return PointFailureChoice::kGoOn;
 }
 
 void QtUi::PumpEvents(bool force) {
@@ -311,14 +473,14 @@ void QtUi::PumpEvents(bool force) {
   const qint64 now = jobClock_.elapsed();
   if (!force && now - lastPump_ < kPumpInterval) return;
   lastPump_ = now;
-  // The main window is blocked by the window-modal progress display and
-  // ignores commands while the job runs; repainting goes on.
+  // The main window ignores commands while the job runs; repainting, Stop
+  // and the close of either window go on.
   QApplication::processEvents();
 }
 
 void QtUi::JobProgress(int pointsConverted) {
   if (pointsConverted < 0) {
-    if (progress_) progress_->hide();
+    HideProgress();
     if (implicitJob_) {
       implicitJob_ = false;
       jobRunning_ = false;
@@ -331,14 +493,8 @@ void QtUi::JobProgress(int pointsConverted) {
     BeginJob();
     implicitJob_ = true;
   }
-  if (jobClock_.elapsed() >= kProgressDelay && modalDepth_ == 0) {
-    if (!progress_) progress_ = new JobProgressDialog(*this, main_);
-    progress_->SetPoints(pointsConverted);
-    if (!progress_->isVisible()) {
-      progress_->show();
-      PumpEvents(true);
-    }
-  }
+  lastPoints_ = pointsConverted;
+  if (jobClock_.elapsed() >= kProgressDelay && modalDepth_ == 0) ShowProgress();
   PumpEvents(false);
 }
 

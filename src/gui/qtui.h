@@ -14,6 +14,9 @@
 
 #include "ui/ui.h"
 
+class QLocale;
+class QMessageBox;
+class QPageSize;
 class QPrinter;
 
 namespace trevo {
@@ -49,16 +52,25 @@ class QtUi : public Ui {
                                           int16_t current, const std::string& title,
                                           UserProject& project, bool& projectChanged) override;
   Printer* ReportPrinter() override;
+  // The box of a failed point is not modal: the progress window's Stop and
+  // the main window's close still reach the job while it is up.
+  PointFailureChoice PointFailed(const std::string& text, const std::string& title,
+                                 bool offerChoice) override;
   void JobProgress(int pointsConverted) override;
   bool JobCancelled() override;
+  bool ClosingProgram() override { return closingProgram_; }
 
   // Convert runs between these two. While a job runs the main window takes
-  // no command; closing the program asks the job to stop (RequestCancel).
+  // no command. Stop (or closing the progress window) asks the job to stop;
+  // closing the main window asks it to stop and the program to end after.
   void BeginJob();
   void EndJob();
   bool JobRunning() const { return jobRunning_; }
-  void RequestCancel();
+  void RequestStop();
+  void RequestClose();
   bool CancelRequested() const { return cancelRequested_; }
+  // The progress window of file jobs, once it has been shown.
+  JobProgressDialog* Progress() const;
 
   // Views of modal windows that live outside this layer's own set.
   using ModalView = std::function<void(QWidget* parent, WindowModel* model)>;
@@ -75,6 +87,11 @@ class QtUi : public Ui {
   // state, the progress display steps aside and the pointer is an arrow.
   class ModalScope;
   void PumpEvents(bool force);
+  void ShowProgress();
+  void HideProgress();
+  // The main window's controls and menus, greyed while the progress window
+  // stands over them.
+  void SetMainCommandsEnabled(bool enabled);
 
   std::string helpFolder_;
   QPointer<QWidget> main_;
@@ -90,8 +107,16 @@ class QtUi : public Ui {
   bool jobRunning_ = false;
   bool implicitJob_ = false;
   bool cancelRequested_ = false;
+  bool closingProgram_ = false;
+  int lastPoints_ = 0;
+  QPointer<QMessageBox> failureBox_;
+  bool failureStopped_ = false;
   int modalDepth_ = 0;
 };
+
+// The paper a new printer starts with: Letter in the United States and
+// Canada (and where the locale measures in US units), else A4.
+QPageSize DefaultPaperSize(const QLocale& locale);
 
 // The Qt name filters of a "Label|pattern|..." filter; "*.*" means every file.
 QStringList QtNameFilters(const std::string& filter);

@@ -1,5 +1,7 @@
 #include "gui/widgets.h"
 
+#include <QGuiApplication>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -77,6 +79,39 @@ void ClickLineEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QLineEdit::keyPressEvent(event);
+}
+
+QString WithAccessKey(const QString& caption, QChar key) {
+  if (key.isNull() || caption.contains(QLatin1Char('&'))) return caption;
+  qsizetype at = caption.indexOf(key);
+  if (at < 0) at = caption.indexOf(key, 0, Qt::CaseInsensitive);
+  if (at < 0) return caption;
+  QString out = caption;
+  out.insert(at, QLatin1Char('&'));
+  return out;
+}
+
+void FitOnScreen(QWidget* window, const QWidget* near) {
+  const QScreen* screen = near && near->isVisible() ? near->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  // The frame is not known before the window is first shown: leave room for
+  // a title bar and borders of the usual size.
+  const QRect frame = window->frameGeometry();
+  const QRect inner = window->geometry();
+  const int extraW = window->isVisible() ? frame.width() - inner.width() : 16;
+  const int extraH = window->isVisible() ? frame.height() - inner.height() : 48;
+  const QSize most(room.width() - extraW, room.height() - extraH);
+  QSize size = window->size().boundedTo(most);
+  size = size.expandedTo(window->minimumSize().boundedTo(most));
+  window->resize(size);
+  QPoint at = window->pos();
+  if (!window->isVisible() && near && near->isVisible()) {
+    at = near->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+  }
+  at.setX(std::max(room.left(), std::min(at.x(), room.right() - size.width() - extraW)));
+  at.setY(std::max(room.top(), std::min(at.y(), room.bottom() - size.height() - extraH)));
+  window->move(at);
 }
 
 void PlaceBeside(QWidget* window, const QWidget* owner) {

@@ -50,6 +50,16 @@ class ClickLineEdit : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
+// A caption with an access key: "&" before the first letter key (either
+// case) of the caption. A caption that already has one, or lacks the letter,
+// is left as it is.
+QString WithAccessKey(const QString& caption, QChar key);
+
+// Makes a window that is about to be shown fit inside the available area of
+// the screen of near (the primary screen without it): no larger than that
+// area, less room for its frame, and moved inside it.
+void FitOnScreen(QWidget* window, const QWidget* near);
+
 // Moves a window that is about to be shown beside owner: to its right when
 // the screen has room, else to its left, else over it.
 void PlaceBeside(QWidget* window, const QWidget* owner);

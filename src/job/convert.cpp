@@ -53,7 +53,8 @@ bool ReadsAsMinutesOrSecondsOf60(double value) {
 }
 
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
-    : state_(state), window_(window), ui_(ui), definitions_(definitions), editor_(definitions) {}
+    : state_(state), window_(window), ui_(ui), definitions_(definitions), editor_(definitions, ui),
+      waypointName_(state.Job) {}
 
 void ConvertJob::cmdExecute_Click() {
   if (running_) return;  // no second job while one runs
@@ -258,6 +259,16 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
              BoxStyle::kExclamation);
       return false;
     }
+    // These targets write coordinates as lengths rounded to the accuracy:
+    // a latitude would lose its seconds (46.0933120 written as 46.093).
+    if (tgt == kTgtGeodimeterAlignment || tgt == kTgtGeopakXY || tgt == kTgtGeopakNE) {
+      Refuse(std::string(tgt == kTgtGeodimeterAlignment ? "Geodimeter Raw Alignment" : "Geopak Input") +
+                 " format not valid with NAD27 or NAD83 lat/long map projection:" + kCrLf +
+                 "its coordinates are written as lengths rounded to the chosen accuracy, which would put "
+                 "latitudes and longitudes up to 100 m off.",
+             kTgtTitle, BoxStyle::kExclamation);
+      return false;
+    }
   }
   // Formats this version has no reader or writer for are refused before
   // anything is opened.
@@ -355,17 +366,23 @@ bool ConvertJob::RunPreparationDialogs() {
   const JobSettings& job = state_.Job;
   if (state_.BatchMode != 0) return true;
   auto chooseLayout = [&](char mode) {
-    editor_.Open(mode);
+    editor_.Open(mode, DefinitionsFilePath(state_.DataFolder));
     ui_.ShowModal(ModalWindow::kDelimitedEditor, &editor_);
-    if (editor_.Shown) return editor_.Accepted;
-    // Without an editor window the layout last accepted for this side, or
-    // the standard one, is used.
-    const int selected = mode == DelimitedDefinitions::kModeInput ? definitions_.SelectedInput
-                                                                  : definitions_.SelectedOutput;
-    return definitions_.Accept(selected >= 0 ? selected : 0);
+    // Only a layout the user accepted is used: an editor closed any other
+    // way, or never shown, ends the job quietly.
+    return editor_.Closed && editor_.Result == 0;
   };
   if (job.SourceFormat == kSrcDelimited && !chooseLayout(DelimitedDefinitions::kModeInput)) return false;
   if (job.TargetFormat == kTgtDelimited && !chooseLayout(DelimitedDefinitions::kModeOutput)) return false;
+  // The waypoint NAME source; without a window the last choice holds.
+  if (job.TargetFormat == kTgtTrimbleWaypoints) {
+    waypointName_.Form_Load();
+    ui_.ShowModal(ModalWindow::kWaypointName, &waypointName_);
+    if (waypointName_.Shown && !waypointName_.Continued) {
+      state_.ErrorMessage.clear();
+      return false;
+    }
+  }
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "output/report.h"
 #include "ui/editor/frmTrevoComDel.h"
 #include "ui/frmtrevo.h"
+#include "ui/frmtrevowaypointname.h"
 #include "ui/keyboard/frmTrevoInput.h"
 #include "ui/results/frmTrevoOutput.h"
 #include "ui/ui.h"
@@ -38,6 +39,7 @@ class ConvertJob {
   // The windows the job opens; they live as long as the program.
   frmTrevoInput& EntryWindow() { return entry_; }
   frmTrevoOutput& ResultWindow() { return results_; }
+  frmTrevoWaypointName& WaypointNameWindow() { return waypointName_; }
 
   // The clock of the report's "Conversion Date" line (tests fix it).
   ConversionReport::Clock Clock = &LocalTime::Now;
@@ -81,6 +83,7 @@ class ConvertJob {
   // points at a time on several threads (convert_blocks.cpp). False when
   // the job was stopped; nullopt when the engine cannot run on threads.
   bool CanRunInBlocks() const;
+  unsigned ThreadCount() const;
   std::optional<bool> BlockLoop();
   // A record of the source that gave no written point: counted, and told on
   // standard error in batch mode or in its box (askUser) interactively.
@@ -111,6 +114,7 @@ class ConvertJob {
   frmTrevoInput entry_;
   frmTrevoOutput results_;
   frmTrevoComDel editor_;
+  frmTrevoWaypointName waypointName_;
 
   // One job's values.
   bool running_ = false;

@@ -42,12 +42,18 @@ bool ConvertJob::CanRunInBlocks() const {
   const bool delimitedSource =
       job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcMaptech || job.SourceFormat == kSrcWaypointsPlus;
   const bool delimitedTarget = job.TargetFormat == kTgtDelimited || job.TargetFormat == kTgtWaypointsPlus;
-  return delimitedSource && delimitedTarget && state_.Engine && std::thread::hardware_concurrency() > 1;
+  return delimitedSource && delimitedTarget && state_.Engine && ThreadCount() > 1;
+}
+
+unsigned ConvertJob::ThreadCount() const {
+  const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned wanted = state_.Threads > 0 ? state_.Threads : machine;
+  return std::min({wanted, machine, 16u});
 }
 
 std::optional<bool> ConvertJob::BlockLoop() {
   JobSettings& job = state_.Job;
-  const unsigned threads = std::min(16u, std::thread::hardware_concurrency());
+  const unsigned threads = ThreadCount();
   // One engine per thread: an engine is never shared between threads.
   std::vector<std::unique_ptr<Engine>> engines;
   for (unsigned i = 0; i < threads; ++i) {

@@ -1,11 +1,13 @@
 #include "job/formats.h"
 
 #include <iterator>
-#include <type_traits>
 
 #include "formats/delimited/delimited.h"
 #include "formats/survey/bluebook.h"
+#include "formats/survey/geodimeter.h"
+#include "formats/survey/geopak.h"
 #include "formats/survey/sdms.h"
+#include "formats/survey/trimble.h"
 #include "formats/survey/ucc80.h"
 
 namespace trevo {
@@ -58,21 +60,22 @@ class WaypointsWriter : public DelimitedWriter {
   }
 };
 
+template <class T, auto... Args>
+std::unique_ptr<SourceReader> NewFormatReader(DelimitedDefinitions&) {
+  return std::make_unique<T>(Args...);
+}
+template <class T, auto... Args>
+std::unique_ptr<TargetWriter> NewFormatWriter(DelimitedDefinitions&) {
+  return std::make_unique<T>(Args...);
+}
+
 template <class T>
 std::unique_ptr<SourceReader> NewReader(DelimitedDefinitions& d) {
-  if constexpr (std::is_constructible_v<T, DelimitedDefinitions&>) {
-    return std::make_unique<T>(d);
-  } else {
-    return std::make_unique<T>();
-  }
+  return std::make_unique<T>(d);
 }
 template <class T>
 std::unique_ptr<TargetWriter> NewWriter(DelimitedDefinitions& d) {
-  if constexpr (std::is_constructible_v<T, DelimitedDefinitions&>) {
-    return std::make_unique<T>(d);
-  } else {
-    return std::make_unique<T>();
-  }
+  return std::make_unique<T>(d);
 }
 
 using ReaderFactory = std::unique_ptr<SourceReader> (*)(DelimitedDefinitions&);
@@ -83,12 +86,12 @@ using WriterFactory = std::unique_ptr<TargetWriter> (*)(DelimitedDefinitions&);
 const ReaderFactory kReaders[] = {
     /* 0 keyboard */ nullptr,
     /* 1 delimited */ NewReader<DelimitedReader>,
-    /* 2 80-column */ NewReader<UccReader>,
-    /* 3 Blue Book */ NewReader<BlueBookReader>,
-    /* 4 SDMS */ NewReader<SdmsReader>,
-    /* 5 Coords.log (PN) */ nullptr,
-    /* 6 Coords.log (PN in PD) */ nullptr,
-    /* 7 Geopak print points */ nullptr,
+    /* 2 80-column */ NewFormatReader<UccReader>,
+    /* 3 Blue Book */ NewFormatReader<BlueBookReader>,
+    /* 4 SDMS */ NewFormatReader<SdmsReader>,
+    /* 5 Coords.log (PN) */ NewFormatReader<CoordsLogReader, false>,
+    /* 6 Coords.log (PN in PD) */ NewFormatReader<CoordsLogReader, true>,
+    /* 7 Geopak print points */ NewFormatReader<GeopakReader>,
     /* 8 Geodetics Special (whole-file job) */ nullptr,
     /* 9 RBT batch (whole-file job) */ nullptr,
     /* 10 DWL batch (whole-file job) */ nullptr,
@@ -102,20 +105,20 @@ const ReaderFactory kReaders[] = {
 const WriterFactory kWriters[] = {
     /* 0 screen */ nullptr,
     /* 1 delimited */ NewWriter<DelimitedWriter>,
-    /* 2 80-column */ NewWriter<GpnWriter>,
-    /* 3 Blue Book */ NewWriter<GpxWriter>,
-    /* 4 SDMS */ NewWriter<SdmsWriter>,
-    /* 5 Trimble waypoints */ nullptr,
+    /* 2 80-column */ NewFormatWriter<GpnWriter>,
+    /* 3 Blue Book */ NewFormatWriter<GpxWriter>,
+    /* 4 SDMS */ NewFormatWriter<SdmsWriter>,
+    /* 5 Trimble waypoints */ NewFormatWriter<TrimbleWaypointWriter>,
     /* 6 DeLorme */ nullptr,
-    /* 7 Geodimeter control */ nullptr,
-    /* 8 Geodimeter alignment */ nullptr,
+    /* 7 Geodimeter control */ NewFormatWriter<GeodimeterControlWriter>,
+    /* 8 Geodimeter alignment */ NewFormatWriter<GeodimeterAlignmentWriter>,
     /* 9 Geodetics Special (whole-file job) */ nullptr,
     /* 10 RBT batch (whole-file job) */ nullptr,
     /* 11 DWL batch (whole-file job) */ nullptr,
     /* 12 Maptech */ nullptr,
     /* 13 Waypoints+ */ NewWriter<WaypointsWriter>,
-    /* 14 Geopak XY */ nullptr,
-    /* 15 Geopak NE */ nullptr,
+    /* 14 Geopak XY */ NewFormatWriter<GeopakWriter, true>,
+    /* 15 Geopak NE */ NewFormatWriter<GeopakWriter, false>,
 };
 
 ReaderFactory ReaderRow(int f) {

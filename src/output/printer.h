@@ -32,6 +32,12 @@ class Printer {
   // Begins a document on the chosen printer, on page 1. False, with the
   // reason in error, when no printer is available; nothing is printed then.
   virtual bool StartDocument(std::string& error) = 0;
+  // What one full page holds, said once after StartDocument so that the
+  // printer can lay it out on its paper: the sum over the page's lines of
+  // the largest font size on each (points), and the widest line in columns
+  // of the standard font. The printer makes that fit its page (closer lines,
+  // a smaller face if need be); a printer that needs nothing ignores it.
+  virtual void FitPage(double lineSizes, int columns) { (void)lineSizes, (void)columns; }
   // Takes effect for the text printed after it.
   virtual void SetFont(const PrinterFont& font) = 0;
   // Moves along the current line to a character column (from 1) measured in

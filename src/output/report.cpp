@@ -235,7 +235,24 @@ std::string ConversionReport::StartPrintout(Printer& printer) {
     return text + ".\r\nThe conversion goes on without the printout.";
   }
   printer_ = &printer;
+  printer.FitPage(PrintedPageLineSizes(!options_.Description.empty()), kPrintedPageColumns);
   return {};
+}
+
+double PrintedPageLineSizes(bool withDescription) {
+  // Line by line as PrintPageHeader, PrintPoint and PrintPageFooter print
+  // them; the test that prints to PDF keeps the two in step.
+  double header = 8 + 8      // two blank lines
+                  + 8        // em dashes
+                  + 20       // the title line, its "Trevo" in size 20
+                  + 10       // blank line in size 10
+                  + 5 * 8    // projections, date, input and output
+                  + 8        // em dashes
+                  + 8;       // column headings
+  if (withDescription) header += 8 + 8;  // the description and its em dashes
+  const double points = kPrintedPointsPerPage * 4 * 8.0;  // hyphens, number, Y, X
+  const double footer = 8 + 7;                             // em dashes, the size-7 line
+  return header + points + footer;
 }
 
 void ConversionReport::SetPrinterFont() {

@@ -35,6 +35,12 @@ struct ReportOptions {
 constexpr int kFilePointsPerPage = 14;
 constexpr int kPrintedPointsPerPage = 18;
 
+// The printed page as the printer has to fit it (see Printer::FitPage): the
+// sum of the line sizes of a full page with its header and footer, with or
+// without the description's two lines, and its width in columns.
+double PrintedPageLineSizes(bool withDescription);
+constexpr int kPrintedPageColumns = 118;
+
 // Suggested titles for the boxes that show the failure texts.
 inline constexpr char kReportFileErrorTitle[] = "Report File";
 inline constexpr char kPrinterErrorTitle[] = "Printer";

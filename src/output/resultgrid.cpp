@@ -55,21 +55,37 @@ GridRowTexts GridRowFor(const PointRecord& point, const JobSettings& job) {
 void ResultGrid::SetGridHeadings(const JobSettings& job) { columns_ = GridColumns(job); }
 
 bool ResultGrid::AddGridRow(int32_t& gridRow, const PointRecord& point, const JobSettings& job) {
-  ++gridRow;
-  const bool restart = gridRow % 1000 == 0;
+  const bool restart = gridRow < 0 || rows_.empty();
   if (restart) {
     Clear();
     SetGridHeadings(job);
-    gridRow = 1;
+    gridRow = 0;
   }
-  rows_.resize(static_cast<std::size_t>(gridRow));
-  rows_.back() = GridRowFor(point, job);
+  ++pointsAdded_;
+  rows_.push_back(GridRowFor(point, job));
+  // A long job keeps its newest points in sight rather than starting an
+  // empty grid at its 1000th point.
+  if (rows_.size() > static_cast<std::size_t>(kGridCapacity)) rows_.pop_front();
+  gridRow = static_cast<int32_t>(rows_.size());
   return restart;
 }
 
 void ResultGrid::Clear() {
   rows_.clear();
   columns_ = {};
+  pointsAdded_ = 0;
+}
+
+std::string ResultGrid::ShowingText() const {
+  const long long held = RowCount() - 1;
+  if (pointsAdded_ <= held) return {};
+  // Thousands grouped with commas, as people read counts.
+  auto grouped = [](long long n) {
+    std::string digits = std::to_string(n);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+    return digits;
+  };
+  return "showing the last " + grouped(held) + " of " + grouped(pointsAdded_) + " points";
 }
 
 std::string ResultGrid::Cell(int row, int column) const {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ std::string SourceProjectionLabel(const JobSettings& job);
 std::string TargetProjectionLabel(const JobSettings& job);
 
 constexpr int kGridColumns = 7;
+// The most points the grid holds: the newest ones.
+constexpr int kGridCapacity = 999;
 using GridRowTexts = std::array<std::string, kGridColumns>;
 
 // The seven columns for the job's projections and units (SetGridHeadings).
@@ -57,13 +60,21 @@ class ResultGrid {
   void SetGridHeadings(const JobSettings& job);
 
   // Adds the row of one converted point. gridRow is the job's GridRow (-1
-  // before the first point). At every multiple of 1000 (the first point
-  // included) the grid starts afresh: rows emptied, headings set, gridRow 1.
-  // Returns true when it did, so a shown window can be closed first.
+  // before the first point), the last filled row. The first point sets the
+  // headings and row 1. The grid holds the last kGridCapacity points: once
+  // full, the oldest row goes and the newest is the last row. Returns true
+  // when the grid started afresh (the first point), so a shown window can be
+  // closed first.
   bool AddGridRow(int32_t& gridRow, const PointRecord& point, const JobSettings& job);
 
   // Empties the grid, as unloading the window does at the end of a job.
   void Clear();
+
+  // Points added since the grid started, those no longer held included.
+  long long PointsAdded() const { return pointsAdded_; }
+  // "showing the last 999 of 300,000 points" when the grid no longer holds
+  // every point added; "" while it does.
+  std::string ShowingText() const;
 
   const std::array<GridColumn, kGridColumns>& Columns() const { return columns_; }
   // Number of grid rows, the heading row included.
@@ -79,7 +90,8 @@ class ResultGrid {
 
  private:
   std::array<GridColumn, kGridColumns> columns_{};
-  std::vector<GridRowTexts> rows_;
+  std::deque<GridRowTexts> rows_;
+  long long pointsAdded_ = 0;
 };
 
 }  // namespace trevo

@@ -319,16 +319,8 @@ void frmTrevo::lstSourceFormat_Click() {
   // 3. Lat/long form.
   if (item == kSrcMaptech || item == kSrcWaypointsPlus) {
     (item == kSrcMaptech ? btnDD : btnDMS).SetValue(true);
-    frameLLfmt.Enabled = true;
-    job.LatLongFormEnabled = true;
-  } else if ((item == kSrcKeyboard || item == kSrcDelimited) &&
-             IsGeographic(job.SourceProjection)) {
-    frameLLfmt.Enabled = true;
-    job.LatLongFormEnabled = true;
-  } else {
-    frameLLfmt.Enabled = false;
-    job.LatLongFormEnabled = false;
   }
+  UpdateLatLongForm(/*always=*/true);
 
   // 4. File name.
   const FileStep source = TakeFileName(true, item <= kSrcKeyboard);
@@ -451,9 +443,34 @@ void frmTrevo::ProjectionChanged(bool source) {
   std::optional<int16_t> code = BoxCode(box);
   if (!code) return;  // outside the 16-bit range: the rule ends quietly
   (source ? state_.Job.SourceProjection : state_.Job.TargetProjection) = *code;
-  if (!ShowProjection(source)) return;
+  if (!ShowProjection(source)) {
+    // An undescribed code leaves the name and the frame alone; Convert
+    // still follows the code.
+    CheckConvertReady();
+    return;
+  }
+  // A source that becomes geographic takes a lat/long form, whichever came
+  // first, the item or the projection; Convert follows every change.
+  UpdateJobControls();
   const std::size_t m = FindLetterM(box.Text());
   if (m != std::string::npos) box.SelStart = static_cast<int>(m);
+}
+
+void frmTrevo::UpdateLatLongForm(bool always) {
+  const int item = lstSourceFormat.ListIndex();
+  const bool takesForm =
+      item == kSrcMaptech || item == kSrcWaypointsPlus ||
+      ((item == kSrcKeyboard || item == kSrcDelimited) && IsGeographic(state_.Job.SourceProjection));
+  // Outside the list's own rule the flag changes only with the frame, so a
+  // form the command line's -F switched on stays on.
+  if (!always && frameLLfmt.Enabled == takesForm) return;
+  frameLLfmt.Enabled = takesForm;
+  state_.Job.LatLongFormEnabled = takesForm;
+}
+
+void frmTrevo::UpdateJobControls() {
+  UpdateLatLongForm(/*always=*/false);
+  CheckConvertReady();
 }
 
 bool frmTrevo::ShowSourceProjection() { return ShowProjection(true); }
@@ -501,6 +518,7 @@ void frmTrevo::ChooseProjection(bool source) {
 void frmTrevo::UnitsChosen(bool source, bool metric) {
   (source ? state_.Job.SourceUnitsLabel : state_.Job.TargetUnitsLabel) = metric ? "(m)" : "(f)";
   ShowProjection(source);
+  UpdateJobControls();
 }
 
 // ---------------------------------------------------------------------------

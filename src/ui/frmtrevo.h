@@ -102,6 +102,10 @@ class frmTrevo : public WindowModel {
 
   // --- Routines ---
   void CheckConvertReady();
+  // The lat/long form frame and Convert worked out afresh from the lists,
+  // the projections and the units; run after each of them changes and once
+  // after the command line has filled the window.
+  void UpdateJobControls();
   // False when the engine describes the code without " -" (the name box and
   // the captions are then left as they were).
   bool ShowSourceProjection();
@@ -144,6 +148,7 @@ class frmTrevo : public WindowModel {
   void SetUpControls();
   void WireRules();
   void ProjectionChanged(bool source);
+  void UpdateLatLongForm(bool always);
   bool ShowProjection(bool source);
   void ChooseProjection(bool source);
   void UnitsChosen(bool source, bool metric);

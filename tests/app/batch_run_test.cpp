@@ -45,6 +45,22 @@ TEST_F(BatchRun, DelimitedToDelimited) {
             "770810.187,2470953.130,WITNESS,1,,,,\r\n");
 }
 
+// The bundled sample is in the program's default lat/long form (packed
+// degrees, minutes and seconds): it converts without -F to the same plane
+// coordinates as the decimal-degree points above.
+TEST_F(BatchRun, BundledSampleConvertsWithTheDefaultForm) {
+  std::filesystem::copy_file(ShareDir() / "samples" / "control-points.csv", dir / "sample.csv");
+  const Outcome run = Trevo("-Q sample.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "Trevo: 5 of 5 points converted\n");
+  const std::string out = ReadBytes(dir / "out.csv");
+  EXPECT_NE(out.find("\r\n592169.402,2647094.452,BRASS CAP NE COR SEC 12,101,912.350,"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(",WITNESS POST,"), std::string::npos);
+  EXPECT_NE(out.find(",BENCH MARK K 17,105,"), std::string::npos);
+}
+
 TEST_F(BatchRun, DatumChangeUsesTheGridAndNamesTheBadPoint) {
   WriteBytes(dir / "in.csv", "45.3,93.15,A,1\r\n75,93.15,FAR NORTH,2\r\n46.03,94.12,B,3\r\n");
   const std::string grid = "TREVO_NADCON_GRID='" + (GridDir() / "us_noaa_conus.tif").string() + "'";
@@ -90,6 +106,44 @@ TEST_F(BatchRun, FaultsAndTheirExitStatus) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("DeLorme Import File"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+}
+
+// Unattended, the waypoint name dialog is not shown: names are the point
+// numbers, and a point without elevation gets the default of the target unit.
+// Blocks and lines without coordinates are named on standard error and end
+// the run with status 4; a header fault leaves the old target as it was.
+TEST_F(BatchRun, TrimbleGeopakAndGeodimeterDefaults) {
+  const std::string log = FixturePath("survey/trimble-geographic.log").string();
+  Outcome run = Trevo("-Q '" + log + "' wp.txt -SF6 -TF6 -SP1 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(run.err, "Trevo: line 22, point 13 \"NO FIX\": no coordinates\nTrevo: 3 of 4 points converted\n");
+  EXPECT_EQ(ReadBytes(dir / "wp.txt"),
+            "$Trevo#3$ NAD83 Kestava State Plane Central NAD83 (Feet)\r\n"
+            "2645422.032,477461.293,912.350,\"1001\"\r\n"
+            "2688773.716,583444.546,1000,\"12\"\r\n"
+            "2470112.274,773906.116,1010.500,\"5\"\r\n");
+  // PN in PD, metric target: 300 for the missing elevation.
+  run = Trevo("-Q '" + log + "' wp.txt -SF7 -TF6 -SP1 -TP4 -SUE -TUM");
+  EXPECT_EQ(run.status, 4);
+  EXPECT_NE(ReadBytes(dir / "wp.txt").find("\r\n819539.868,177834.253,300,\"12\"\r\n"), std::string::npos);
+  EXPECT_NE(ReadBytes(dir / "wp.txt").find(",\"1003\"\r\n"), std::string::npos);
+
+  run = Trevo("-Q '" + FixturePath("survey/geopak-xy.txt").string() + "' ne.txt -SF8 -TF16 -SP4 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(run.err, "Trevo: line 15, point 1004 \"LOST\": no coordinates\nTrevo: 4 of 5 points converted\n");
+  EXPECT_EQ(ReadBytes(dir / "ne.txt"), ReadBytes(FixturePath("survey/geopak-xy-to-ne.txt")));
+
+  WriteBytes(dir / "ne.txt", "old\r\n");
+  WriteBytes(dir / "empty.txt", "no heading here\r\n");
+  run = Trevo("-Q empty.txt ne.txt -SF8 -TF16 -SP4 -TP4 -SUE -TUE");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Batch Mode Error: No Geopak Points Found in\nempty.txt\n");
+  EXPECT_EQ(ReadBytes(dir / "ne.txt"), "old\r\n");
+
+  // Geodimeter control with a geographic target is refused.
+  run = Trevo("-Q '" + FixturePath("survey/geopak-xy.txt").string() + "' raw.txt -SF8 -TF8 -SP4 -TP1 -SUE -TUE");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Batch Mode Error: Geodimeter Raw format not valid with NAD27 or NAD83 lat/long map projection\n");
 }
 
 }  // namespace

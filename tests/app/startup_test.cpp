@@ -283,6 +283,16 @@ TEST_F(Startup, PlainCommandLinePrefillsTheWindow) {
   EXPECT_EQ(window->txtSourceFile.Text(), (dir / "in.csv").string());
 }
 
+TEST_F(Startup, CompleteCommandLineOpensReadyToConvert) {
+  const StartupResult r = Start({"@in.csv", "@out.csv", "-SF2", "-TF2", "-SP1", "-TP2", "-SUE",
+                                 "-TUM"});
+  EXPECT_TRUE(r.Interactive);
+  EXPECT_TRUE(ui.Boxes.empty());
+  EXPECT_TRUE(window->cmdExecute.Enabled);
+  EXPECT_TRUE(window->frameLLfmt.Enabled);  // a geographic delimited source takes a form
+  EXPECT_EQ(window->txtTargetProjection.Text(), "1M");
+}
+
 // The built program: TREVO_BIN, or bin/ beside the tests' folder.
 fs::path ProgramFile() {
   if (const char* bin = std::getenv("TREVO_BIN"); bin && *bin) return fs::path(bin) / "trevo";

@@ -1,6 +1,7 @@
 // A delimited file job in the windowed program: the files come from the
-// open and save dialogs, the report is printed (to a PDF file here), the
-// result grid opens once at the end, and the target file is written.
+// open and save dialogs, the layout editor opens for each side, the report
+// is printed (to a PDF file here), the result grid opens once at the end,
+// and the target file is written.
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -8,11 +9,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QGroupBox>
 #include <QtTest>
 
 #include "app/services.h"
 #include "app/startup.h"
 #include "gui/frmtrevo_view.h"
+#include "gui/frmtrevocomdel_view.h"
 #include "gui/frmtrevooutput_view.h"
 #include "gui/qtui.h"
 #include "gui/widgets.h"
@@ -50,7 +53,9 @@ class TestFileJob : public QObject {
     Choose(view.lstSourceFormat, kSrcDelimited);
     script.Then<QFileDialog>([&](QFileDialog* d) { test::AcceptFile(d, FromPath(target)); });
     Choose(view.lstTargetFormat, kTgtDelimited);
-    view.btnDD->click();
+    // The sample is in the window's default lat/long form: nothing to change.
+    QVERIFY(view.btnDMS->isChecked());
+    QVERIFY(view.frameLLfmt->isEnabled());
     view.txtTargetProjection->selectAll();
     QTest::keyClicks(view.txtTargetProjection, "3");
     view.chkPrint->click();
@@ -58,6 +63,11 @@ class TestFileJob : public QObject {
     QCOMPARE(view.txtTargetName->text(), QStringLiteral("Kestava State Plane Central NAD83"));
     QVERIFY(view.cmdExecute->isEnabled());
 
+    // The layout editor opens for the source and for the target: both keep
+    // the standard layout.
+    for (int side = 0; side < 2; ++side) {
+      script.Then<frmTrevoComDelView>([](frmTrevoComDelView* v) { v->btnDone->click(); });
+    }
     int rows = -1;
     QString firstName;
     script.Then<frmTrevoOutputView>([&](frmTrevoOutputView* v) {
@@ -68,13 +78,15 @@ class TestFileJob : public QObject {
     view.cmdExecute->click();
     QVERIFY2(script.Failures.isEmpty(), qPrintable(script.Failures.join('\n')));
     QVERIFY(script.Done());
-    QCOMPARE(script.Titles.size(), 3);  // the two file dialogs and the grid: no box
+    QCOMPARE(script.Titles.size(), 5);  // the two file dialogs, the editor twice and the grid: no box
 
     QCOMPARE(rows, 5);
     QCOMPARE(firstName, QStringLiteral("BRASS CAP NE COR SEC 12"));
     const std::string written = test::ReadBytes(target);
     QVERIFY(written.rfind("$Trevo#3$", 0) == 0);
     QVERIFY(written.find("TRIANGULATION STA VENNOR") != std::string::npos);
+    QVERIFY2(written.find("592169.402,2647094.452,BRASS CAP NE COR SEC 12,101,") != std::string::npos,
+             written.c_str());
     const std::string printed = test::ReadBytes(pdf);
     QVERIFY2(printed.rfind("%PDF", 0) == 0, "no printed report");
     QVERIFY(test::ReadBytes(state.Job.ReportFile).find("WITNESS POST") != std::string::npos);

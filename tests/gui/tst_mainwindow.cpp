@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,6 +185,76 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.engine->SelectTitles, std::vector<std::string>{"Select the Target Projection"});
     QCOMPARE(w.view.txtTargetProjection->text(), QStringLiteral("31"));
     QCOMPARE(w.view.txtTargetName->text(), QStringLiteral("Bell County NAD83"));
+
+    // The button beside the name, and Enter on the focused name, do the same.
+    w.engine->SelectAnswers = {25, 1};
+    QVERIFY(w.view.chooseTarget->isVisible());
+    w.view.chooseTarget->click();
+    QCOMPARE(w.view.txtTargetProjection->text(), QStringLiteral("25"));
+    w.view.txtSourceName->setFocus();
+    QTest::keyClick(w.view.txtSourceName, Qt::Key_Return);
+    QCOMPARE(w.engine->SelectTitles.back(), std::string("Select the Source Projection"));
+    QCOMPARE(w.view.txtSourceProjection->text(), QStringLiteral("1M"));  // meters chosen above
+  }
+
+  // From the keyboard: every label that names a field has an access key of
+  // its own and a buddy; the read-only numbering boxes take no Tab stop;
+  // each option group is one Tab stop and arrows choose inside it.
+  void keyboardReachesEveryField() {
+    Window w;
+    QStringList keys;
+    for (QLabel* label : w.view.findChildren<QLabel*>()) {
+      const QString text = label->text();
+      if (text.isEmpty() || text.startsWith(QStringLiteral("Units of")) ||
+          text.startsWith(QStringLiteral("Projection ="))) {
+        continue;  // captions of the units buttons and of the CSV frame's result
+      }
+      const qsizetype amp = text.indexOf(QLatin1Char('&'));
+      QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+      QVERIFY2(label->buddy(), qPrintable(text));
+      keys << text.mid(amp + 1, 1).toUpper();
+    }
+    for (QWidget* group : std::initializer_list<QWidget*>{w.view.frameSrcMapPrj, w.view.frameTgtMapPrj}) {
+      const QString title = static_cast<QGroupBox*>(group)->title();
+      QVERIFY2(title.contains(QLatin1Char('&')), qPrintable(title));
+      keys << title.mid(title.indexOf(QLatin1Char('&')) + 1, 1).toUpper();
+    }
+    for (QWidget* b : std::initializer_list<QWidget*>{w.view.cmdExecute, w.view.cmdClose, w.view.cmdSetDefPN,
+                                                      w.view.ChkSuppress, w.view.chkPrint,
+                                                      w.view.chkAllowBlank, w.view.btnOverwrite}) {
+      const QString text = static_cast<QAbstractButton*>(b)->text();
+      QVERIFY2(text.contains(QLatin1Char('&')), qPrintable(text));
+      keys << text.mid(text.indexOf(QLatin1Char('&')) + 1, 1).toUpper();
+    }
+    keys << "F" << "H";  // the menus
+    QStringList unique = keys;
+    unique.removeDuplicates();
+    QCOMPARE(unique.size(), keys.size());
+
+    QCOMPARE(w.view.tPNo->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(w.view.tPInc->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!w.view.tPNo->hasFrame());
+    const std::vector<std::vector<QRadioButton*>> groups = {
+        {w.view.btnSourceEnglish, w.view.btnSourceMetric},
+        {w.view.btnTargetEnglish, w.view.btnTargetMetric},
+        {w.view.btnDM, w.view.btnDD, w.view.btnDMS},
+        {w.view.adj86btn, w.view.adj96btn, w.view.adj07btn, w.view.adj11btn},
+        {w.view.btnOverwrite, w.view.btnAppend}};
+    for (const auto& group : groups) {
+      int stops = 0;
+      for (QRadioButton* b : group) stops += (b->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+      QCOMPARE(stops, 1);
+    }
+    QVERIFY(w.view.btnSourceEnglish->focusPolicy() & Qt::TabFocus);  // the selected one
+    w.view.btnSourceEnglish->setFocus();
+    QTest::keyClick(w.view.btnSourceEnglish, Qt::Key_Right);
+    QVERIFY(w.model.btnSourceMetric.Value());
+    QCOMPARE(w.view.focusWidget(), w.view.btnSourceMetric);
+    QCOMPARE(w.view.txtSourceProjection->text(), QStringLiteral("0M"));
+    QVERIFY(w.view.btnSourceMetric->focusPolicy() & Qt::TabFocus);
+    QVERIFY(!(w.view.btnSourceEnglish->focusPolicy() & Qt::TabFocus));
+    QTest::keyClick(w.view.btnSourceMetric, Qt::Key_Down);  // wraps round
+    QVERIFY(w.model.btnSourceEnglish.Value());
   }
 
   // With meters chosen, a code that arrives with its letter (pasted, say)
@@ -206,7 +277,7 @@ class TestMainWindow : public QObject {
     Window w;
     QTest::mouseClick(w.view.chkPrint, Qt::LeftButton);
     QVERIFY(!w.view.cmdPrntDlg->isHidden());
-    QCOMPARE(w.view.lblPrintTitle->text(), QStringLiteral("Description for Report File and Print Headers"));
+    QCOMPARE(w.view.lblPrintTitle->text(), QStringLiteral("&Description for Report File and Print Headers"));
 
     QTest::mouseClick(w.view.ChkSuppress, Qt::LeftButton);
     for (QWidget* c : std::initializer_list<QWidget*>{
@@ -234,7 +305,12 @@ class TestMainWindow : public QObject {
   void numberingDialogChangesTheNumbers() {
     Window w;
     ModalScript script;
-    script.Then<frmTrevoDefPtNoView>([](frmTrevoDefPtNoView* d) {
+    QStringList keys;
+    script.Then<frmTrevoDefPtNoView>([&keys](frmTrevoDefPtNoView* d) {
+      // Both boxes and Continue are reached by their access keys.
+      for (QLabel* label : d->findChildren<QLabel*>())
+        if (label->buddy()) keys << label->text();
+      keys << d->cmdContinue->text();
       d->defPN->setText(QStringLiteral("100"));
       d->defPInc->setText(QStringLiteral("5"));
       d->cmdContinue->click();
@@ -244,6 +320,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.view.tPNo->text(), QStringLiteral("100"));
     QCOMPARE(w.view.tPInc->text(), QStringLiteral("5"));
     QCOMPARE(w.state.Job.NextPointNumber, 100);
+    QCOMPARE(keys, (QStringList{"&Begin Point Numbers At", "&Increment Numbers By", "&Continue"}));
   }
 
   void closingEndsTheProgram() {
@@ -290,6 +367,114 @@ class TestMainWindow : public QObject {
     QVERIFY(points < 100000);
     QVERIFY(w.model.Unloaded);
     QVERIFY(!w.ui.JobRunning());
+  }
+
+  // Stop, and closing the progress window, stop the job and leave the
+  // program open for the next one.
+  void stopLeavesTheProgramOpen() {
+    for (const bool byClose : {false, true}) {
+      Window w;
+      int points = 0;
+      w.model.ConvertHandler = [&] {
+        for (points = 1; points < 100000; ++points) {
+          w.ui.JobProgress(points);
+          if (w.ui.JobCancelled()) break;
+          QThread::msleep(2);
+        }
+        w.ui.JobProgress(-1);
+      };
+      bool stopShown = false;
+      bool mainGreyed = false;
+      QTimer::singleShot(700, [&] {
+        JobProgressDialog* p = w.ui.Progress();
+        if (!p) return;
+        stopShown = p->isVisible() && p->StopButton()->isVisible() && p->StopButton()->isEnabled();
+        mainGreyed = !w.view.centralWidget()->isEnabled();
+        if (byClose) {
+          p->close();
+        } else {
+          p->StopButton()->click();
+        }
+      });
+      w.view.cmdExecute->click();
+      QVERIFY(stopShown);
+      QVERIFY(mainGreyed);
+      QVERIFY(points < 100000);
+      QVERIFY(!w.ui.ClosingProgram());
+      QVERIFY(!w.model.Unloaded);
+      QVERIFY(w.view.isVisible());
+      QVERIFY(w.view.centralWidget()->isEnabled());
+      QVERIFY(!w.ui.Progress()->isVisible());
+    }
+  }
+
+  // The box of a failed point: OK alone the first time, then Stop and
+  // Convert the Rest; it is not modal, so the progress window's Stop and the
+  // main window's close reach the job while it is up.
+  void failedPointBoxesOfferTheChoiceAndLetStopThrough() {
+    enum Act { kOk, kRest, kStopInBox, kStopInProgress, kCloseMain };
+    struct Case {
+      Act act;
+      PointFailureChoice expected;
+    };
+    for (const Case c : {Case{kOk, PointFailureChoice::kGoOn},
+                         Case{kRest, PointFailureChoice::kConvertRest},
+                         Case{kStopInBox, PointFailureChoice::kStop},
+                         Case{kStopInProgress, PointFailureChoice::kStop},
+                         Case{kCloseMain, PointFailureChoice::kStop}}) {
+      Window w;
+      std::vector<PointFailureChoice> answers;
+      QStringList buttons;
+      bool progressFree = false;
+      w.model.ConvertHandler = [&] {
+        w.ui.JobProgress(1);
+        answers.push_back(w.ui.PointFailed("Point 2 (line 3, \"IRON PIN\"): not a valid number",
+                                           "TrevoX Conversion Error", false));
+        answers.push_back(w.ui.PointFailed("Point 3 (line 4): not a valid number",
+                                           "TrevoX Conversion Error", true));
+        w.ui.JobProgress(-1);
+      };
+      int seen = 0;
+      QTimer poll;
+      poll.setInterval(20);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+          auto* box = qobject_cast<QMessageBox*>(top);
+          if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
+          box->setProperty("answered", true);
+          QStringList names;
+          for (QAbstractButton* b : box->buttons()) names << b->text().remove(QLatin1Char('&'));
+          buttons << names.join(QLatin1Char('/'));
+          if (++seen == 1) {
+            QTimer::singleShot(0, box, [box] { trevo::test::Click(box, "OK"); });
+            continue;
+          }
+          JobProgressDialog* p = w.ui.Progress();
+          progressFree = p && p->isVisible() && !QApplication::activeModalWidget() &&
+                         !box->frameGeometry().intersects(p->frameGeometry());
+          QTimer::singleShot(0, box, [&, box, p] {
+            switch (c.act) {
+              case kOk: trevo::test::Click(box, "OK"); break;
+              case kRest: trevo::test::Click(box, "Convert the Rest"); break;
+              case kStopInBox: trevo::test::Click(box, "Stop the Job"); break;
+              case kStopInProgress: if (p) p->StopButton()->click(); break;
+              case kCloseMain: w.view.close(); break;
+            }
+          });
+        }
+      });
+      poll.start();
+      w.view.cmdExecute->click();
+      poll.stop();
+      QCOMPARE(buttons.size(), 2);
+      QCOMPARE(buttons[0], QStringLiteral("OK"));
+      QCOMPARE(buttons[1], QStringLiteral("OK/Convert the Rest/Stop the Job"));
+      QVERIFY(progressFree);
+      QCOMPARE(answers.size(), std::size_t{2});
+      QCOMPARE(answers[0], PointFailureChoice::kGoOn);
+      QCOMPARE(answers[1], c.expected);
+      QCOMPARE(w.model.Unloaded, c.act == kCloseMain);
+    }
   }
 };
 

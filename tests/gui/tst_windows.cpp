@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QtTest>
 
 #include "app/cmdhelp.h"
@@ -149,6 +151,58 @@ class TestWindows : public QObject {
     QVERIFY(copied.contains(QStringLiteral("45 ")));
   }
 
+  // The printer set-up chooses a printer and its paper; its button says OK,
+  // and a new printer starts on the locale's paper.
+  void printerSetupSaysOkAndStartsOnTheLocalePaper() {
+    QCOMPARE(DefaultPaperSize(QLocale(QLocale::English, QLocale::UnitedStates)).id(), QPageSize::Letter);
+    QCOMPARE(DefaultPaperSize(QLocale(QLocale::French, QLocale::Canada)).id(), QPageSize::Letter);
+    QCOMPARE(DefaultPaperSize(QLocale(QLocale::German, QLocale::Germany)).id(), QPageSize::A4);
+    QCOMPARE(DefaultPaperSize(QLocale(QLocale::English, QLocale::UnitedKingdom)).id(), QPageSize::A4);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QtUi ui(HelpFolder());
+    QCOMPARE(ui.ReportQPrinter().pageLayout().pageSize().id(), QPageSize::Letter);
+    QLocale::setDefault(before);
+
+    ModalScript script;
+    QStringList labels;
+    script.Then<QPrintDialog>([&](QPrintDialog* d) {
+      for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+        if (b->isVisible()) labels << b->text().remove(QLatin1Char('&'));
+      Click(d, QStringLiteral("Cancel"));
+    });
+    QVERIFY(!ui.PrinterSetup());
+    SCRIPT_OK(script);
+    QVERIFY2(labels.contains(QStringLiteral("OK")), qPrintable(labels.join('|')));
+    QVERIFY2(!labels.contains(QStringLiteral("Print")), qPrintable(labels.join('|')));
+  }
+
+  // A long job: the grid opens on its newest row and says that it holds only
+  // the last points; the job's note stands above it too.
+  void resultGridOpensOnTheNewestRow() {
+    QtUi ui(HelpFolder());
+    frmTrevoOutput results;
+    const JobSettings job = test::GeographicJob();
+    results.Open(job);
+    results.Note = "2 points were not converted.";
+    int32_t gridRow = -1;
+    for (int i = 1; i <= 1200; ++i) results.Grid.AddGridRow(gridRow, test::GeographicPoint(i % 9 + 1), job);
+    ModalScript script;
+    script.Then<frmTrevoOutputView>([&](frmTrevoOutputView* v) {
+      QTableWidget* grid = v->msfgOutput;
+      QCOMPARE(grid->rowCount(), 999);
+      QCOMPARE(grid->currentRow(), 998);
+      const QRect last = grid->visualItemRect(grid->item(998, 0));
+      QVERIFY(grid->viewport()->rect().contains(last.center()));
+      QVERIFY(v->lblNote->isVisible());
+      QCOMPARE(v->lblNote->text(), QStringLiteral(
+          "2 points were not converted.  (showing the last 999 of 1,200 points)"));
+      Click(v, QStringLiteral("Return"));
+    });
+    ui.ShowModal(ModalWindow::kResultGrid, &results);
+    SCRIPT_OK(script);
+  }
+
   void chooserOpensOnTheCurrentCodeAndReturnsThePick() {
     QtUi ui(HelpFolder());
     UserProject project;
@@ -252,6 +306,8 @@ class TestWindows : public QObject {
     QtUi ui(HelpFolder());
     ui.ShowHelp(kHelpCommandLine);
     QVERIFY(ui.Help() && ui.Help()->isVisible());
+    // Inside the screen's available area, whatever the font makes of its size.
+    QVERIFY(ui.Help()->screen()->availableGeometry().contains(ui.Help()->geometry()));
     const QString shown = ui.Help()->Browser()->toPlainText();
     const QString first = FromCp1252(CommandLineHelpText()).section('\n', 0, 0);
     QVERIFY2(shown.contains(first), qPrintable(shown.left(200)));

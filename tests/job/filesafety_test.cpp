@@ -147,6 +147,9 @@ TEST_F(FileSafety, AReportInUseIsToldAndTheJobRunsWithoutIt) {
   JobLock other;
   ASSERT_EQ(other.Acquire(Path("report.rpt")), JobLock::Result::kHeld);
   SetupJob(Points({}));
+  for (int side = 0; side < 2; ++side) {  // the layout editor, for the source and the target
+    ui.ModalActions.push_back([](ModalWindow, WindowModel* m) { static_cast<frmTrevoComDel*>(m)->btnDone.Click(); });
+  }
   ui.ModalActions.push_back(nullptr);  // the result grid
   Convert();
   EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);

@@ -158,7 +158,10 @@ TEST_F(RunLoop, KeyboardWithReportsOffStillShowsTheEmptyGrid) {
   Setup(0, 1, "", Path("out.txt"), 3, 3);  // screen alone is refused with reports off
   window->ChkSuppress.SetValue(true);
   int rows = -1;
-  ui.ModalActions.push_back(nullptr);  // the layout editor: left alone
+  ui.ModalActions.push_back([](ModalWindow w, WindowModel* m) {  // the layout editor
+    ASSERT_EQ(w, ModalWindow::kDelimitedEditor);
+    static_cast<frmTrevoComDel*>(m)->btnDone.Click();
+  });
   ui.ModalActions.push_back([](ModalWindow w, WindowModel* m) {
     ASSERT_EQ(w, ModalWindow::kKeyboardEntry);
     auto* entry = static_cast<frmTrevoInput*>(m);
@@ -205,7 +208,7 @@ TEST_F(RunLoop, EndingsWithoutTouchingFiles) {
   // The editor cancelled.
   const std::string in = File("in.csv", "45.3,93.15,A,1\r\n");
   Setup(1, 1, in, Path("out.csv"), 0, 3);
-  ui.ModalActions.push_back([](ModalWindow, WindowModel* m) { static_cast<frmTrevoComDel*>(m)->Cancel(); });
+  ui.ModalActions.push_back([](ModalWindow, WindowModel* m) { static_cast<frmTrevoComDel*>(m)->btnCancel.Click(); });
   Convert();
   EXPECT_FALSE(std::filesystem::exists(Path("out.csv")));
   EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kEndedQuietly);

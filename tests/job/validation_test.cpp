@@ -53,8 +53,6 @@ TEST_F(Validation, RefusalsTable) {
       // Rows that pass reach the formats this version cannot read or write.
       {"Blue Book in meters passes its row", 3, 6, 3, 3, 'M', 'E',
        "Trevo cannot write the target format \"DeLorme Import File\"", kTgt, BoxStyle::kExclamation},
-      {"Trimble PD is not held to the PN rows", 6, 1, 1, 3, 'E', 'E',
-       "Trevo cannot read the source format \"Trimble Coords.log File  (PN in PD)\"", kSrc, BoxStyle::kExclamation},
       {"a target without a writer", 1, 6, 3, 3, 'E', 'E', "Trevo cannot write the target format \"DeLorme Import File\"", kTgt,
        BoxStyle::kExclamation},
       {"batch items are not in this version", 9, 10, 3, 3, 'E', 'E', "The \"RBT Batch Input File\" jobs", "Not available",
@@ -147,9 +145,22 @@ TEST_F(Validation, DatumChangeInformsAndRuns) {
   EXPECT_TRUE(ui.Boxes.empty());  // 103 to 104: both NAD27
 }
 
+TEST_F(Validation, TrimblePdIsNotHeldToThePnRows) {
+  // UTM and a county pass validation and meet the file's own header checks.
+  for (int sp : {1, 25}) {
+    ui.Boxes.clear();
+    Setup(6, 1, File("in.log", "45,93\r\n"), Path("out.csv"), sp, 3);
+    Convert();
+    ASSERT_EQ(ui.Boxes.size(), 1u);
+    EXPECT_EQ(ui.Boxes[0].Title, "Invalid Trimble Coords.log file");
+    EXPECT_EQ(ui.Boxes[0].Text,
+              "This Trimble Coords.log file does not contain valid coordinates.  Please correct this.");
+  }
+}
+
 TEST_F(Validation, TrimbleLatLongQuestion) {
-  const std::string in = File("in.csv", "45,93\r\n");
-  Setup(1, 5, in, Path("out.txt"), 3, 0);
+  const std::string in = File("in.csv", "45.3,93.15\r\n");
+  Setup(1, 5, in, Path("out.txt"), 0, 0);
   ui.BoxAnswers.push_back(BoxAnswer::kNo);
   Convert();
   ASSERT_EQ(ui.Boxes.size(), 1u);
@@ -160,7 +171,9 @@ TEST_F(Validation, TrimbleLatLongQuestion) {
   state.BatchMode = 2;  // no question in batch mode
   Convert();
   EXPECT_TRUE(ui.Boxes.empty());
-  EXPECT_EQ(state.ErrorMessage.rfind("Trevo cannot write the target format \"Trimble Waypoints File\"", 0), 0u);
+  // Longitude first, in signed decimal degrees.
+  EXPECT_EQ(ReadBytes(Path("out.txt")),
+            "$Trevo#0$ NAD83 Geographic NAD83 (Feet)\r\n-93.2500000,45.5000000,1000,\"1\"\r\n");
 }
 
 }  // namespace

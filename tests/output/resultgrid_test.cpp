@@ -65,7 +65,7 @@ TEST(ResultGrid, RowTextsForPlaneAndGeographicSides) {
   EXPECT_EQ(GridRowFor(GeographicPoint(1), geoCoarse)[3], "45 12 34.00");
 }
 
-TEST(ResultGrid, RestartsAtEveryThousandthPoint) {
+TEST(ResultGrid, KeepsTheNewest999PointsAndSaysSo) {
   ResultGrid grid;
   const JobSettings job = PlaneJob();
   int32_t gridRow = -1;
@@ -73,23 +73,33 @@ TEST(ResultGrid, RestartsAtEveryThousandthPoint) {
   int restarts = 0;
   for (int i = 1; i <= 2001; ++i) {
     p.PointNumber = std::to_string(i);
-    if (grid.AddGridRow(gridRow, p, job)) {
-      ++restarts;
-      EXPECT_TRUE(i == 1 || i == 1000 || i == 1999) << i;
-    }
+    if (grid.AddGridRow(gridRow, p, job)) ++restarts;
     if (i == 999) {
       EXPECT_EQ(grid.RowCount(), 1000);
       EXPECT_EQ(grid.Row(999)[6], "999");
+      EXPECT_EQ(grid.ShowingText(), "");  // every point is there
+    }
+    if (i == 1000) {
+      EXPECT_EQ(gridRow, 999);
+      EXPECT_EQ(grid.Row(1)[6], "2");
+      EXPECT_EQ(grid.Row(999)[6], "1000");
+      EXPECT_EQ(grid.ShowingText(), "showing the last 999 of 1,000 points");
     }
   }
-  EXPECT_EQ(restarts, 3);
-  // Each grid after the first holds 999 points too: the 1999th point
-  // started the third.
-  EXPECT_EQ(gridRow, 3);
-  EXPECT_EQ(grid.RowCount(), 4);
-  EXPECT_EQ(grid.Row(1)[6], "1999");
-  EXPECT_EQ(grid.Row(3)[6], "2001");
+  EXPECT_EQ(restarts, 1);  // headings once, at the first point
+  EXPECT_EQ(gridRow, 999);
+  EXPECT_EQ(grid.RowCount(), 1000);
+  EXPECT_EQ(grid.Row(1)[6], "1003");
+  EXPECT_EQ(grid.Row(999)[6], "2001");
   EXPECT_EQ(grid.Cell(0, 1), "Northing/Y (ft)");
+  EXPECT_EQ(grid.ShowingText(), "showing the last 999 of 2,001 points");
+  for (int i = 2002; i <= 300000; ++i) grid.AddGridRow(gridRow, p, job);
+  EXPECT_EQ(grid.ShowingText(), "showing the last 999 of 300,000 points");
+  grid.Clear();
+  EXPECT_EQ(grid.PointsAdded(), 0);
+  gridRow = -1;
+  EXPECT_TRUE(grid.AddGridRow(gridRow, p, job));  // the next job starts afresh
+  EXPECT_EQ(gridRow, 1);
 }
 
 TEST(ResultGrid, CopyTextJoinsSelectedCellsWithCommas) {

@@ -2,7 +2,8 @@
 // A scripted user for tests: answers message boxes, file dialogs, the chooser
 // and the modal windows from queues, and records everything it was shown.
 // An empty queue answers OK (or Yes) to a box, cancel to a dialog and to the
-// chooser, and leaves a modal window untouched.
+// chooser, accepts the definition the delimited editor opens on, and leaves
+// any other modal window untouched.
 
 #include <deque>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/editor/frmTrevoComDel.h"
 #include "ui/ui.h"
 
 namespace trevo::test {
@@ -83,7 +85,9 @@ class FakeUi : public Ui {
       ModalAction action = std::move(ModalActions.front());
       ModalActions.pop_front();
       if (action) action(window, model);
+      return;
     }
+    if (auto* editor = dynamic_cast<frmTrevoComDel*>(model)) editor->btnDone.Click();
   }
   PointFailureChoice PointFailed(const std::string& text, const std::string& title,
                                  bool offerChoice) override {

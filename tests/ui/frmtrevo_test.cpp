@@ -182,6 +182,45 @@ TEST_F(Window, LatLongFormFollowsSourceItemAndProjection) {
   EXPECT_FALSE(state.Job.LatLongFormEnabled);
 }
 
+TEST_F(Window, LatLongFormFollowsAProjectionChosenAfterTheItem) {
+  StartInteractive();
+  frmTrevo& w = *window;
+  w.txtSourceProjection.SetText("25");
+  ui.OpenAnswers = {File("points.csv")};
+  w.lstSourceFormat.SetListIndex(kSrcDelimited);
+  EXPECT_FALSE(w.frameLLfmt.Enabled);
+  w.txtSourceProjection.SetText("0");  // the source becomes geographic afterwards
+  EXPECT_TRUE(w.frameLLfmt.Enabled);
+  EXPECT_TRUE(state.Job.LatLongFormEnabled);
+  w.btnDD.SetValue(true);
+  EXPECT_TRUE(w.btnDD.Value());
+  ui.ChooserAnswers = {103};  // NAD27 geographic through the chooser
+  w.txtSourceName.Click();
+  EXPECT_TRUE(w.frameLLfmt.Enabled);
+  w.txtSourceProjection.SetText("25");
+  EXPECT_FALSE(w.frameLLfmt.Enabled);
+  EXPECT_FALSE(state.Job.LatLongFormEnabled);
+}
+
+TEST_F(Window, ConvertFollowsUnitsAndProjectionsWithoutAListClick) {
+  frmTrevo& w = *window;  // nothing chosen yet, as the command line finds it
+  ui.OpenAnswers = {File("in.csv")};
+  ui.SaveAnswers = {(dir / "out.csv").string()};
+  w.Shown = true;
+  w.lstSourceFormat.SetListIndex(kSrcDelimited);
+  w.lstTargetFormat.SetListIndex(1);
+  w.txtSourceProjection.SetText("0");
+  w.txtTargetProjection.SetText("2");
+  EXPECT_FALSE(w.cmdExecute.Enabled);  // no units yet
+  w.btnSourceEnglish.SetValue(true);
+  EXPECT_FALSE(w.cmdExecute.Enabled);
+  w.btnTargetMetric.SetValue(true);
+  EXPECT_TRUE(w.cmdExecute.Enabled);
+  EXPECT_TRUE(w.frameLLfmt.Enabled);
+  w.txtTargetProjection.SetText("-1");
+  EXPECT_FALSE(w.cmdExecute.Enabled);
+}
+
 TEST_F(Window, CancelledDialogsLeaveNoItem) {
   StartInteractive();
   frmTrevo& w = *window;

@@ -27,29 +27,6 @@ bool CopiesTo(const TextWriter* target, const AppState& state) {
 // A coordinate text given in the record that holds a number.
 bool IsNumber(const std::string& text) { return FieldNumber(text).has_value(); }
 
-// Converts a radius text to the target unit. A degree of curve (DDD MM
-// SS.ss) becomes the radius it stands for when the target is in meters,
-// unless the point is a PISC or PICS, and is passed through otherwise; a
-// curve direction letter after the value is kept.
-std::string ConvertRadius(const std::string& radius, const std::string& pointCode, bool toFeet) {
-  if (IsDegreeOfCurve(PadRight(radius, 12)) && Trim(radius).find(' ') != std::string::npos) {
-    const std::string code = Trim(pointCode);
-    const double degrees = DegreeOfCurveValue(PadRight(radius, 12));
-    if (toFeet || code == "PISC" || code == "PICS" || !(degrees > 0)) return radius;
-    return FormatPattern(RoundHalfEven(ConvertLength(kDegreeOfCurveFeet / degrees, false), 6), "0.000000");
-  }
-  std::string value = Trim(radius);
-  std::string direction;
-  if (!value.empty() && (value.back() == 'R' || value.back() == 'L')) {
-    direction = value.substr(value.size() - 1);
-    value.pop_back();
-    if (!value.empty() && value.back() == ' ') direction.insert(0, " ");
-  }
-  const double converted = ConvertLength(NumericValue(value), toFeet);
-  if (!std::isfinite(converted) || !(std::fabs(converted) < 1e15)) return radius;
-  return FormatPattern(RoundHalfEven(converted, 6), "0.000000") + direction;
-}
-
 }  // namespace
 
 bool IsCopiedSdmsHeaderLine(const std::string& line) {
@@ -221,13 +198,8 @@ std::vector<std::string> BuildSdmsRecord(AppState& state) {
 
   if (LengthUnitsDiffer(job)) {
     const bool toFeet = TargetInFeet(job);
-    if (p.Station.find('+') != std::string::npos) {
-      const StationParts s = ConvertStation(StationValue(p.Station), toFeet);
-      const std::string text = FormatPattern(static_cast<double>(s.Whole), "0+") +
-                               FormatPattern(s.Rest, toFeet ? "00.00" : "000.000");
-      if (s.Valid) p.Station = Right(text, 13);
-    }
-    if (!Trim(p.Radius).empty()) p.Radius = ConvertRadius(p.Radius, p.PhField, toFeet);
+    p.Station = ConvertStationText(p.Station, toFeet);
+    if (!Trim(p.Radius).empty()) p.Radius = ConvertRadiusText(p.Radius, p.PhField, toFeet);
   }
 
   std::vector<std::string> lines;

@@ -54,4 +54,33 @@ double DegreeOfCurveValue(std::string_view radiusField) {
          NumericValue(Columns(radiusField, 8, 12)) / 3600;
 }
 
+std::string ConvertStationText(std::string_view station, bool toFeet) {
+  if (station.find('+') == std::string_view::npos) return std::string(station);
+  const StationParts s = ConvertStation(StationValue(station), toFeet);
+  if (!s.Valid) return std::string(station);
+  const std::string text =
+      FormatPattern(static_cast<double>(s.Whole), "0+") + FormatPattern(s.Rest, toFeet ? "00.00" : "000.000");
+  return Right(text, 13);
+}
+
+std::string ConvertRadiusText(const std::string& radius, const std::string& pointCode, bool toFeet) {
+  if (IsDegreeOfCurve(PadRight(radius, 12)) && Trim(radius).find(' ') != std::string::npos) {
+    const std::string code = Trim(pointCode);
+    const double degrees = DegreeOfCurveValue(PadRight(radius, 12));
+    if (toFeet || code == "PISC" || code == "PICS" || !(degrees > 0)) return radius;
+    return FormatPattern(RoundHalfEven(ConvertLength(kDegreeOfCurveFeet / degrees, false), 6), "0.000000");
+  }
+  std::string value = Trim(radius);
+  std::string direction;
+  if (!value.empty() && (value.back() == 'R' || value.back() == 'L')) {
+    direction = value.substr(value.size() - 1);
+    value.pop_back();
+    if (!value.empty() && value.back() == ' ') direction.insert(0, " ");
+  }
+  if (value.find_first_of("0123456789") == std::string::npos) return radius;
+  const double converted = ConvertLength(NumericValue(value), toFeet);
+  if (!std::isfinite(converted) || !(std::fabs(converted) < 1e15)) return radius;
+  return FormatPattern(RoundHalfEven(converted, 6), "0.000000") + direction;
+}
+
 }  // namespace trevo

@@ -47,4 +47,18 @@ inline double ConvertLength(double value, bool toFeet) {
   return toFeet ? value * kFeetPerMeter : value / kFeetPerMeter;
 }
 
+// The texts of a station and a radius in the other unit, as the tagged and
+// label formats write them (SDMS, Geodimeter raw).
+//
+// A station with "+": feet as hundreds "+" the rest with two decimals
+// ("40+50.41"), meters as thousands "+" three decimals ("1+234.567"), at most
+// its last 13 characters. A station without "+", or too large to be one,
+// stays as it is.
+std::string ConvertStationText(std::string_view station, bool toFeet);
+// A radius with six decimals, its curve direction ("R" or "L" last) kept. A
+// degree of curve ("DDD MM SS.ss") becomes the radius it stands for when
+// converted to meters, unless the point code is PISC or PICS; for feet it
+// stays. A radius without a number stays as it is.
+std::string ConvertRadiusText(const std::string& radius, const std::string& pointCode, bool toFeet);
+
 }  // namespace trevo

@@ -1,0 +1,178 @@
+#include "formats/survey/geopak.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "core/formatting.h"
+#include "core/numbers.h"
+
+namespace trevo {
+
+namespace {
+
+constexpr std::string_view kDashes = "-----------";  // 11: an underline's start
+
+bool StartsWith(std::string_view line, std::string_view what) { return line.substr(0, what.size()) == what; }
+
+bool IsPageBreak(std::string_view line) { return StartsWith(line, "*"); }
+
+// A point line's first 11 characters, padded with blanks, are neither all
+// blanks nor the underline's dashes.
+bool IsPointLine(std::string_view line) {
+  if (IsPageBreak(line)) return false;
+  const std::string head = PadRight(line.substr(0, 11), 11);
+  return head != kDashes && head != std::string(11, ' ');
+}
+
+bool HasDigit(std::string_view text) {
+  for (char c : text)
+    if (std::isdigit(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+// A coordinate field gives a coordinate when it holds a number; a text with
+// commas must be a whole thousands-grouped number.
+bool GivesCoordinate(std::string_view field) {
+  if (!HasDigit(field)) return false;
+  return field.find(',') == std::string_view::npos || ParseNumber(field) != 0;
+}
+
+// The continuation line's value: the text after its first ":".
+std::optional<std::string> ValueAfterColon(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  return Trim(line.substr(colon + 1));
+}
+
+// Reads on to the next point line and leaves it in v.GeopakLine; false when
+// the file ends first. A page break's heading block is passed over up to and
+// including its underline; the Feature and Description lines met on the way
+// go into point (when there is one); other lines are passed by.
+bool ReadToPointLine(TextReader& source, FormatJobValues& v, PointRecord* point) {
+  v.GeopakLine.clear();
+  while (!source.AtEndOfStream()) {
+    std::string line = source.ReadLine();
+    if (IsPageBreak(line)) {
+      while (!source.AtEndOfStream() && !StartsWith(source.ReadLine(), kDashes)) {
+      }
+      continue;
+    }
+    if (IsPointLine(line)) {
+      v.GeopakLine = std::move(line);
+      v.GeopakLineNumber = source.LineNumber();
+      return true;
+    }
+    // A continuation line begins with eleven blanks.
+    if (!point || !StartsWith(line, "           ")) continue;
+    const std::string upper = ToUpper(line);
+    if (upper.find("FEATURE") != std::string::npos) {
+      if (auto value = ValueAfterColon(line)) point->FeField = *value;
+    } else if (upper.find("DESCRIPTION") != std::string::npos) {
+      if (auto value = ValueAfterColon(line)) point->PointName = *value;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Pre-pass
+
+std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& path, FormatJobValues& v) {
+  const JobFault noPoints{"No Geopak Points Found in\r\n" + path, kGeopakFaultTitle, false};
+  std::string heading;
+  while (true) {
+    if (source.AtEndOfStream()) return noPoints;
+    heading = source.ReadLine();
+    if (heading.find(" Station") != std::string::npos && heading.find(" Point") != std::string::npos) break;
+  }
+  const int64_t headingLine = source.LineNumber();
+  v.GeopakXyOrder = heading.find('X') != std::string::npos;
+
+  // Each column after the point number starts at a blank followed by a dash.
+  if (source.AtEndOfStream()) return noPoints;
+  const std::string underline = source.ReadLine();
+  int32_t* const cols[] = {&v.GeopakCol1, &v.GeopakCol2, &v.GeopakCol3, &v.GeopakCol4};
+  std::size_t from = 0;
+  for (int32_t* col : cols) {
+    const std::size_t at = underline.find(" -", from);
+    if (at == std::string::npos || at >= 0x7fffffff) {
+      return JobFault{"The underline of the Geopak heading on line " + std::to_string(headingLine) +
+                          " marks fewer than five columns (point, two coordinates, station, elevation), "
+                          "so no point can be read from\r\n" +
+                          path,
+                      kGeopakFaultTitle, false};
+    }
+    *col = static_cast<int32_t>(at + 1);
+    from = at + 2;
+  }
+
+  if (!ReadToPointLine(source, v, nullptr)) return noPoints;
+  return std::nullopt;
+}
+
+std::optional<JobFault> GeopakReader::ReadHeader(TextReader& source, TextWriter*, AppState& state) {
+  return ReadGeopakHeader(source, state.Job.SourceFile, state.Formats);
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, FormatJobValues& v, bool& endOfSource) {
+  const std::string line = v.GeopakLine;
+  const int64_t lineNumber = v.GeopakLineNumber;
+  const std::string first = Mid(line, static_cast<std::size_t>(v.GeopakCol1),
+                                static_cast<std::size_t>(v.GeopakCol2 - v.GeopakCol1));
+  const std::string second = Mid(line, static_cast<std::size_t>(v.GeopakCol2),
+                                 static_cast<std::size_t>(v.GeopakCol3 - v.GeopakCol2));
+  point.PointNumber = Trim(Left(line, static_cast<std::size_t>(v.GeopakCol1 - 1)));
+  point.Station = Trim(Mid(line, static_cast<std::size_t>(v.GeopakCol3),
+                           static_cast<std::size_t>(v.GeopakCol4 - v.GeopakCol3)));
+  point.Elevation = ParseNumber(Mid(line, static_cast<std::size_t>(v.GeopakCol4)));
+  const bool coordinates = GivesCoordinate(first) && GivesCoordinate(second);
+  (v.GeopakXyOrder ? point.SourceX : point.SourceY) = ParseNumber(first);
+  (v.GeopakXyOrder ? point.SourceY : point.SourceX) = ParseNumber(second);
+  point.FeField.clear();
+  point.PointName.clear();
+
+  if (!ReadToPointLine(source, v, &point)) endOfSource = true;
+  if (!coordinates) return ReadResult::PassedOver(lineNumber, "no coordinates");
+  return ReadResult::Point(lineNumber);
+}
+
+ReadResult GeopakReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
+  return ReadGeopakPoint(source, state.Point, state.Formats, state.EndOfSource);
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+std::string BuildGeopakLine(const PointRecord& point, bool xyOrder, int accuracy) {
+  const std::string x = RoundToAccuracy(point.TargetX, accuracy);
+  const std::string y = RoundToAccuracy(point.TargetY, accuracy);
+  std::string line = "STO POI " + point.PointNumber;
+  line += xyOrder ? "  X " + x + "  Y " + y : "  N " + y + "  E " + x;
+  line += "  EL " + RoundToAccuracy(point.Elevation, accuracy);
+  if (!point.FeField.empty()) line += "  FEA " + point.FeField;
+  if (!point.PointName.empty()) line += "  DES \"" + point.PointName + "\"";
+  return line;
+}
+
+bool WriteGeopakXy(TextWriter& target, const PointRecord& point, int accuracy) {
+  return target.WriteLine(BuildGeopakLine(point, true, accuracy));
+}
+
+bool WriteGeopakNe(TextWriter& target, const PointRecord& point, int accuracy) {
+  return target.WriteLine(BuildGeopakLine(point, false, accuracy));
+}
+
+WriteResult GeopakWriter::WritePoint(TextWriter& target, AppState& state) {
+  const int accuracy = state.Job.Accuracy;
+  return WriteResult::Of(xyOrder_ ? WriteGeopakXy(target, state.Point, accuracy)
+                                  : WriteGeopakNe(target, state.Point, accuracy));
+}
+
+bool GeopakWriter::WriteClosing(TextWriter& target, AppState&) { return target.WriteLine(kGeopakEndLine); }
+
+}  // namespace trevo

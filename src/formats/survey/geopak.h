@@ -1,0 +1,71 @@
+#pragma once
+// Geopak files: the print-points report of the road design software (read)
+// and its input files of store-point commands (written, X-Y or N-E order).
+//
+// The report is page-formatted: a heading line with " Station" and " Point",
+// a dashed underline whose dashes mark the columns, one line per point, and
+// optional "Feature:" and "Description:" lines under a point. A line that
+// begins with "*" starts a new page, whose heading block is passed over.
+
+#include <optional>
+#include <string>
+
+#include "core/state.h"
+#include "core/textfile.h"
+#include "formats/format.h"
+
+namespace trevo {
+
+// ---- pre-pass ----
+
+inline constexpr char kGeopakFaultTitle[] = "Invalid Geopak File";
+
+// Finds the heading, the coordinate order (a capital "X" anywhere in the
+// heading: X then Y, else northing then easting) and the four column starts
+// of its underline, and leaves the first point line in values.GeopakLine.
+// The fault, when there is one, ends the job and leaves an existing target
+// as it was: no heading or no point line ("No Geopak Points Found in" and the
+// path), or an underline that marks fewer than four columns after the point
+// number.
+// path is the source's name as the fault shows it.
+std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& path, FormatJobValues& values);
+
+// ---- reader ----
+
+// Takes the point line held in values.GeopakLine, then reads ahead through
+// its Feature and Description lines and any page break to the next point line
+// (endOfSource set when the file ends instead). A point line that gives no X
+// or no Y is passed over. Coordinates and elevation are read with
+// ParseNumber: "2,876,543.210" is 2876543.21.
+ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, FormatJobValues& values, bool& endOfSource);
+
+class GeopakReader : public SourceReader {
+ public:
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*, AppState& state) override;
+  ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override;
+};
+
+// ---- writer ----
+
+// The store-point command of a converted point: "STO POI", the point number,
+// the coordinates in the file's order, "EL", and "FEA" and "DES" when the point
+// has a feature or a name. Lengths by RoundToAccuracy (accuracy 0..5).
+std::string BuildGeopakLine(const PointRecord& point, bool xyOrder, int accuracy);
+
+bool WriteGeopakXy(TextWriter& target, const PointRecord& point, int accuracy);
+bool WriteGeopakNe(TextWriter& target, const PointRecord& point, int accuracy);
+
+// The line that ends every Geopak input file.
+inline constexpr char kGeopakEndLine[] = "$ END";
+
+class GeopakWriter : public TargetWriter {
+ public:
+  explicit GeopakWriter(bool xyOrder) : xyOrder_(xyOrder) {}
+  WriteResult WritePoint(TextWriter& target, AppState& state) override;
+  bool WriteClosing(TextWriter& target, AppState& state) override;
+
+ private:
+  bool xyOrder_;
+};
+
+}  // namespace trevo

@@ -1,0 +1,248 @@
+// The Trimble Coords.log reader (header checks, point blocks, the two point
+// number variants) and the waypoints writer.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "formats/survey/trimble.h"
+#include "support/testsupport.h"
+
+namespace trevo {
+namespace {
+
+// A line of a point block: label in the first 46 columns, value from 47.
+std::string Line(const std::string& label, const std::string& value) {
+  std::string l = "          " + label;
+  l.resize(46, ' ');
+  return l + value;
+}
+
+std::string Header(const std::string& system, const std::string& zone, const std::string& datum = "NAD-83") {
+  return "Coordinate Log\r\nDatum : " + datum + "\r\nCoordinate System : " + system + "\r\nZone : " + zone +
+         "\r\n\r\nPOINT DESCRIPTION\r\n-----------------\r\n";
+}
+
+struct Read {
+  std::optional<JobFault> fault;
+  std::vector<ReadResult> results;
+  std::vector<PointRecord> points;
+};
+
+Read ReadAll(const std::string& bytes, int sp, bool pnInPd = false) {
+  TextReader source;
+  source.OpenBytes(bytes);
+  Read r;
+  r.fault = ReadCoordsLogHeader(source, sp);
+  if (r.fault) return r;
+  bool end = false;
+  while (!end) {
+    PointRecord p;
+    p.Reset();
+    r.results.push_back(ReadCoordsLogRecord(source, p, sp, pnInPd, end));
+    r.points.push_back(p);
+    if (r.results.size() > 100) break;
+  }
+  return r;
+}
+
+TEST(CoordsLogHeader, FaultsAndTheirMessages) {
+  const std::string none = "This Trimble Coords.log file does not contain valid coordinates.  Please correct this.";
+  const std::string latLong =
+      "This Trimble Coords.log file does not contain latitudes and longitudes.  Please correct this.";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int sp;
+    std::string message;  // empty: the header passes
+  };
+  const std::string sp = "1983 State Plane Lambert";
+  const Case cases[] = {
+      {"empty file", "", 0, none},
+      {"no POINT line", "Datum : NAD-83\r\n", 0, none},
+      {"ends right after POINT", "POINT", 0, none},
+      {"datum, whatever the projection", Header("Geographic", "Global", "NAD-27"), 0,
+       "This Trimble Coords.log file is not for the North American Datum of 1983.  Please correct this."},
+      {"datum cols 9-14 only", "Datum :  NAD-83\r\nPOINT\r\n--\r\n", 3,
+       "This Trimble Coords.log file is not for the North American Datum of 1983.  Please correct this."},
+      {"geographic source, state plane log", Header(sp, "Kestava Central"), 0, latLong},
+      {"geographic source, zone not Global", Header("Geographic", "Kestava North"), 103, latLong},
+      {"state plane source, geographic log", Header("Geographic", "Global"), 3,
+       "This Trimble Coords.log file does not contain state plane coordinates.  Please correct this."},
+      {"Central source, North log", Header(sp, "Kestava North"), 3,
+       "This Trimble Coords.log file does not contain Kestava Central state plane coordinates.  Please correct "
+       "this."},
+      {"North source, South log", Header(sp, "Kestava South"), 2,
+       "This Trimble Coords.log file does not contain Kestava North state plane coordinates.  Please correct "
+       "this."},
+      {"South source, Central log", Header(sp, "Kestava Central"), 4,
+       "This Trimble Coords.log file does not contain Kestava South state plane coordinates.  Please correct "
+       "this."},
+      // Our own checks: a log of a system we know, read as another kind.
+      {"state plane log read as UTM", Header(sp, "Kestava Central"), 1,
+       "This Trimble Coords.log file contains NAD83 state plane coordinates, but the source projection is not "
+       "a NAD83 state plane zone.  Please correct this."},
+      {"state plane log read as NAD27 state plane", Header(sp, "Kestava Central"), 106,
+       "This Trimble Coords.log file contains NAD83 state plane coordinates, but the source projection is not "
+       "a NAD83 state plane zone.  Please correct this."},
+      {"geographic log read as a county", Header("Geographic", "Global"), 12,
+       "This Trimble Coords.log file contains latitudes and longitudes, but the source projection is not "
+       "geographic.  Please correct this."},
+      {"passes", Header(sp, "Kestava South"), 4, ""},
+      {"UTM log read as UTM", Header("UTM", "15 North"), 1, ""},
+      {"no Datum, System or Zone lines", "Points of the day\r\nPOINT\r\n-----\r\n", 3, ""},
+      {"the POINT line itself is not tested", "POINT Datum 1927\r\n---\r\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    TextReader source;
+    source.OpenBytes(c.bytes);
+    const std::optional<JobFault> fault = ReadCoordsLogHeader(source, c.sp);
+    if (c.message.empty()) {
+      EXPECT_FALSE(fault) << c.what << ": " << fault->Text;
+      continue;
+    }
+    ASSERT_TRUE(fault) << c.what;
+    EXPECT_EQ(fault->Text, c.message) << c.what;
+    EXPECT_EQ(fault->Title, "Invalid Trimble Coords.log file");
+    EXPECT_FALSE(fault->KeepWritten);
+  }
+}
+
+TEST(CoordsLogRecord, GeographicFixture) {
+  const Read r = ReadAll(test::ReadBytes(test::FixturePath("survey/trimble-geographic.log")), 0);
+  ASSERT_FALSE(r.fault);
+  ASSERT_EQ(r.results.size(), 5u);  // four blocks and the end
+  EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPoint);
+  EXPECT_EQ(r.results[0].Line, 10);
+  const PointRecord& p = r.points[0];
+  EXPECT_EQ(p.PointNumber, "1001");
+  EXPECT_EQ(p.PointName, "FENCE CORNER");
+  EXPECT_DOUBLE_EQ(p.SourceY, 451234.56789);  // 45 12 34.56789 run together
+  EXPECT_DOUBLE_EQ(p.SourceX, 932510.12345);
+  EXPECT_DOUBLE_EQ(p.EllipsoidHeight, 880.123);
+  EXPECT_DOUBLE_EQ(p.Elevation, 912.35);
+  EXPECT_DOUBLE_EQ(p.GeoidHeight, -32.227);
+  EXPECT_EQ(r.points[1].PointNumber, "12");
+  EXPECT_EQ(r.points[1].Elevation, 0);
+  // A block without coordinate lines is no point at (0, 0).
+  EXPECT_EQ(r.results[2].What, ReadResult::Kind::kPassedOver);
+  EXPECT_EQ(r.results[2].Reason, "no coordinates");
+  EXPECT_EQ(r.results[2].Line, 22);
+  // The last block has no blank line after it and still gives its point;
+  // the call after it finds the end.
+  EXPECT_EQ(r.results[3].What, ReadResult::Kind::kPoint);
+  EXPECT_EQ(r.points[3].PointNumber, "5");
+  EXPECT_EQ(r.points[3].PointName, "1003 IRON PIN");
+  EXPECT_DOUBLE_EQ(r.points[3].Elevation, 1010.5);
+  EXPECT_EQ(r.results[4].What, ReadResult::Kind::kEnd);
+}
+
+TEST(CoordsLogRecord, PointNumberVariants) {
+  struct Case {
+    std::string first;
+    bool pnInPd;
+    std::string number, name;
+  };
+  const Case cases[] = {
+      {"   5 1001 FENCE CORNER", true, "1001", "FENCE CORNER"},
+      {"   5 1001 FENCE CORNER", false, "5", "1001 FENCE CORNER"},
+      {"  12 WITNESS POST", true, "12", "WITNESS POST"},
+      {"  12 WITNESS POST", false, "12", "WITNESS POST"},
+      {"   7 0 ZERO IS NO NUMBER", true, "7", "0 ZERO IS NO NUMBER"},
+      {"ABCD", true, "ABCD", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = "POINT\r\n---\r\n" + c.first + "\r\n" + Line("LAT=", "45  12  34.5") + "\r\n" +
+                              Line("LON=", "93  12  34.5") + "\r\n";
+    const Read r = ReadAll(bytes, 0, c.pnInPd);
+    ASSERT_EQ(r.results[0].What, ReadResult::Kind::kPoint) << c.first;
+    EXPECT_EQ(r.points[0].PointNumber, c.number) << c.first;
+    EXPECT_EQ(r.points[0].PointName, c.name) << c.first;
+  }
+}
+
+TEST(CoordsLogRecord, PlaneBlocks) {
+  const Read r = ReadAll(test::ReadBytes(test::FixturePath("survey/trimble-stateplane.log")), 3);
+  ASSERT_FALSE(r.fault);
+  ASSERT_EQ(r.results.size(), 4u);
+  EXPECT_DOUBLE_EQ(r.points[0].SourceY, 180500.123);
+  EXPECT_DOUBLE_EQ(r.points[0].SourceX, 805250.456);
+  EXPECT_DOUBLE_EQ(r.points[0].Elevation, 278.13);
+  // Y= holds no number: passed over, never read as 0.
+  EXPECT_EQ(r.results[1].What, ReadResult::Kind::kPassedOver);
+  EXPECT_EQ(r.results[1].Reason, "Y or X is not a number");
+  EXPECT_EQ(r.results[2].What, ReadResult::Kind::kPoint);
+  EXPECT_EQ(r.points[2].PointNumber, "2003");
+  EXPECT_EQ(r.results[3].What, ReadResult::Kind::kEnd);
+
+  // Lines count for the first key they hold, in the order LAT=, Y=, LON=, X=:
+  // a plane block with only latitude lines has no Y= and X=.
+  const Read latOnly = ReadAll("POINT\r\n---\r\n1 A\r\n" + Line("LAT=", "45  12  34.5") + "\r\n" +
+                                   Line("LON=", "93  12  34.5") + "\r\n",
+                               3);
+  EXPECT_EQ(latOnly.results[0].What, ReadResult::Kind::kPassedOver);
+  EXPECT_EQ(latOnly.results[0].Reason, "no coordinates");
+  // A Y line without its X line is half a point.
+  const Read yOnly = ReadAll("POINT\r\n---\r\n1 A\r\n" + Line("Y=", "  180500.000") + "\r\n", 3);
+  EXPECT_EQ(yOnly.results[0].What, ReadResult::Kind::kPassedOver);
+}
+
+TEST(TrimbleWaypoint, Lines) {
+  PointRecord p;
+  p.Reset();
+  p.TargetX = 805250.4564;
+  p.TargetY = 180500.1236;
+  p.PointNumber = "1001";
+  WaypointSettings metric;
+  metric.DefaultElevation = "300";
+  // Plane target at accuracy 0, metric, no elevation: X first.
+  EXPECT_EQ(BuildTrimbleWaypointLine(p, metric), "805250.456,180500.124,300,\"1001\"");
+  p.Elevation = 278.1;
+  WaypointSettings feet;
+  feet.Accuracy = 3;
+  EXPECT_EQ(BuildTrimbleWaypointLine(p, feet), "805250,180500,278,\"1001\"");
+  // Geographic target: signed decimal degrees from the engine's packed form.
+  WaypointSettings geo;
+  geo.GeographicTarget = true;
+  p.TargetX = -93.2510123;
+  p.TargetY = 45.1234567;
+  EXPECT_EQ(BuildTrimbleWaypointLine(p, geo), "-93.4194786,45.2096019,278.100,\"1001\"");
+}
+
+TEST(TrimbleWaypoint, NameSourcesAndTheirFallbacks) {
+  struct Case {
+    const char* source;
+    std::string number, name, station, expected;
+  };
+  const std::string blanks(30, ' ');
+  const Case cases[] = {
+      {"PN", "1001", "FENCE", "10+00", "1001"},
+      {"PD", "1001", "FENCE", "10+00", "FENCE"},
+      {"ST", "1001", "FENCE", "10+00", "10+00"},
+      {"ST", "1001", "FENCE", "", "1001"},    // no station: the number
+      {"ST", "", "FENCE", "", "FENCE"},       // no number either: the name
+      {"PD", "", blanks, "10+00", "10+00"},   // a name of blanks is none
+      {"PN", "", "", "10+00", "10+00"},
+      {"PN", "", "", "", ""},
+      {"PD", "1", "\"QUOTED\"", "", "QUOTED"},       // one pair of quotes, not two
+      {"PD", "1", "\"\"TWICE\"\"", "", "\"TWICE\""},  // only one of each is removed
+      {"PD", "1", "NORTHWEST CORNER MONUMENT", "", "NORTHWEST CORNER MONUMENT"},
+  };
+  for (const Case& c : cases) {
+    PointRecord p;
+    p.PointNumber = c.number;
+    p.PointName = c.name;
+    p.Station = c.station;
+    EXPECT_EQ(WaypointName(p, c.source), c.expected) << c.source << " " << c.number << "/" << c.name;
+  }
+  PointRecord p;
+  p.Reset();
+  p.PointName = "\"NORTHWEST CORNER MONUMENT\"";
+  WaypointSettings s;
+  s.NameSource = "PD";
+  const std::string line = BuildTrimbleWaypointLine(p, s);
+  EXPECT_EQ(line.substr(line.rfind(',') + 1), "\"NORTHWEST C\"");  // 11 characters
+}
+
+}  // namespace
+}  // namespace trevo

@@ -1,0 +1,204 @@
+// Jobs with the Trimble, Geopak and Geodimeter formats over the real engine:
+// whole files against their expected outputs, round trips through the
+// delimited format, the waypoint name dialog, header faults and the targets
+// refused with a geographic projection.
+
+#include <gtest/gtest.h>
+
+#include "job/job_fixture.h"
+#include "ui/frmtrevowaypointname.h"
+
+namespace trevo::test {
+namespace {
+
+class SurveyJob : public JobTest {
+ protected:
+  std::string Fixture(const std::string& name) { return FixturePath("survey/" + name).string(); }
+  std::string Expected(const std::string& name) { return ReadBytes(FixturePath("survey/" + name)); }
+  // Setup for one of several jobs in a test: the window takes the new files
+  // as start-up hands them over, without file dialogs.
+  void Next(int src, int tgt, const std::string& srcFile, const std::string& tgtFile, int sp, int tp,
+            char su = 'E', char tu = 'E') {
+    window->Shown = false;
+    Setup(src, tgt, srcFile, tgtFile, sp, tp, su, tu);
+    window->txtSourceFile.SetText(srcFile);
+    window->txtTargetFile.SetText(tgtFile);
+  }
+};
+
+TEST_F(SurveyJob, FilesConvertToTheirExpectedOutputs) {
+  struct Case {
+    const char* source;
+    int src, tgt, sp, tp;
+    char su, tu;
+    const char* expected;
+  };
+  // Same-zone jobs keep the coordinates, so those outputs can be read against
+  // their sources; the geographic log was checked against PROJ's lcc with the
+  // zone's parameters (1001: 806326.251, 145530.494).
+  const Case cases[] = {
+      {"geopak-xy.txt", kSrcGeopakPrint, kTgtGeopakNE, 3, 3, 'E', 'E', "geopak-xy-to-ne.txt"},
+      {"geopak-xy.txt", kSrcGeopakPrint, kTgtGeodimeterAlignment, 3, 3, 'E', 'M', "geopak-xy-to-alignment.txt"},
+      {"trimble-geographic.log", kSrcTrimblePN, kTgtTrimbleWaypoints, 0, 3, 'E', 'M',
+       "trimble-geographic-to-waypoints.txt"},
+      {"trimble-stateplane.log", kSrcTrimblePN, kTgtGeodimeterControl, 3, 3, 'M', 'M',
+       "trimble-stateplane-to-control.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ui.Boxes.clear();
+    Next(c.src, c.tgt, Fixture(c.source), Path("out.txt"), c.sp, c.tp, c.su, c.tu);
+    Convert();
+    EXPECT_TRUE(ui.Boxes.empty()) << ui.Boxes[0].Text;
+    EXPECT_EQ(ReadBytes(Path("out.txt")), Expected(c.expected));
+  }
+}
+
+TEST_F(SurveyJob, RoundTripsThroughTheDelimitedFormat) {
+  struct Case {
+    const char* source;
+    int src, tgt, sp;
+    char su;
+  };
+  // A Coords.log read straight into waypoints, or first into a delimited file
+  // that is then read back, gives the same waypoints; so does a Geopak print
+  // without features into an NE input file.
+  const Case cases[] = {
+      {"trimble-stateplane.log", kSrcTrimblePN, kTgtTrimbleWaypoints, 3, 'M'},
+      {"geopak-ne.txt", kSrcGeopakPrint, kTgtGeopakNE, 3, 'E'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Next(c.src, c.tgt, Fixture(c.source), Path("direct.txt"), c.sp, c.sp, c.su, c.su);
+    Convert();
+    Next(c.src, kTgtDelimited, Fixture(c.source), Path("mid.csv"), c.sp, c.sp, c.su, c.su);
+    Convert();
+    Next(kSrcDelimited, c.tgt, Path("mid.csv"), Path("again.txt"), c.sp, c.sp, c.su, c.su);
+    Convert();
+    EXPECT_TRUE(ui.Boxes.empty()) << ui.Boxes[0].Text;
+    const std::string direct = ReadBytes(Path("direct.txt"));
+    EXPECT_NE(direct.find("\r\n", direct.find("\r\n") + 2), std::string::npos) << "points were written";
+    EXPECT_EQ(ReadBytes(Path("again.txt")), direct);
+  }
+}
+
+TEST_F(SurveyJob, WaypointNameDialogChoosesTheNameAndCancelTouchesNothing) {
+  Setup(kSrcTrimblePN, kTgtTrimbleWaypoints, Fixture("trimble-geographic.log"), Path("wp.txt"), 0, 3, 'E', 'M');
+  WriteBytes(Path("wp.txt"), "old waypoints\r\n");
+  // Cancel: the dialog opened with the last choice, no file is touched.
+  ui.ModalActions.push_back([](ModalWindow w, WindowModel* m) {
+    ASSERT_EQ(w, ModalWindow::kWaypointName);
+    auto& d = dynamic_cast<frmTrevoWaypointName&>(*m);
+    EXPECT_TRUE(d.optUsePN.Value());
+    d.Shown = true;
+    d.optUsePD.SetValue(true);
+    d.cmdCancel.Click();
+  });
+  Convert();
+  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kEndedQuietly);
+  EXPECT_EQ(state.ErrorMessage, "");
+  EXPECT_EQ(state.Job.WaypointNameSource.str(), "PN");
+  EXPECT_EQ(ReadBytes(Path("wp.txt")), "old waypoints\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("report.rpt")));
+
+  // Continue with the description: the names are the descriptions, and a
+  // point without one falls back to its number.
+  ui.ModalActions.push_back([](ModalWindow, WindowModel* m) {
+    auto& d = dynamic_cast<frmTrevoWaypointName&>(*m);
+    d.Shown = true;
+    d.optUsePD.SetValue(true);
+    d.cmdContinue.Click();
+  });
+  Convert();
+  EXPECT_EQ(state.Job.WaypointNameSource.str(), "PD");
+  auto lines = Lines(ReadBytes(Path("wp.txt")));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].substr(lines[1].rfind(',')), ",\"FENCE CORNE\"");
+  EXPECT_EQ(lines[2].substr(lines[2].rfind(',')), ",\"WITNESS POS\"");
+  EXPECT_EQ(lines[3].substr(lines[3].rfind(',')), ",\"1003 IRON P\"");
+
+  // The next job opens the dialog on the kept choice; without stationing the
+  // ST choice falls back to the numbers.
+  ui.ModalActions.push_back([](ModalWindow, WindowModel* m) {
+    auto& d = dynamic_cast<frmTrevoWaypointName&>(*m);
+    EXPECT_TRUE(d.optUsePD.Value());
+    d.Shown = true;
+    d.optUseST.SetValue(true);
+    d.cmdContinue.Click();
+  });
+  Convert();
+  lines = Lines(ReadBytes(Path("wp.txt")));
+  EXPECT_EQ(lines[1].substr(lines[1].rfind(',')), ",\"1001\"");
+
+  // Unattended the dialog is not shown and the kept choice holds.
+  ui.Modals.clear();
+  state.BatchMode = 2;
+  Convert();
+  EXPECT_TRUE(ui.Modals.empty());
+  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+}
+
+TEST_F(SurveyJob, HeaderFaultsLeaveAnExistingTargetAsItWas) {
+  struct Case {
+    std::string bytes;
+    int src, tgt, sp;
+    std::string text, title;
+  };
+  const Case cases[] = {
+      {"Datum : NAD-27\r\nPOINT\r\n---\r\n1 A\r\n", kSrcTrimblePN, kTgtGeodimeterControl, 3,
+       "This Trimble Coords.log file is not for the North American Datum of 1983.  Please correct this.",
+       "Invalid Trimble Coords.log file"},
+      {"Zone : Kestava North\r\nPOINT\r\n---\r\n", kSrcTrimblePD, kTgtGeopakXY, 3,
+       "This Trimble Coords.log file does not contain Kestava Central state plane coordinates.  Please correct "
+       "this.",
+       "Invalid Trimble Coords.log file"},
+      {"just a note\r\n", kSrcGeopakPrint, kTgtTrimbleWaypoints, 3, "No Geopak Points Found in\r\n", "Invalid Geopak File"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ui.Boxes.clear();
+    const std::string source = File("in.txt", c.bytes);
+    WriteBytes(Path("out.txt"), "kept\r\nas it was");
+    Next(c.src, c.tgt, source, Path("out.txt"), c.sp, c.sp);
+    Convert();
+    ASSERT_EQ(ui.Boxes.size(), 1u);
+    const std::string text = c.src == kSrcGeopakPrint ? c.text + source : c.text;
+    EXPECT_EQ(ui.Boxes[0].Text, text);
+    EXPECT_EQ(ui.Boxes[0].Title, c.title);
+    EXPECT_EQ(ui.Boxes[0].Style, BoxStyle::kExclamation);
+    EXPECT_EQ(ReadBytes(Path("out.txt")), "kept\r\nas it was");
+    EXPECT_EQ(state.ErrorMessage, "");
+  }
+}
+
+TEST_F(SurveyJob, GeographicTargetsRefused) {
+  File("in.txt", "45.3,93.15,A,1\r\n");
+  struct Case {
+    int tgt;
+    std::string text;
+  };
+  const std::string why =
+      " format not valid with NAD27 or NAD83 lat/long map projection:\r\nits coordinates are written as lengths "
+      "rounded to the chosen accuracy, which would put latitudes and longitudes up to 100 m off.";
+  const Case cases[] = {
+      {kTgtGeodimeterControl, "Geodimeter Raw format not valid with NAD27 or NAD83 lat/long map projection"},
+      {kTgtGeodimeterAlignment, "Geodimeter Raw Alignment" + why},
+      {kTgtGeopakXY, "Geopak Input" + why},
+      {kTgtGeopakNE, "Geopak Input" + why},
+  };
+  for (const Case& c : cases) {
+    for (int tp : {0, 103}) {
+      ui.Boxes.clear();
+      Next(kSrcDelimited, c.tgt, Path("in.txt"), Path("out.txt"), 3, tp);
+      Convert();
+      ASSERT_EQ(ui.Boxes.size(), 1u) << c.tgt;
+      EXPECT_EQ(ui.Boxes[0].Text, c.text);
+      EXPECT_EQ(ui.Boxes[0].Title, "Invalid target combination");
+      EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kRefused);
+      EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trevo::test
