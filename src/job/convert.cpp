@@ -582,9 +582,7 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
 }
 
 bool ConvertJob::PointLoop() {
-  if (CanRunInBlocks()) {
-    if (const std::optional<bool> ended = BlockLoop()) return *ended && !stopped_;
-  }
+  if (CanRunInBlocks()) return BlockLoop() && !stopped_;
   state_.Engine->SetThetaWanted(true);
   while (OnePass() == Pass::kGoOn) {
     if (ui_.JobCancelled()) return false;

@@ -81,10 +81,10 @@ class ConvertJob {
   void NumberPoint(PointRecord& point);
   // Delimited source to delimited target: the loop that converts many
   // points at a time on several threads (convert_blocks.cpp). False when
-  // the job was stopped; nullopt when the engine cannot run on threads.
+  // the job was stopped.
   bool CanRunInBlocks() const;
   unsigned ThreadCount() const;
-  std::optional<bool> BlockLoop();
+  bool BlockLoop();
   // A record of the source that gave no written point: counted, and told on
   // standard error in batch mode or in its box (askUser) interactively.
   void PointNotWritten(int64_t line, const std::string& reason, bool askUser);

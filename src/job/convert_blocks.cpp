@@ -22,6 +22,8 @@ namespace {
 // Enough points that the threads' start and end cost little; few enough
 // that memory stays flat whatever the size of the file.
 constexpr std::size_t kBlockPoints = 8192;
+// Records below which one more thread is not worth its start.
+constexpr std::size_t kPerThread = 512;
 
 struct BlockRecord {
   std::string Line;
@@ -51,22 +53,38 @@ unsigned ConvertJob::ThreadCount() const {
   return std::min({wanted, machine, 16u});
 }
 
-std::optional<bool> ConvertJob::BlockLoop() {
+bool ConvertJob::BlockLoop() {
   JobSettings& job = state_.Job;
-  const unsigned threads = ThreadCount();
-  // One engine per thread: an engine is never shared between threads.
-  std::vector<std::unique_ptr<Engine>> engines;
-  for (unsigned i = 0; i < threads; ++i) {
-    std::unique_ptr<Engine> e = state_.Engine->Clone();
-    if (!e) return std::nullopt;  // this engine converts on one thread only
-    e->SetThetaWanted(job.ReportsOn);
-    engines.push_back(std::move(e));
-  }
+  // Threads and their engines are made when a block has work enough for
+  // them: a short file is converted on this thread alone, with the job's own
+  // engine, and starts no faster than it ends.
+  const unsigned most = ThreadCount();
+  std::vector<std::unique_ptr<Engine>> clones;  // one per thread past the first
+  std::vector<Engine*> engines = {state_.Engine.get()};
+  std::unique_ptr<WorkerPool> pool;
+  state_.Engine->SetThetaWanted(job.ReportsOn);
+  struct ThetaBack {
+    Engine& e;
+    ~ThetaBack() { e.SetThetaWanted(true); }
+  } thetaBack{*state_.Engine};
   struct Texts {
     std::string Source, Target, Form;
   };
-  std::vector<Texts> texts(threads, Texts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
-  WorkerPool pool(threads);
+  std::vector<Texts> texts;
+  auto threadsFor = [&](std::size_t records) {
+    const unsigned wanted =
+        std::min<unsigned>(most, static_cast<unsigned>((records + kPerThread - 1) / kPerThread));
+    if (pool && pool->Size() >= wanted) return;
+    while (engines.size() < wanted) {
+      std::unique_ptr<Engine> e = state_.Engine->Clone();
+      if (!e) break;  // this engine converts on one thread only
+      e->SetThetaWanted(job.ReportsOn);
+      engines.push_back(e.get());
+      clones.push_back(std::move(e));
+    }
+    texts.assign(engines.size(), Texts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
+    pool = std::make_unique<WorkerPool>(static_cast<unsigned>(engines.size()));
+  };
 
   const DelimFormat& inFormat = definitions_.ActiveInput;
   const DelimFormat& outFormat = definitions_.ActiveOutput;
@@ -94,9 +112,10 @@ std::optional<bool> ConvertJob::BlockLoop() {
     }
     if (source_.Failed()) readFault = true;
     if (n == 0 && !readFault) return true;
+    threadsFor(n);
 
     // On the threads: every record parsed.
-    pool.Run(n, [&](std::size_t begin, std::size_t end, unsigned) {
+    pool->Run(n, [&](std::size_t begin, std::size_t end, unsigned) {
       for (std::size_t i = begin; i < end; ++i) {
         BlockRecord& r = block[i];
         r.Point.Reset();
@@ -120,7 +139,7 @@ std::optional<bool> ConvertJob::BlockLoop() {
     }
 
     // On the threads: conversion and the target's line.
-    pool.Run(n, [&](std::size_t begin, std::size_t end, unsigned worker) {
+    pool->Run(n, [&](std::size_t begin, std::size_t end, unsigned worker) {
       Engine& engine = *engines[worker];
       Texts& t = texts[worker];
       for (std::size_t i = begin; i < end; ++i) {

@@ -110,7 +110,7 @@ class TestEditorJob : public QObject {
     Choose(p.view.lstSourceFormat, kSrcDelimited);
     script.Then<QFileDialog>([&](QFileDialog* d) { test::AcceptFile(d, FromPath(target)); });
     Choose(p.view.lstTargetFormat, kTgtDelimited);
-    p.view.btnDD->click();
+    // The sample is in the default packed degrees, minutes and seconds.
     p.view.txtTargetProjection->selectAll();
     QTest::keyClicks(p.view.txtTargetProjection, "3");
     QString inputCaption, outputCaption;
