@@ -115,6 +115,13 @@ TEST(BlueBookReader, HeaderAndRecordFaults) {
   EXPECT_EQ(r.header->Title, "Invalid NGS file");
   EXPECT_FALSE(r.header->KeepWritten);
 
+  // An empty file (the input a stale fuzz build once stumbled on) likewise.
+  AppState empty;
+  empty.Job.SourceProjection = 3;
+  r = ReadAll("", empty);
+  ASSERT_TRUE(r.header);
+  EXPECT_EQ(r.header->Text, "This NGS file does not contain any valid records.  Please correct this.");
+
   const std::string good = Line({{7, "*81*"}, {11, "0001"}, {45, " 180494702"}, {55, "  806838123"}});
   const struct {
     std::string bad, text;

@@ -44,12 +44,15 @@ Read ReadAll(const std::string& bytes, AppState& state) {
 }
 
 TEST(UccReader, FileWithoutRecordsIsAHeaderFault) {
-  AppState state;
-  const Read r = ReadAll("$Trevo#3$ NAD83 x (Feet)\r\n   \r\n  $ comment\n\r\n", state);
-  ASSERT_TRUE(r.header);
-  EXPECT_EQ(r.header->Text, "This UCC file does not contain any valid records.  Please correct this.");
-  EXPECT_EQ(r.header->Title, "Invalid UCC file");
-  EXPECT_FALSE(r.header->KeepWritten);
+  for (const std::string& bytes :
+       {std::string(), std::string("$Trevo#3$ NAD83 x (Feet)\r\n   \r\n  $ comment\n\r\n")}) {
+    AppState state;
+    const Read r = ReadAll(bytes, state);
+    ASSERT_TRUE(r.header);
+    EXPECT_EQ(r.header->Text, "This UCC file does not contain any valid records.  Please correct this.");
+    EXPECT_EQ(r.header->Title, "Invalid UCC file");
+    EXPECT_FALSE(r.header->KeepWritten);
+  }
 }
 
 TEST(UccReader, PlainRecordsIntoThePoint) {
