@@ -14,7 +14,7 @@ add -B or -Q to run the job without anybody at the keyboard.
 The first name that is not an option is the source file, the second the
 target file. A name holding blanks is written between double quotes. Give the
 file names before -SF and -TF: choosing a file format without a name asks for
-the file in a dialog.
+the file in a dialog, and an unattended run refuses it.
 
 Options (letters in either case; the value follows the letters directly):
   -B      batch: run the job, then end. A mistake on the command line shows
@@ -51,7 +51,9 @@ Options (letters in either case; the value follows the letters directly):
           unattended run writes no report
   -Yyy    NAD83 adjustment shown on the report: 86 (or 8, 1986), 96 (9,
           1996), 07 (0, 2007), 11 (1, 2011)
-  -h      this text; "-h" anywhere on the line shows it and nothing else
+  -h      this text and nothing else. Only a word of its own asks for it (in
+          either case): inside a file name, as in site-harbor/in.csv, "-h" is
+          part of the name and the job runs
 
 A number runs on into a following word that begins with digits, so write no
 blank between an option and its value.
@@ -62,13 +64,17 @@ unattended.
 
 Without a display Trevo works without windows: -Q and -B run their job; a
 command line that only fills in the main window prints what the window would
-show and ends.
+show and ends. A display that is set but cannot be reached (a stale DISPLAY
+over ssh or from cron) counts as none, and one line on standard error says so.
 
 Exit status:
   0  the run ended normally
-  1  the job was refused or a batch error was reported
+  1  the job was refused, failed or was stopped, or a batch error was
+     reported
   2  the command line has a mistake (its messages are shown)
   3  the conversion engine could not be started
+  4  some points were not converted, or the run converted none (-Q and -B
+     name each on standard error and end with "N of M points converted")
 
 Example:
   trevo -Q "field points.csv" grid.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE

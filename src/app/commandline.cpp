@@ -41,6 +41,31 @@ void SelectItem(ListBox& list, int16_t item) {
   if (item >= 0 && item < list.ListCount()) list.SetListIndex(item);
 }
 
+// Inside a quoted name a doubled double quote stands for one: the position of
+// the quote that closes the name (npos when none does).
+std::size_t ClosingQuote(const std::string& line) {
+  std::size_t at = 0;
+  while ((at = line.find('"', at)) != std::string::npos) {
+    if (at + 1 < line.size() && line[at + 1] == '"') {
+      at += 2;
+      continue;
+    }
+    return at;
+  }
+  return std::string::npos;
+}
+
+// The quoted text up to its closing quote, its doubled quotes made single.
+std::string Unquoted(const std::string& line) {
+  const std::string text = line.substr(0, ClosingQuote(line));
+  std::string name;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    name += text[i];
+    if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') ++i;
+  }
+  return name;
+}
+
 // Walks the command line word by word as the parse does. For each step the
 // callback gets the line starting at the word; it returns the delimiter that
 // ends the step (a blank, or a double quote for a quoted name).
@@ -49,7 +74,7 @@ void WalkCommandLine(std::string line, Step step) {
   line += ' ';
   while (!line.empty()) {
     const char delimiter = step(line);
-    const std::size_t end = line.find(delimiter);
+    const std::size_t end = delimiter == '"' ? ClosingQuote(line) : line.find(delimiter);
     line = end == std::string::npos ? std::string() : TrimLeft(line.substr(end + 1));
   }
 }
@@ -57,22 +82,54 @@ void WalkCommandLine(std::string line, Step step) {
 }  // namespace
 
 std::string BuildCommandLine(const std::vector<std::string>& arguments) {
+  auto quoted = [](const std::string& text) {
+    std::string q = "\"";
+    for (char c : text) {
+      q += c;
+      if (c == '"') q += '"';
+    }
+    return q + '"';
+  };
   std::string line;
   for (const std::string& arg : arguments) {
     if (!line.empty()) line += ' ';
-    if (arg.find(' ') == std::string::npos) {
+    const bool option = !arg.empty() && arg[0] == '-';
+    const bool report = option && arg.size() >= 2 && (arg[1] == 'R' || arg[1] == 'r');
+    const std::string name = report ? arg.substr(2) : arg;
+    // An option's value runs to the next blank; a name holding a blank, or a
+    // quote the parse could take for its start or end, goes between quotes.
+    const bool quote = name.find(' ') != std::string::npos ||
+                       (name.find('"') != std::string::npos && (!option || report));
+    if (!quote) {
       line += arg;
-    } else if (arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'R' || arg[1] == 'r')) {
-      line += arg.substr(0, 2) + '"' + arg.substr(2) + '"';
+    } else if (report) {
+      line += arg.substr(0, 2) + quoted(name);
     } else {
-      line += '"' + arg + '"';
+      line += quoted(arg);
     }
   }
   return Trim(line);
 }
 
 bool AsksForHelp(const std::string& commandLine) {
-  return ToUpper(commandLine).find("-H") != std::string::npos;
+  // Only "-h" as a word of its own: inside a name ("site-harbor/in.csv") it
+  // is part of the name.
+  bool help = false;
+  WalkCommandLine(commandLine, [&](std::string& line) {
+    if (line[0] == '"') {
+      line.erase(0, 1);
+      return '"';
+    }
+    if (line[0] != '-') return ' ';
+    const char letter = line.size() > 1 ? UpperChar(line[1]) : ' ';
+    if (letter == 'H' && (line.size() == 2 || line[2] == ' ')) help = true;
+    if (letter == 'R' && line.size() > 2 && line[2] == '"') {
+      line.erase(0, 3);
+      return '"';
+    }
+    return ' ';
+  });
+  return help;
 }
 
 int16_t PeekBatchMode(const std::string& commandLine) {
@@ -110,7 +167,7 @@ ParseNotes ParseCommandLine(AppState& state, frmTrevo& window) {
         line.erase(0, 1);
         delimiter = '"';
       }
-      state.InputLine = Trim(line.substr(0, line.find(delimiter)));
+      state.InputLine = Trim(delimiter == '"' ? Unquoted(line) : line.substr(0, line.find(' ')));
       const std::string& name = state.InputLine;
       if (job.SourceFile.empty()) {
         job.SourceFile = name;
@@ -152,7 +209,13 @@ ParseNotes ParseCommandLine(AppState& state, frmTrevo& window) {
           if (unit == 'M') (source ? window.btnSourceMetric : window.btnTargetMetric).SetValue(true);
         } else if (sub == 'F') {
           const int16_t item = ZeroBased(NumericValue(line));
-          SelectItem(source ? window.lstSourceFormat : window.lstTargetFormat, item);
+          ListBox& list = source ? window.lstSourceFormat : window.lstTargetFormat;
+          SelectItem(list, item);
+          // Chosen before its file name, a file format asks for the file in
+          // a dialog; left unanswered, it leaves no item.
+          if (item >= 0 && item < list.ListCount() && list.ListIndex() != item) {
+            notes.FormatBeforeNames = true;
+          }
           (source ? job.SourceFormat : job.TargetFormat) = item;
           const bool batchItem = source ? (item >= 8 && item <= 10) : (item >= 9 && item <= 11);
           if (batchItem) job.BatchJobMode = true;
@@ -182,7 +245,7 @@ ParseNotes ParseCommandLine(AppState& state, frmTrevo& window) {
           line.erase(0, 1);
           delimiter = '"';
         }
-        job.ReportFile = Trim(line.substr(0, line.find(delimiter)));
+        job.ReportFile = Trim(delimiter == '"' ? Unquoted(line) : line.substr(0, line.find(' ')));
         if (!job.ReportFile.empty()) {
           window.txtPrintFile.SetText(job.ReportFile);
           window.ChkSuppress.SetValue(false);
@@ -292,6 +355,7 @@ bool CheckCommandLine(AppState& state, frmTrevo& window, const ParseNotes& notes
                   "Target File Projection Was Not Specified.");
 
   if (notes.BadAccuracy) report("Improper Rounding Was Specified.");
+  if (notes.FormatBeforeNames) report("The File Names Must Come Before -SF and -TF.");
   return fault;
 }
 

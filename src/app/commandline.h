@@ -21,12 +21,13 @@ enum ExitStatus : int {
 };
 
 // The shell has split the words and taken the quotes off: the words are
-// joined with blanks again, and a word holding a blank goes back between
-// double quotes ("-R" keeps its letters outside them), so that a name with
-// blanks stays one name.
+// joined with blanks again, and a name holding a blank or a double quote goes
+// back between double quotes, its own quotes doubled ("-R" keeps its letters
+// outside them), so that such a name stays one name.
 std::string BuildCommandLine(const std::vector<std::string>& arguments);
 
-// "-h" anywhere, in either case (even inside a path), asks for help.
+// "-h" (either case) as a word of its own asks for help; inside a file name
+// it is part of the name.
 bool AsksForHelp(const std::string& commandLine);
 
 // The batch mode the command line will end in (0, 1 "-B", 2 "-Q"), found
@@ -36,7 +37,8 @@ int16_t PeekBatchMode(const std::string& commandLine);
 
 // What the parse noticed that the checks report.
 struct ParseNotes {
-  bool BadAccuracy = false;  // "-A" outside 1 to 6
+  bool BadAccuracy = false;        // "-A" outside 1 to 6
+  bool FormatBeforeNames = false;  // "-SF"/"-TF" before its file name left no item
 };
 
 // Applies the options and names of CommandLine in order, through the main

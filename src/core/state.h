@@ -202,6 +202,34 @@ struct FormatJobValues {
   int32_t GeopakCol4 = 0;
   std::string GeopakLine;         // the next point line
   int64_t GeopakLineNumber = 0;   // its line number in the source
+  // Geodetic database CSV source: what the job tells the user at its end.
+  std::vector<std::string> CsvUnreadable;  // "sheet line N: reason"
+  int64_t CsvPassedOver = 0;     // stations without the chosen set or of another zone
+  int64_t CsvHeadersSkipped = 0; // header lines met after the first line of a file
+};
+
+// The geodetic database CSV source: the sheet files of one county, what the
+// scan found in them and what the user chose in the CSV frame. Kept while the
+// program runs.
+struct GeodeticCsvSettings {
+  static constexpr int kMaxSheets = 7;
+  static constexpr int kColumns = 17;
+  std::array<std::string, kMaxSheets> SheetFiles;
+  uint8_t SheetCount = 0;
+  uint8_t CurrentSheet = 0;  // 1-based during a run
+  // Column positions (1-based) in the order NAME, the 2007, 1996, 1986, NAD27
+  // and reference pairs, NAVD88, NGVD29, COUNTY ZONE, GSID, the 2011 pair.
+  std::array<uint8_t, kColumns> Columns{};
+  uint8_t FieldCount = 17;
+  // Presence flags of the last scan.
+  bool Has2011 = false, Has2007 = false, Has1996 = false, Has1986 = false, HasNad27 = false;
+  bool ZoneNorth = false, ZoneCentral = false, ZoneSouth = false, ZoneShore = false;
+  bool HasNgvd29 = false, HasNavd88 = false;
+  std::string CountyName;
+  std::string ZoneSuffix;
+  std::string ZoneFilter;
+  int16_t HorizontalSet = 0;  // field number 1..14 of the latitude; 0 none chosen
+  int16_t VerticalSet = 0;    // 13 NAVD88, 14 NGVD29; 0 none chosen
 };
 
 // How the last file job went, for the unattended run's summary and exit
@@ -236,6 +264,7 @@ struct AppState {
   JobSettings Job;
   FormatJobValues Formats;
   JobSummary LastJob;
+  GeodeticCsvSettings GeodeticCsv;
 };
 
 // The state steps of the start-up defaults, in order (the window's own steps

@@ -191,7 +191,7 @@ bool TextWriter::Write(std::string_view text) {
     return false;
   }
   if (!error_.empty()) return false;
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+  if (!text.empty() && fwrite_unlocked(text.data(), 1, text.size(), file_) != text.size()) {
     Fail(nullptr);
     return false;
   }

@@ -6,6 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "core/state.h"
+#include "core/textfile.h"
+
 namespace trevo::engine {
 namespace {
 
@@ -192,8 +195,9 @@ std::optional<double> ParseDecimal(const std::string& text) {
 }
 
 std::optional<Catalogue> ReadCatalogue(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Any line end will do, and a byte-order mark is no part of the first row.
+  TextReader in;
+  if (!in.Open(path)) {
     error = "projection catalogue " + path + " not found";
     return std::nullopt;
   }
@@ -204,7 +208,12 @@ std::optional<Catalogue> ReadCatalogue(const std::string& path, std::string& err
     error = path + " line " + std::to_string(number) + ": " + why;
     return std::nullopt;
   };
-  while (std::getline(in, line)) {
+  while (!in.AtEndOfStream()) {
+    line = in.ReadLine();
+    if (in.Failed()) {
+      error = path + ": " + in.Error();
+      return std::nullopt;
+    }
     ++number;
     const std::string text = TrimBlanks(line);
     if (text.empty() || text[0] == '#') continue;
@@ -249,6 +258,11 @@ std::optional<Catalogue> ReadCatalogue(const std::string& path, std::string& err
     if (datum == "NAD83") row.RowDatum = Datum::NAD83;
     else if (datum == "NAD27") row.RowDatum = Datum::NAD27;
     else return fail("datum must be NAD27 or NAD83, is \"" + datum + "\"");
+    // The program tells the datum of a code from its range alone.
+    if ((row.RowDatum == Datum::NAD27) != IsNad27(row.Code))
+      return fail("code " + std::to_string(row.Code) + " is a " +
+                  (IsNad27(row.Code) ? "NAD27 code (103..265) " : "NAD83 code (outside 103..265) ") +
+                  "but its datum is " + datum);
     row.Method = TrimBlanks(fields[3]);
     for (const auto& word : Words(fields[4])) {
       const auto eq = word.find('=');

@@ -371,7 +371,9 @@ class TrevoX final : public Engine {
       for (char c : joined)
         if (c != '-') t += c;
       std::size_t i = 0;
-      while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) county = county * 10 + (t[i++] - '0');
+      // Digits past the third make no county number (and must not overflow).
+      for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
+        if (i < 4) county = county * 10 + (t[i] - '0');
       if (i == 0 || i > 3) return kNoCounty;
       part = t.substr(i);
       if (part.size() > 1) return kNoCounty;
@@ -607,7 +609,8 @@ class TrevoX final : public Engine {
     if (src.Geographic) {
       const auto lat = AngleFromForm(sourceY, form);
       const auto lon = AngleFromForm(sourceX, form);
-      if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) return kNotANumber;
+      // Written so that a NaN fails too: a huge packed angle unpacks to one.
+      if (!lat || !lon || !(std::fabs(*lat) <= 90) || !(std::fabs(*lon) <= 180)) return kNotANumber;
       c.lp.phi = *lat * kDeg;
       c.lp.lam = -std::fabs(*lon) * kDeg;  // every longitude is west
     } else {
@@ -635,9 +638,10 @@ class TrevoX final : public Engine {
     }
 
     double convergence = 0;
+    double y = 0, x = 0;
     if (tgt.Geographic) {
-      targetY = PackDms(c.lp.phi / kDeg);
-      targetX = PackDms(c.lp.lam / kDeg);
+      y = PackDms(c.lp.phi / kDeg);
+      x = PackDms(c.lp.lam / kDeg);
     } else {
       const PJ_COORD lp = c;
       proj_errno_reset(tgt.Pj);
@@ -653,16 +657,21 @@ class TrevoX final : public Engine {
         convergence = f.meridian_convergence / kDeg;
       }
       const double unit = pair->TargetMeters ? 1.0 : kUsFoot;
-      targetX = xy.xy.x / unit;
-      targetY = xy.xy.y / unit;
+      x = xy.xy.x / unit;
+      y = xy.xy.y / unit;
     }
+    const double inMeters = pair->SourceMeters ? elevation : elevation * kUsFoot;
+    const double z = pair->TargetMeters ? inMeters : inMeters / kUsFoot;
+    // No infinity or NaN leaves the engine: 1e308 m is no number of feet.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return kNotANumber;
+    targetY = y;
+    targetX = x;
+    targetElevation = z;
     if (thetaWanted_) {
       theta = ThetaText(convergence);
     } else {
       theta.clear();
     }
-    const double inMeters = pair->SourceMeters ? elevation : elevation * kUsFoot;
-    targetElevation = pair->TargetMeters ? inMeters : inMeters / kUsFoot;
     return 0;
   }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
+#include "core/textfile.h"
 #include "engine/catalogue.h"
 
 namespace trevo::engine {
@@ -32,12 +32,13 @@ std::string CheckUserProject(const UserProject& p) {
 
 std::optional<UserProject> LoadUserProject(const std::string& path) {
   if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  // Any line end will do, and a byte-order mark is no part of the first line.
+  TextReader in;
+  if (!in.Open(path)) return std::nullopt;
   std::map<std::string, std::string> values;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (!in.AtEndOfStream()) {
+    const std::string line = in.ReadLine();
+    if (in.Failed()) return std::nullopt;
     if (line.empty() || line[0] == '#') continue;
     const auto eq = line.find('=');
     if (eq == std::string::npos) return std::nullopt;
@@ -76,36 +77,31 @@ bool SaveUserProject(const std::string& path, const UserProject& p, std::string&
   const fs::path target(path);
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const fs::path temp = target.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot write " + temp.string();
-      return false;
-    }
-    out << "# Trevo user-defined project (code 263, on NAD27). Angles in decimal degrees,\n"
-           "# west negative; false easting and northing in the project's units.\n";
-    out << "Name=" << p.Name << "\n"
-        << "Method=" << p.Method << "\n"
-        << "OriginLatitude=" << NumberText(p.OriginLatitude) << "\n"
-        << "CentralMeridian=" << NumberText(p.CentralMeridian) << "\n"
-        << "StandardParallel1=" << NumberText(p.StandardParallel1) << "\n"
-        << "StandardParallel2=" << NumberText(p.StandardParallel2) << "\n"
-        << "ScaleFactor=" << NumberText(p.ScaleFactor) << "\n"
-        << "FalseEasting=" << NumberText(p.FalseEasting) << "\n"
-        << "FalseNorthing=" << NumberText(p.FalseNorthing) << "\n"
-        << "Meters=" << (p.Meters ? "1" : "0") << "\n";
-    out.flush();
-    if (!out) {
-      error = "cannot write " + temp.string();
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    error = "cannot replace " + target.string() + ": " + ec.message();
-    fs::remove(temp, ec);
+  // Written under a name of its own and renamed whole: two programs saving at
+  // once each leave a complete project, and neither trips over the other's
+  // temporary file.
+  std::string text =
+      "# Trevo user-defined project (code 263, on NAD27). Angles in decimal degrees,\r\n"
+      "# west negative; false easting and northing in the project's units.\r\n";
+  auto line = [&](const char* key, const std::string& value) {
+    text += key;
+    text += '=';
+    text += value;
+    text += "\r\n";
+  };
+  line("Name", p.Name);
+  line("Method", p.Method);
+  line("OriginLatitude", NumberText(p.OriginLatitude));
+  line("CentralMeridian", NumberText(p.CentralMeridian));
+  line("StandardParallel1", NumberText(p.StandardParallel1));
+  line("StandardParallel2", NumberText(p.StandardParallel2));
+  line("ScaleFactor", NumberText(p.ScaleFactor));
+  line("FalseEasting", NumberText(p.FalseEasting));
+  line("FalseNorthing", NumberText(p.FalseNorthing));
+  line("Meters", p.Meters ? "1" : "0");
+  std::string why;
+  if (!WriteFileAtomically(target, text, &why)) {
+    error = "cannot write " + target.string() + ": " + why;
     return false;
   }
   return true;

@@ -21,6 +21,8 @@
 #include "gui/cp1252.h"
 #include "gui/frmtrevocomdel_view.h"
 #include "gui/frmtrevodefptno_view.h"
+#include "gui/frmtrevodelorme_view.h"
+#include "gui/frmtrevomaptech_view.h"
 #include "gui/frmtrevoinput_view.h"
 #include "gui/frmtrevooutput_view.h"
 #include "gui/frmtrevowaypointname_view.h"
@@ -30,6 +32,8 @@
 #include "gui/widgets.h"
 #include "ui/editor/frmTrevoComDel.h"
 #include "ui/frmtrevodefptno.h"
+#include "ui/frmtrevodelorme.h"
+#include "ui/frmtrevomaptech.h"
 #include "ui/frmtrevowaypointname.h"
 #include "ui/keyboard/frmTrevoInput.h"
 #include "ui/results/frmTrevoOutput.h"
@@ -279,6 +283,22 @@ void QtUi::ShowModal(ModalWindow window, WindowModel* model) {
     case ModalWindow::kPointNumbering:
       if (auto* m = dynamic_cast<frmTrevoDefPtNo*>(model)) {
         frmTrevoDefPtNoView view(*m, main_);
+        PlaceBeside(&view, main_);
+        view.exec();
+        return;
+      }
+      break;
+    case ModalWindow::kDeLormeOptions:
+      if (auto* m = dynamic_cast<frmTrevoDelorme*>(model)) {
+        frmTrevoDelormeView view(*m, main_);
+        PlaceBeside(&view, main_);
+        view.exec();
+        return;
+      }
+      break;
+    case ModalWindow::kMaptechOptions:
+      if (auto* m = dynamic_cast<frmTrevoMaptech*>(model)) {
+        frmTrevoMaptechView view(*m, main_);
         PlaceBeside(&view, main_);
         view.exec();
         return;

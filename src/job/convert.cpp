@@ -6,8 +6,11 @@
 #include <limits>
 
 #include "core/numbers.h"
+#include "core/stopsignal.h"
 #include "engine/angles.h"
 #include "engine/engine.h"
+#include "geodb/batchjobs.h"
+#include "geodb/csvsource.h"
 #include "ui/batchmode.h"
 
 namespace trevo {
@@ -44,7 +47,16 @@ void Nad83Datum(const AdjustmentYears& years, std::string& datum, std::string& s
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-
+// True when a side converts from NAD83 latitude and longitude: its code is 0
+// and so is the projection box the engine is handed.
+bool IsNad83LatLong(int code, const TextBox& box) {
+  std::string text = Trim(box.Text());
+  if (!text.empty() && (text.back() == 'M' || text.back() == 'm')) text.pop_back();
+  if (code != 0 || text.empty()) return false;
+  for (char c : text)
+    if (c != '0') return false;
+  return true;
+}
 
 }  // namespace
 
@@ -53,7 +65,13 @@ bool ReadsAsMinutesOrSecondsOf60(double value) {
 }
 
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
-    : state_(state), window_(window), ui_(ui), definitions_(definitions), editor_(definitions, ui),
+    : state_(state),
+      window_(window),
+      ui_(ui),
+      definitions_(definitions),
+      editor_(definitions, ui),
+      delorme_(state.Job),
+      maptech_(state.Job, ui),
       waypointName_(state.Job) {}
 
 void ConvertJob::cmdExecute_Click() {
@@ -131,17 +149,24 @@ void ConvertJob::Refuse(const std::string& text, const std::string& title, BoxSt
 
 bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
   JobSettings& job = state_.Job;
+  // The geodetic CSV source checks its choices before anything else.
+  if (window_.lstSourceFormat.ListIndex() == kSrcGeodeticCsv && !window_.PrepareCsvJob()) {
+    outcome_ = Outcome::kRefused;
+    return false;
+  }
   ReadSettingsFromWindow(adjustmentSuffix);
 
   if (state_.BatchMode > 0) definitions_.InstallBatchLists();
 
   const int src = job.SourceFormat;
   const int tgt = job.TargetFormat;
-  if (src == kSrcGeodeticsSpecial || src == kSrcRbtBatch || src == kSrcDwlBatch ||
-      src == kSrcGeodeticCsv) {
-    Refuse(std::string("The \"") + kSourceNames[src] +
-               "\" jobs are not part of this version of Trevo.",
-           "Not available", BoxStyle::kExclamation);
+  if (src == kSrcGeodeticsSpecial || src == kSrcRbtBatch || src == kSrcDwlBatch) {
+    // The database jobs run whole files at the finest rounding.
+    const int16_t accuracy = job.Accuracy;
+    job.Accuracy = 0;
+    RunDatabaseJob();
+    job.Accuracy = accuracy;
+    state_.ErrorMessage.clear();
     return false;
   }
   if (src == kSrcMaptech) {
@@ -238,6 +263,21 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
              kTgtTitle, BoxStyle::kExclamation);
       return false;
     }
+  }
+  // The mapping and GPS exchange files hold NAD83 latitudes and longitudes
+  // and nothing else; their datum line would lie about any other numbers.
+  if ((src == kSrcMaptech || src == kSrcWaypointsPlus) && !IsNad83LatLong(sp, window_.txtSourceProjection)) {
+    Refuse(std::string("The source format \"") + kSourceNames[src] +
+               "\" holds NAD83 latitudes and longitudes: choose the source projection 0 (Geographic NAD83).",
+           kSrcTitle, BoxStyle::kExclamation);
+    return false;
+  }
+  if ((tgt == kTgtDeLorme || tgt == kTgtMaptech || tgt == kTgtWaypointsPlus) &&
+      !IsNad83LatLong(tp, window_.txtTargetProjection)) {
+    Refuse(std::string("The target format \"") + kTargetNames[tgt] +
+               "\" holds NAD83 latitudes and longitudes: choose the target projection 0 (Geographic NAD83).",
+           kTgtTitle, BoxStyle::kExclamation);
+    return false;
   }
   if (!CheckFileConflicts(job.TargetFile)) return false;
   if (IsGeographic(tp)) {
@@ -374,6 +414,15 @@ bool ConvertJob::RunPreparationDialogs() {
   };
   if (job.SourceFormat == kSrcDelimited && !chooseLayout(DelimitedDefinitions::kModeInput)) return false;
   if (job.TargetFormat == kTgtDelimited && !chooseLayout(DelimitedDefinitions::kModeOutput)) return false;
+  // The symbol options of the mapping targets; a window that was never shown
+  // leaves the kept choice.
+  auto chooseSymbols = [&](ModalWindow window, auto& options) {
+    options.Form_Load();
+    ui_.ShowModal(window, &options);
+    return !options.Closed || options.Result == 0;
+  };
+  if (job.TargetFormat == kTgtDeLorme && !chooseSymbols(ModalWindow::kDeLormeOptions, delorme_)) return false;
+  if (job.TargetFormat == kTgtMaptech && !chooseSymbols(ModalWindow::kMaptechOptions, maptech_)) return false;
   // The waypoint NAME source; without a window the last choice holds.
   if (job.TargetFormat == kTgtTrimbleWaypoints) {
     waypointName_.Form_Load();
@@ -542,6 +591,11 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
       job.TargetFile += ".txt";
       window_.txtTargetFile.SetText(job.TargetFile);
     }
+    if (job.SourceFormat == kSrcGeodeticCsv) {
+      const GeodeticCsvSettings& csv = state_.GeodeticCsv;
+      if (csv.SheetCount > 0 && csv.CurrentSheet >= 1 && csv.CurrentSheet <= csv.SheetCount)
+        job.SourceFile = csv.SheetFiles[csv.CurrentSheet - 1u];
+    }
     // The source is opened first: a job that cannot read its source never
     // touches the target.
     if (job.SourceFormat != kSrcKeyboard && !OpenSource()) return CloseAll();
@@ -578,14 +632,100 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
   // 10. and 11.
   ui_.SetBusy(true);
   if (!fault_ && !PointLoop()) stopped_ = true;
+  // 12. The further sheets of a geodetic CSV job.
+  while (!fault_ && !stopped_ && NextGeodeticSheet()) {
+    if (!PointLoop()) stopped_ = true;
+  }
+  if (job.SourceFormat == kSrcGeodeticCsv && state_.BatchMode == 0 && !fault_) {
+    const std::string summary = GeodeticCsvSummary(state_.Formats);
+    if (!summary.empty()) ui_.MessageBox(summary, "Geodetic CSV Source", BoxStyle::kInformation);
+  }
   EndJob();
+}
+
+bool ConvertJob::NextGeodeticSheet() {
+  JobSettings& job = state_.Job;
+  GeodeticCsvSettings& csv = state_.GeodeticCsv;
+  if (job.SourceFormat != kSrcGeodeticCsv || csv.CurrentSheet >= csv.SheetCount) return false;
+  source_.Close();
+  ++csv.CurrentSheet;
+  job.SourceFile = csv.SheetFiles[csv.CurrentSheet - 1u];
+  // The sheets read so far stay in the target's points.
+  if (!source_.Open(job.SourceFile)) {
+    StopWithFault("The source file " + Quoted(job.SourceFile) + " cannot be opened: " + source_.Error() + ".",
+                  "Source File", true);
+    return false;
+  }
+  if (reader_) {
+    const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough(), state_);
+    if (fault) {
+      StopWithFault(fault->Text, fault->Title, true);
+      return false;
+    }
+    if (source_.Failed()) {
+      SourceReadFault();
+      return false;
+    }
+  }
+  if (writer_ && target_.IsOpen() && !writer_->WriteOpening(Out(), state_)) {
+    StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
+                  "Target File", false);
+    return false;
+  }
+  return true;
+}
+
+void ConvertJob::RunDatabaseJob() {
+  JobSettings& job = state_.Job;
+  const int src = job.SourceFormat;
+  const DumpJob which = src == kSrcGeodeticsSpecial ? DumpJob::kGeodeticsSpecial
+                        : src == kSrcRbtBatch       ? DumpJob::kRbt
+                                                    : DumpJob::kDwl;
+  const int wanted = src == kSrcGeodeticsSpecial ? kTgtGeodeticsSpecial
+                     : src == kSrcRbtBatch       ? kTgtRbtBatch
+                                                 : kTgtDwlBatch;
+  if (job.TargetFormat != wanted) {
+    Refuse(std::string("The target format must be ") +
+               (src == kSrcGeodeticsSpecial ? "Geodetics Special"
+                : src == kSrcRbtBatch       ? "RBT Database Dump"
+                                            : "DWL Database Dump"),
+           "Invalid target", BoxStyle::kExclamation);
+    return;
+  }
+  if (!state_.Engine) {
+    Refuse("The TrevoX Object could not be loaded.", "Missing Component", BoxStyle::kOkOnly);
+    return;
+  }
+  // Geodetics Special writes meters when the target projection box says so.
+  if (src == kSrcGeodeticsSpecial)
+    job.TargetUnitsLetter = window_.txtTargetProjection.Text().find_first_of("Mm") != std::string::npos ? "M" : "";
+  ui_.SetBusy(true);
+  const DumpJobResult result =
+      RunDumpJob(which, *state_.Engine, job.SourceFile, job.TargetFile, job.TargetUnitsLetter, job.Accuracy);
+  ui_.SetBusy(false);
+  switch (result.What) {
+    case DumpJobResult::Kind::kSourceFault:
+    case DumpJobResult::Kind::kNoData:
+      FileFault(result.Error, "Source File");
+      return;
+    case DumpJobResult::Kind::kTargetFault:
+      FileFault(result.Error, "Target File");
+      return;
+    case DumpJobResult::Kind::kWritten:
+      break;
+  }
+  outcome_ = Outcome::kCompleted;
+  if (state_.BatchMode != 0) return;
+  const std::string summary = DumpJobSummary(result);
+  if (!summary.empty()) ui_.MessageBox(summary, "Lines Not Converted", BoxStyle::kExclamation);
+  ui_.MessageBox(DumpJobFinishedText(which), "Finished", BoxStyle::kInformation);
 }
 
 bool ConvertJob::PointLoop() {
   if (CanRunInBlocks()) return BlockLoop() && !stopped_;
   state_.Engine->SetThetaWanted(true);
   while (OnePass() == Pass::kGoOn) {
-    if (ui_.JobCancelled()) return false;
+    if (ui_.JobCancelled() || StopSignalled()) return false;
   }
   return !stopped_;
 }

@@ -18,6 +18,8 @@
 #include "output/report.h"
 #include "ui/editor/frmTrevoComDel.h"
 #include "ui/frmtrevo.h"
+#include "ui/frmtrevodelorme.h"
+#include "ui/frmtrevomaptech.h"
 #include "ui/frmtrevowaypointname.h"
 #include "ui/keyboard/frmTrevoInput.h"
 #include "ui/results/frmTrevoOutput.h"
@@ -67,6 +69,12 @@ class ConvertJob {
 
   // The run of a validated job.
   void RunJob(const std::string& adjustmentSuffix);
+  // The whole-file jobs of the database sources 8, 9 and 10.
+  void RunDatabaseJob();
+  // The next map sheet of a geodetic CSV job, opened with its header read and
+  // the target's opening lines written; false when there is none (or it
+  // cannot be read).
+  bool NextGeodeticSheet();
   bool ResolveUserProjects();
   bool RunPreparationDialogs();
   bool OpenTarget(const std::string& adjustmentSuffix);
@@ -114,6 +122,8 @@ class ConvertJob {
   frmTrevoInput entry_;
   frmTrevoOutput results_;
   frmTrevoComDel editor_;
+  frmTrevoDelorme delorme_;
+  frmTrevoMaptech maptech_;
   frmTrevoWaypointName waypointName_;
 
   // One job's values.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/numbers.h"
+#include "core/stopsignal.h"
 #include "core/workers.h"
 #include "engine/engine.h"
 #include "formats/delimited/delimited.h"
@@ -34,16 +35,18 @@ struct BlockRecord {
   bool Convert = false;  // the record goes to the engine
   int16_t Result = 0;
   double SourceY = 0, SourceX = 0;  // before conversion, for the lat/long hint
-  std::string Output;
+  std::string Output;  // the target line with its CR LF
 };
 
 }  // namespace
 
 bool ConvertJob::CanRunInBlocks() const {
   const JobSettings& job = state_.Job;
-  const bool delimitedSource =
-      job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcMaptech || job.SourceFormat == kSrcWaypointsPlus;
-  const bool delimitedTarget = job.TargetFormat == kTgtDelimited || job.TargetFormat == kTgtWaypointsPlus;
+  // Waypoints+ files go point by point: their reader passes by the datum
+  // line without a word and their writer cleans names and numbers of commas
+  // and quotes (formats/exchange/waypoints.h), which this loop does not.
+  const bool delimitedSource = job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcMaptech;
+  const bool delimitedTarget = job.TargetFormat == kTgtDelimited;
   return delimitedSource && delimitedTarget && state_.Engine && ThreadCount() > 1;
 }
 
@@ -148,7 +151,10 @@ bool ConvertJob::BlockLoop() {
         PointRecord& p = r.Point;
         r.Result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX,
                                     p.Elevation, t.Target, p.ThetaAngle, t.Form);
-        if (r.Result <= 0) r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
+        if (r.Result <= 0) {
+          r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
+          r.Output += "\r\n";
+        }
       }
     });
 
@@ -170,8 +176,7 @@ bool ConvertJob::BlockLoop() {
         PointNotWritten(r.LineNumber, state_.Scratch, /*askUser=*/true);
       } else {
         state_.ConvResult = r.Result;
-        state_.OutputLine = r.Output;
-        if (!Out().WriteLine(r.Output)) {
+        if (!Out().Write(r.Output)) {
           StopWithFault("The target file \"" + job.TargetFile + "\" cannot be written: " + Out().Error() + ".",
                         "Target File", false);
           return true;
@@ -189,7 +194,7 @@ bool ConvertJob::BlockLoop() {
           }
         }
       }
-      if (stopped_ || ui_.JobCancelled()) return false;
+      if (stopped_ || ui_.JobCancelled() || StopSignalled()) return false;
     }
     ui_.JobProgress(converted_);
     if (readFault) {

@@ -3,18 +3,21 @@
 #include <iterator>
 
 #include "formats/delimited/delimited.h"
+#include "formats/exchange/delorme.h"
+#include "formats/exchange/maptech.h"
+#include "formats/exchange/waypoints.h"
 #include "formats/survey/bluebook.h"
 #include "formats/survey/geodimeter.h"
 #include "formats/survey/geopak.h"
 #include "formats/survey/sdms.h"
 #include "formats/survey/trimble.h"
 #include "formats/survey/ucc80.h"
+#include "geodb/csvsource.h"
 
 namespace trevo {
 namespace {
 
-// Delimited files, and the Maptech and Waypoints+ files read with a built-in
-// list of fields.
+// Delimited files.
 class DelimitedReader : public SourceReader {
  public:
   explicit DelimitedReader(DelimitedDefinitions& definitions) : definitions_(definitions) {}
@@ -46,18 +49,8 @@ class DelimitedWriter : public TargetWriter {
                                           DelimitedWriteSettingsOf(state), state.OutputLine));
   }
 
- protected:
+ private:
   DelimitedDefinitions& definitions_;
-};
-
-// Waypoints+: the datum line, then the points in the built-in layout.
-class WaypointsWriter : public DelimitedWriter {
- public:
-  using DelimitedWriter::DelimitedWriter;
-  bool WriteOpening(TextWriter& target, AppState&) override {
-    definitions_.InstallWaypointsTarget();
-    return target.WriteLine("Datum,North America 1983,GRS 80,0,-1.6E-7,0,0,0");
-  }
 };
 
 template <class T, auto... Args>
@@ -72,6 +65,9 @@ std::unique_ptr<TargetWriter> NewFormatWriter(DelimitedDefinitions&) {
 template <class T>
 std::unique_ptr<SourceReader> NewReader(DelimitedDefinitions& d) {
   return std::make_unique<T>(d);
+}
+std::unique_ptr<SourceReader> NewGeodeticCsvReader(DelimitedDefinitions&) {
+  return std::make_unique<GeodeticCsvReader>();
 }
 template <class T>
 std::unique_ptr<TargetWriter> NewWriter(DelimitedDefinitions& d) {
@@ -95,9 +91,9 @@ const ReaderFactory kReaders[] = {
     /* 8 Geodetics Special (whole-file job) */ nullptr,
     /* 9 RBT batch (whole-file job) */ nullptr,
     /* 10 DWL batch (whole-file job) */ nullptr,
-    /* 11 Maptech */ NewReader<DelimitedReader>,
-    /* 12 Waypoints+ */ NewReader<DelimitedReader>,
-    /* 13 geodetic database CSV */ nullptr,
+    /* 11 Maptech */ NewReader<MaptechReader>,
+    /* 12 Waypoints+ */ NewReader<WaypointsReader>,
+    /* 13 geodetic database CSV */ NewGeodeticCsvReader,
 };
 
 // One row per target format index; nullptr where this build has no writer
@@ -109,13 +105,13 @@ const WriterFactory kWriters[] = {
     /* 3 Blue Book */ NewFormatWriter<GpxWriter>,
     /* 4 SDMS */ NewFormatWriter<SdmsWriter>,
     /* 5 Trimble waypoints */ NewFormatWriter<TrimbleWaypointWriter>,
-    /* 6 DeLorme */ nullptr,
+    /* 6 DeLorme */ NewFormatWriter<DelormeWriter>,
     /* 7 Geodimeter control */ NewFormatWriter<GeodimeterControlWriter>,
     /* 8 Geodimeter alignment */ NewFormatWriter<GeodimeterAlignmentWriter>,
     /* 9 Geodetics Special (whole-file job) */ nullptr,
     /* 10 RBT batch (whole-file job) */ nullptr,
     /* 11 DWL batch (whole-file job) */ nullptr,
-    /* 12 Maptech */ nullptr,
+    /* 12 Maptech */ NewFormatWriter<MaptechWriter>,
     /* 13 Waypoints+ */ NewWriter<WaypointsWriter>,
     /* 14 Geopak XY */ NewFormatWriter<GeopakWriter, true>,
     /* 15 Geopak NE */ NewFormatWriter<GeopakWriter, false>,

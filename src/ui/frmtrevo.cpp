@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/mapsheets.h"
+#include "geodb/csvsource.h"
 #include "core/numbers.h"
 #include "engine/engine.h"
 #include "ui/frmtrevodefptno.h"
@@ -115,8 +116,8 @@ void frmTrevo::SetUpControls() {
   lstHorizontal.ToolTip = "Select the horizontal data set to process.";
   lstCsvZone.Caption = "County Zone";
   lstCsvZone.ToolTip = "Select the county zone to process.";
-  lstCsvVertical.Caption = "Vettical";
-  lstCsvVertical.ToolTip = "Select the vetrical data set to process.";
+  lstCsvVertical.Caption = "Vertical";
+  lstCsvVertical.ToolTip = "Select the vertical data set to process.";
   lblCsvSource.Caption = "Projection = 0    (Latitude and Longitude : NAD83)";
 
   frameTgtMapPrj.Caption = " Target Map Projection ";
@@ -198,6 +199,9 @@ void frmTrevo::SetUpControls() {
 void frmTrevo::WireRules() {
   lstSourceFormat.OnClick = [this] { lstSourceFormat_Click(); };
   lstTargetFormat.OnClick = [this] { lstTargetFormat_Click(); };
+  lstHorizontal.OnClick = [this] { lstHorizontal_Click(); };
+  lstCsvZone.OnClick = [this] { lstCsvZone_Click(); };
+  lstCsvVertical.OnClick = [this] { lstCsvVertical_Click(); };
   txtSourceProjection.OnChange = [this] { ProjectionChanged(true); };
   txtTargetProjection.OnChange = [this] { ProjectionChanged(false); };
   txtSourceName.OnClick = [this] { ChooseProjection(true); };
@@ -281,6 +285,128 @@ void frmTrevo::SourceFailed() {
   cmdExecute.Enabled = false;
 }
 
+// The geodetic CSV selection of a chosen sheet: its sibling sheets, the
+// field that shows how many, the scan. False when the user cancelled (the
+// source list is then back on the keyboard).
+bool frmTrevo::SelectGeodeticCsv() {
+  const int sheets = GeodeticCsv.FindMapSheets ? GeodeticCsv.FindMapSheets() : FindMapSheets();
+  if (sheets <= 0) {
+    lstSourceFormat.SetListIndex(kSrcKeyboard);
+    return false;
+  }
+  if (sheets > 1) {
+    txCsvtSrcFile.SetText(txtSourceFile.Text() + "  (+" + PlainInteger(sheets - 1) + " more)");
+  } else {
+    txCsvtSrcFile.SetText(txtSourceFile.Text());
+  }
+  ClearAdjustment();
+  if (GeodeticCsv.ScanGeodeticCsv) {
+    GeodeticCsv.ScanGeodeticCsv();
+  } else {
+    ScanGeodeticCsv();
+  }
+  return true;
+}
+
+int frmTrevo::FindMapSheets() {
+  return trevo::FindMapSheets(state_.FileSystem, txtSourceFile.Text(), state_.GeodeticCsv,
+                              [this](const std::string& text, const std::string& title) {
+                                switch (ui_.MessageBox(text, title, BoxStyle::kYesNoCancel)) {
+                                  case BoxAnswer::kYes: return SheetAnswer::kYes;
+                                  case BoxAnswer::kNo: return SheetAnswer::kNo;
+                                  default: return SheetAnswer::kCancel;
+                                }
+                              });
+}
+
+void frmTrevo::ScanGeodeticCsv() {
+  const GeodeticScan scan = trevo::ScanGeodeticCsv(state_.GeodeticCsv);
+  CsvScanProblems = scan.Problems;
+  for (auto [list, items] : {std::pair{&lstHorizontal, &scan.Horizontal}, std::pair{&lstCsvZone, &scan.Zones},
+                             std::pair{&lstCsvVertical, &scan.Vertical}}) {
+    list->SetListIndex(-1);
+    list->Items = *items;
+  }
+  if (lstCsvZone.ListCount() == 1) lstCsvZone.SetListIndex(0);
+  if (lstCsvVertical.ListCount() > 0) lstCsvVertical.SetListIndex(0);
+  if (!scan.Problems.empty()) {
+    std::string text = "These map sheets could not be read:";
+    for (const std::string& p : scan.Problems) text += "\r\n" + p;
+    ui_.MessageBox(text, "CSV Input Error", BoxStyle::kExclamation);
+  }
+}
+
+void frmTrevo::lstHorizontal_Click() {
+  if (lstHorizontal.ListIndex() < 0) return;
+  JobSettings& job = state_.Job;
+  GeodeticCsvSettings& csv = state_.GeodeticCsv;
+  const std::string item = lstHorizontal.Text();
+  job.SourceProjection = 0;
+  std::string datum = "83";
+  if (item == "NAD83(2011) ADJ.") {
+    csv.HorizontalSet = 1;
+    SelectAdjustmentYear(2011);
+  } else if (item == "NAD83(2007) ADJ.") {
+    csv.HorizontalSet = 3;
+    SelectAdjustmentYear(2007);
+  } else if (item == "NAD83(1996) ADJ.") {
+    csv.HorizontalSet = 5;
+    SelectAdjustmentYear(1996);
+  } else if (item == "NAD83(1986) ADJ.") {
+    csv.HorizontalSet = 7;
+    SelectAdjustmentYear(1986);
+  } else if (item == "Reference Coords.") {
+    csv.HorizontalSet = 11;
+    ClearAdjustment();
+  } else if (item == "NAD27") {
+    csv.HorizontalSet = 9;
+    job.SourceProjection = 103;
+    datum = "27";
+    ClearAdjustment();
+  }
+  lblCsvSource.Caption = "Projection = " + PlainInteger(job.SourceProjection) +
+                         "    (Latitude and Longitude : NAD" + datum + ")";
+}
+
+void frmTrevo::lstCsvZone_Click() {
+  if (lstCsvZone.ListIndex() < 0) return;
+  GeodeticCsvSettings& csv = state_.GeodeticCsv;
+  const std::string item = lstCsvZone.Text();
+  csv.ZoneSuffix = item == "North"         ? " - North"
+                   : item == "Central"     ? " - Central"
+                   : item == "South"       ? " - South"
+                   : item == "North Shore" ? " - Lake (North Shore)"
+                                           : "";
+  csv.ZoneFilter = csv.CountyName + csv.ZoneSuffix;
+}
+
+void frmTrevo::lstCsvVertical_Click() {
+  const std::string item = lstCsvVertical.Text();
+  if (item == "NAVD88") state_.GeodeticCsv.VerticalSet = 13;
+  if (item == "NGVD29") state_.GeodeticCsv.VerticalSet = 14;
+}
+
+bool frmTrevo::PrepareCsvJob() {
+  GeodeticCsvSettings& csv = state_.GeodeticCsv;
+  JobSettings& job = state_.Job;
+  if (csv.HorizontalSet == 0) {
+    ui_.MessageBox("You must select a horizontal reference option.", "CSV Input Error", BoxStyle::kExclamation);
+    FocusedControl = "lstHorizontal";
+    return false;
+  }
+  if (lstCsvZone.ListCount() > 0 && lstCsvZone.ListIndex() < 0) {
+    ui_.MessageBox("You must select a county zone.", "CSV Input Error", BoxStyle::kExclamation);
+    FocusedControl = "lstCsvZone";
+    return false;
+  }
+  btnSourceEnglish.SetValue(true);
+  btnDMS.SetValue(true);
+  txtSourceProjection.SetText(PlainInteger(job.SourceProjection));
+  csv.CurrentSheet = 1;
+  job.ZoneFilterOn = (job.TargetProjection >= 5 && job.TargetProjection <= 102) || job.TargetProjection > 263;
+  return true;
+}
+
 void frmTrevo::lstSourceFormat_Click() {
   const int item = lstSourceFormat.ListIndex();
   JobSettings& job = state_.Job;
@@ -291,19 +417,8 @@ void frmTrevo::lstSourceFormat_Click() {
     txtSourceFile.Visible = false;
     frameSrcCsvPrj.Visible = true;
     txCsvtSrcFile.Visible = true;
-    if (!state_.FileSystem.FileExists(txtSourceFile.Text())) return;
-    const int sheets = GeodeticCsv.FindMapSheets ? GeodeticCsv.FindMapSheets() : 1;
-    if (sheets <= 0) {
-      lstSourceFormat.SetListIndex(kSrcKeyboard);
-      return;
-    }
-    if (sheets > 1) {
-      txCsvtSrcFile.SetText(txtSourceFile.Text() + "  (+" + PlainInteger(sheets - 1) + " more)");
-    } else {
-      txCsvtSrcFile.SetText(txtSourceFile.Text());
-    }
-    ClearAdjustment();
-    if (GeodeticCsv.ScanGeodeticCsv) GeodeticCsv.ScanGeodeticCsv();
+    // The sheets are looked for once the file name is settled (step 4), so
+    // that a file picked in the open dialog is the one scanned.
   } else {
     ShowMapProjectionLayout();
   }
@@ -328,6 +443,8 @@ void frmTrevo::lstSourceFormat_Click() {
     SourceFailed();
     return;
   }
+  if (item == kSrcGeodeticCsv && state_.FileSystem.FileExists(txtSourceFile.Text()) && !SelectGeodeticCsv())
+    return;
 
   // 5. Partners.
   switch (item) {

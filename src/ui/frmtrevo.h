@@ -16,9 +16,9 @@
 
 namespace trevo {
 
-// What the geodetic database CSV source supplies to the window when source
-// item 13 is chosen. Its module fills these in; until then the chosen file is
-// taken alone and no scan is made.
+// The geodetic database CSV selection run when source item 13 is chosen. Unset
+// hooks run the window's own (frmTrevo::FindMapSheets, ScanGeodeticCsv); tests
+// may replace them.
 struct GeodeticCsvHooks {
   // The number of sheet files to read, 0 to 7; 0 means the user cancelled.
   std::function<int()> FindMapSheets;
@@ -112,6 +112,17 @@ class frmTrevo : public WindowModel {
   bool ShowTargetProjection();
   void EnterBatchJobMode();
   void LeaveBatchJobMode();
+  // The geodetic CSV source: the sheets of the file named in txtSourceFile
+  // (asking the user when there are several; 0 when cancelled), and the scan
+  // of those sheets that refills the CSV frame's lists.
+  int FindMapSheets();
+  void ScanGeodeticCsv();
+  // The Convert-time preparation of a CSV job: false (after its box) when a
+  // choice is missing.
+  bool PrepareCsvJob();
+  // What the last scan could not read (sheets that would not open).
+  std::vector<std::string> CsvScanProblems;
+
   // Reads the projection tag of the file named in txtSourceFile. False when
   // the file cannot be opened or holds no line that is not blank.
   bool ReadProjectionTag();
@@ -140,6 +151,9 @@ class frmTrevo : public WindowModel {
   void cmdExecute_Click();
   void cmdSetDefPN_Click();
   void cmdChngRept_Click();
+  void lstHorizontal_Click();
+  void lstCsvZone_Click();
+  void lstCsvVertical_Click();
 
   AppState& State() { return state_; }
   Ui& UserInterface() { return ui_; }
@@ -157,6 +171,7 @@ class frmTrevo : public WindowModel {
   void PrintClicked();
   void ShowMapProjectionLayout();
   void SourceFailed();
+  bool SelectGeodeticCsv();
   enum class FileStep { kKept, kChosen, kCancelled };
   FileStep TakeFileName(bool source, bool noFile);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The user interface of a run without a display: every message box is written
-// to standard error as "Title: text" (the text's line breaks kept), every
+// to standard error as "Title: text" (the text's line breaks kept, anything
+// else unprintable shown escaped, see TerminalText), every
 // dialog answers cancel, and no window is shown.
 
 #include <functional>
@@ -9,6 +10,14 @@
 #include "ui/ui.h"
 
 namespace trevo {
+
+// A text for a terminal, whatever bytes it holds (names read from files may
+// hold anything): CR LF, CR and LF become LF, a tab stays, every other control
+// character is shown as \xHH (a NUL too, and nothing after it is lost). A line
+// longer than maxLine bytes is cut with "...", and after maxLines lines the
+// rest is only counted.
+std::string TerminalText(const std::string& text, std::size_t maxLine = 500,
+                         std::size_t maxLines = 200);
 
 class HeadlessUi : public Ui {
  public:

@@ -27,14 +27,19 @@ TEST(BuildCommandLine, PutsWordsWithBlanksBackBetweenQuotes) {
       {{"-Rmy report.rpt"}, "-R\"my report.rpt\""},
       {{"-rJob 1.rpt", "-Q"}, "-r\"Job 1.rpt\" -Q"},
       {{" padded "}, "\" padded \""},
+      {{"a \"b\".csv", "x\"y.csv", "-R\"r 1\".rpt"}, "\"a \"\"b\"\".csv\" \"x\"\"y.csv\" -R\"\"\"r 1\"\".rpt\""},
   };
   for (const WordsCase& c : cases) EXPECT_EQ(BuildCommandLine(c.args), c.line);
 }
 
-TEST(AsksForHelp, AnywhereInEitherCase) {
+TEST(AsksForHelp, OnlyAsAWordOfItsOwnInEitherCase) {
   EXPECT_TRUE(AsksForHelp("-h"));
   EXPECT_TRUE(AsksForHelp("in.csv -SF2 -H"));
-  EXPECT_TRUE(AsksForHelp("\"/data/old-Help/in.csv\" out.csv -Q"));
+  EXPECT_TRUE(AsksForHelp("-h in.csv"));
+  EXPECT_FALSE(AsksForHelp("\"/data/old-Help/in.csv\" out.csv -Q"));
+  EXPECT_FALSE(AsksForHelp("site-harbor/in.csv out-h.csv -SF2 -Q"));
+  EXPECT_FALSE(AsksForHelp("-R\"a -h b.rpt\" -Rx-h.rpt"));
+  EXPECT_FALSE(AsksForHelp(BuildCommandLine({"a \"q\" -h b.csv"})));
   EXPECT_FALSE(AsksForHelp("in.csv out.csv -SF2 -Q"));
 }
 
@@ -115,6 +120,16 @@ TEST_F(CommandLine, QuotedNameWithBlanksStaysOneName) {
   EXPECT_EQ(state.Job.TargetFile, (dir / "out file.csv").string());
 }
 
+TEST_F(CommandLine, NamesWithQuotesAndBlanksStayOneName) {
+  WriteBytes(dir / "the \"old\" points.csv", "1,2,3\r\n");
+  EXPECT_FALSE(Run({"@the \"old\" points.csv", "@a\"b.csv", "-R@r \"1\".rpt", "-SF2", "-TF2",
+                    "-SP1", "-TP2", "-SUE", "-TUE", "-B"}))
+      << state.ErrorMessage;
+  EXPECT_EQ(state.Job.SourceFile, (dir / "the \"old\" points.csv").string());
+  EXPECT_EQ(state.Job.TargetFile, (dir / "a\"b.csv").string());
+  EXPECT_EQ(state.Job.ReportFile, "@r \"1\".rpt");
+}
+
 TEST_F(CommandLine, UnclosedQuoteTakesTheRestAsTheName) {
   state.CommandLine = "\"" + In() + " -SF2";
   ParseCommandLine(state, *window);
@@ -185,7 +200,8 @@ TEST_F(CommandLine, BatchOptionsSwitchPrintingOff) {
 }
 
 TEST_F(CommandLine, FormatBeforeTheFileNamesOpensTheDialog) {
-  Run({"-SF2", "@in.csv", "@out.csv", "-Q"});
+  EXPECT_TRUE(Run({"-SF2", "@in.csv", "@out.csv", "-TF2", "-SP1", "-TP2", "-SUE", "-TUE", "-Q"}));
+  EXPECT_EQ(state.ErrorMessage, "The File Names Must Come Before -SF and -TF.");
   EXPECT_EQ(ui.OpenRequests.size(), 1u);
   // The cancelled dialog left no item, though the setting holds the number.
   EXPECT_EQ(window->lstSourceFormat.ListIndex(), -1);

@@ -175,7 +175,7 @@ TEST_F(Startup, OutdatedEngineEndsTheProgram) {
 
 TEST_F(Startup, HelpPrintsTheCommandLineTopicAndEnds) {
   for (std::vector<std::string> args :
-       {std::vector<std::string>{"-h"}, {"in.csv", "-SF2", "-H"}, {"/data/x-Help/in.csv"}}) {
+       {std::vector<std::string>{"-h"}, {"in.csv", "-SF2", "-H"}, {"-H", "/data/x-Help/in.csv"}}) {
     out.clear();
     const StartupResult r = Start(args);
     EXPECT_FALSE(r.Interactive);
@@ -185,6 +185,17 @@ TEST_F(Startup, HelpPrintsTheCommandLineTopicAndEnds) {
   EXPECT_EQ(enginesMade, 0);
   EXPECT_EQ(converts, 0);
   EXPECT_NE(CommandLineHelpText().find("Exit status"), std::string::npos);
+}
+
+TEST_F(Startup, HelpLettersInsideAFileNameAreThatName) {
+  std::filesystem::create_directories(dir / "site-harbor");
+  WriteBytes(dir / "site-harbor" / "in.csv", "1,2,3\r\n");
+  const StartupResult r = Start({"@site-harbor/in.csv", "@out-h.csv", "-SF2", "-TF2", "-SP1", "-TP4",
+                                 "-SUE", "-TUM", "-Q"});
+  EXPECT_EQ(r.ExitStatus, kExitNormal);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(converts, 1);
+  EXPECT_EQ(converted.SourceFile, (dir / "site-harbor" / "in.csv").string());
 }
 
 TEST_F(Startup, QuietRunReachesConvertWithTheCommandLineSettings) {

@@ -210,5 +210,37 @@ TEST(Catalogue, EngineCannotStartWithoutItsCatalogueOrUnderAnotherName) {
   EXPECT_TRUE(CreateEngine("TrevoX.Trvo", EngineSettings{CataloguePath(), "", ""}, &error));
 }
 
+TEST(Catalogue, RowWhoseDatumIsNotThatOfItsCodeRangeIsRefused) {
+  TempDir dir;
+  const auto path = dir / "datum.txt";
+  std::string error;
+  WriteBytes(path, "0 | G | NAD83 | longlat | tag=GEO | deg\n"
+                   "103 | G27 | NAD83 | longlat | tag=GEO | deg\n");
+  EXPECT_FALSE(CreateEngine("TrevoX.Trvo", EngineSettings{path.string(), "", ""}, &error));
+  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  EXPECT_NE(error.find("NAD27 code"), std::string::npos) << error;
+  WriteBytes(path, "0 | G | NAD27 | longlat | tag=GEO | deg\n");
+  EXPECT_FALSE(CreateEngine("TrevoX.Trvo", EngineSettings{path.string(), "", ""}, &error));
+  EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+}
+
+TEST(Catalogue, ReadsWithAnyLineEndAndAByteOrderMark) {
+  std::ifstream in(CataloguePath(), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string lf, cr;
+  for (char c : text) {
+    if (c == '\r') continue;
+    lf += c;
+    cr += c == '\n' ? '\r' : c;
+  }
+  TempDir dir;
+  for (const std::string& bytes : {"\xEF\xBB\xBF" + lf, "\xEF\xBB\xBF" + cr, lf}) {
+    WriteBytes(dir / "cat.txt", bytes);
+    std::string error;
+    EXPECT_TRUE(CreateEngine("TrevoX.Trvo", EngineSettings{(dir / "cat.txt").string(), "", ""}, &error))
+        << error;
+  }
+}
+
 }  // namespace
 }  // namespace trevo::test

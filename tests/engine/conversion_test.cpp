@@ -254,12 +254,12 @@ TEST(ObliqueMercator, SnydersWorkedExample) {
   // gives u = 4,655,443.69 m, v = 1,586,767.31 m. The fixture catalogue holds
   // that projection as an ordinary row (no_rot no_uoff give u, v).
   auto e = MakeEngine("", GridPath(), FixturePath("engine/snyder_catalogue.txt").string());
-  const Result r = Vert(*e, 0, 40.8, 74.0, "103", "24M");
+  const Result r = Vert(*e, 0, 40.8, 74.0, "103", "127M");
   ASSERT_EQ(r.Status, 0);
   // Snyder carries 7-8 significant digits through the hand computation.
   EXPECT_NEAR(r.X, 4655443.69, 0.02);
   EXPECT_NEAR(r.Y, 1586767.31, 0.02);
-  const Result back = Vert(*e, 0, 1586767.31, 4655443.69, "24M", "103");
+  const Result back = Vert(*e, 0, 1586767.31, 4655443.69, "127M", "103");
   ASSERT_EQ(back.Status, 0);
   EXPECT_LT(GroundDistance(engine::UnpackDms(back.Y), engine::UnpackDms(back.X), 40.8, -74.0), 0.02);
 }

@@ -51,6 +51,15 @@ TEST(Errors, NotANumberIsError9) {
   EXPECT_EQ(Vert(*e, 0, 476000, 930000, "0", "2", "S").Status, 9);  // 60 minutes
   EXPECT_EQ(Vert(*e, 0, 4760.5, 9300, "0", "2", "M").Status, 9);
   EXPECT_EQ(Vert(*e, 0, 1e300, 1e300, "2", "0").Status, 9);
+  // A packed angle too large to unpack, and an elevation that overflows as feet.
+  for (const char* form : {"S", "M"}) {
+    EXPECT_EQ(Vert(*e, 0, 2e300, 930000, "0", "2", form).Status, 9) << form;
+    EXPECT_EQ(Vert(*e, 0, 463000, -2e300, "0", "2", form).Status, 9) << form;
+  }
+  const Result tall = Vert(*e, 0, 46.5, -94.3, "0M", "2", "D", 1e308);
+  EXPECT_EQ(tall.Status, 9);
+  EXPECT_TRUE(std::isfinite(tall.Elevation));
+  EXPECT_EQ(Vert(*e, 0, 46.5, -94.3, "0M", "2M", "D", 1e308).Status, 0);
   int16_t code = 9;
   EXPECT_NE(e->ErrorText(code).find("Number"), std::string::npos);
 }

@@ -4,6 +4,10 @@
 #include <GeographicLib/TransverseMercator.hpp>
 
 #include <filesystem>
+#include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/userstore.h"
 #include "engine_support.h"
@@ -148,6 +152,57 @@ TEST(UserProject, BrokenStoreCountsAsNoneSelected) {
   bad.Name = "a~b";
   EXPECT_FALSE(engine::SaveUserProject((dir / "user.txt").string(), bad, error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST(UserProject, TwoProgramsSavingAtOnceLeaveOneWholeProject) {
+  TempDir dir;
+  const auto file = (dir / "user.txt").string();
+  UserProject a = Project(false), b = Project(true);
+  a.Name = "Site A";
+  b.Name = "Site B";
+  // Two processes, as two running programs would be.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  std::string error;
+  bool ok = true;
+  for (int i = 0; i < 200; ++i) ok = engine::SaveUserProject(file, child == 0 ? a : b, error) && ok;
+  if (child == 0) _exit(ok ? 0 : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(ok) << error;
+  EXPECT_EQ(status, 0);
+  const auto back = engine::LoadUserProject(file);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->Name == "Site A" || back->Name == "Site B");
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+}
+
+TEST(UserProject, StoreReadsWithAnyLineEndAndAByteOrderMark) {
+  TempDir dir;
+  const auto file = (dir / "user.txt").string();
+  std::string error;
+  ASSERT_TRUE(engine::SaveUserProject(file, Project(true), error)) << error;
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Meters=1\r\n"), std::string::npos);
+  std::string lf, cr;
+  for (char c : text) {
+    if (c == '\r') continue;
+    lf += c;
+    cr += c == '\n' ? '\r' : c;
+  }
+  for (const std::string& bytes : {"\xEF\xBB\xBF" + text, lf, "\xEF\xBB\xBF" + cr}) {
+    WriteBytes(file, bytes);
+    const auto back = engine::LoadUserProject(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Name, "Bridge 12 Site");
+    EXPECT_TRUE(back->Meters);
+  }
 }
 
 }  // namespace

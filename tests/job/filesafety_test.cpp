@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
+#include "core/stopsignal.h"
 #include "core/targetfile.h"
 #include "job/job_fixture.h"
 
@@ -169,6 +172,57 @@ TEST_F(FileSafety, LineEndsAndAByteOrderMarkLoseNoPoint) {
     EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 4u);
     EXPECT_EQ(Diagnostics, (std::vector<std::string>{"3 of 3 points converted"}));
   }
+}
+
+// The program told to quit (SIGTERM) while an unattended job runs: the job
+// stops after its current point, keeps the old target and its points beside
+// it, and says so; start-up then ends with status 1 (LastJob.Stopped).
+class QuittingUi : public FakeUi {
+ public:
+  bool JobCancelled() override {
+    if (++asked == 2) std::raise(SIGTERM);
+    return false;
+  }
+  int asked = 0;
+};
+
+TEST(QuitSignal, AJobToldToQuitStopsAndSaysSo) {
+  CatchStopSignals();
+  TempDir dir;
+  AppState state;
+  QuittingUi ui;
+  EngineSettings settings;
+  settings.CatalogueFile = (ShareDir() / "catalogue.txt").string();
+  settings.UserProjectFile = (dir / "project.txt").string();
+  state.Engine = CreateEngine("TrevoX.Trvo", settings);
+  ASSERT_TRUE(state.Engine);
+  SetDefaults(state, "csv");
+  state.BatchMode = 2;
+  state.Threads = 1;
+  frmTrevo window(state, ui);
+  window.SetDefaultsWindowSteps();
+  window.ChkSuppress.SetValue(true);
+  DelimitedDefinitions definitions;
+  definitions.LoadAtStart(dir / "Trevo.cdf");
+  ConvertJob job(state, window, ui, definitions);
+  job.Diagnostics = [](const std::string&) {};
+  WriteBytes(dir / "in.csv", Points({}));
+  WriteBytes(dir / "out.csv", "precious\r\n");
+  state.Job.SourceFile = (dir / "in.csv").string();
+  state.Job.TargetFile = (dir / "out.csv").string();
+  window.btnSourceEnglish.SetValue(true);
+  window.btnTargetEnglish.SetValue(true);
+  window.lstSourceFormat.SetListIndex(1);
+  window.lstTargetFormat.SetListIndex(1);
+  window.txtSourceProjection.SetText("0");
+  window.txtTargetProjection.SetText("3");
+  job.cmdExecute_Click();
+  EXPECT_TRUE(StopSignalled());
+  EXPECT_EQ(job.LastOutcome(), ConvertJob::Outcome::kCancelled);
+  EXPECT_TRUE(state.LastJob.Stopped);
+  EXPECT_EQ(ReadBytes(dir / "out.csv"), "precious\r\n");
+  EXPECT_EQ(Lines(ReadBytes(dir / "out.csv.partial")).size(), 3u);  // tag and two points
+  EXPECT_NE(state.ErrorMessage.find("stopped before the end"), std::string::npos) << state.ErrorMessage;
 }
 
 }  // namespace

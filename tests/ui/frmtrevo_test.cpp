@@ -303,7 +303,9 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"Year1983ClearsAdjustment", "$trevo#25-1983$\r\n", 25, false, 0},
         TagCase{"NoYearClears", "$TREVO#31$\r\n", 31, false, 0},
         TagCase{"NoClosingDollarChangesNothing", "$Trevo#25M-2007\r\n", 0, false, 1996},
-        TagCase{"NoTagChangesNothing", "1,2,3\r\n", 0, false, 1996}),
+        TagCase{"NoTagChangesNothing", "1,2,3\r\n", 0, false, 1996},
+        TagCase{"LfOnlyAfterAByteOrderMark", "\xEF\xBB\xBF\n   \n$Trevo#25M-2007$ written\n1,2,3\n", 25, true, 2007},
+        TagCase{"CrOnly", "\r\r$TREVO#31$\r1,2,3\r", 31, false, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Window, TagOfFeetSwitchesMetersBack) {
@@ -376,15 +378,15 @@ TEST_F(Window, MapSheetCountShowsInTheCsvFieldAndZeroFallsBack) {
   EXPECT_TRUE(w.frameSrcMapPrj.Visible);
 }
 
-TEST_F(Window, CsvItemWithoutAnExistingFileOnlyChangesTheLayout) {
+TEST_F(Window, CsvItemWithoutAnExistingFileAsksForOne) {
   StartInteractive();
   frmTrevo& w = *window;
   w.txtSourceFile.SetText((dir / "missing.csv").string());
   w.lstSourceFormat.SetListIndex(kSrcGeodeticCsv);
-  EXPECT_TRUE(w.frameSrcCsvPrj.Visible);
-  EXPECT_TRUE(ui.OpenRequests.empty());
-  EXPECT_TRUE(ui.Boxes.empty());
-  EXPECT_EQ(w.SavedSourceItem, kSrcKeyboard);  // the rest of the rule did not run
+  // The open dialog asks; cancelled, no source item remains.
+  ASSERT_EQ(ui.OpenRequests.size(), 1u);
+  EXPECT_EQ(w.lstSourceFormat.ListIndex(), -1);
+  EXPECT_TRUE(w.frameSrcMapPrj.Visible);
 }
 
 TEST_F(Window, DroppedOtherFileWaitsForTheNextFileItem) {

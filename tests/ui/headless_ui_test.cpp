@@ -19,6 +19,22 @@ TEST(HeadlessUi, BoxesGoOutAsTitleAndTextAndQuestionsDoNothing) {
             BoxAnswer::kCancel);
 }
 
+TEST(HeadlessUi, TextsFromFilesAreShownEscapedWholeAndCut) {
+  std::string out;
+  HeadlessUi ui([&](const std::string& s) { out += s; });
+  const std::string name("Bad\x1B[2Jname\0after\x7F\tend", 22);
+  ui.MessageBox("Line 3: the definition \"" + name + "\" was ignored.\r\nNext.", "Definitions",
+                BoxStyle::kOkOnly);
+  EXPECT_EQ(out,
+            "Definitions: Line 3: the definition \"Bad\\x1B[2Jname\\x00after\\x7F\tend\" was "
+            "ignored.\nNext.\n");
+
+  const std::string longLine(100000, 'a');
+  EXPECT_EQ(TerminalText(longLine, 10), "aaaaaaaaaa...");
+  EXPECT_EQ(TerminalText("one\rtwo\nthree\r\nfour", 500, 2), "one\ntwo\n(2 more lines not shown)\n");
+  EXPECT_EQ(TerminalText("a\r\nb\r\n", 500, 2), "a\nb\n");
+}
+
 TEST(HeadlessUi, DialogsAndTheChooserAnswerCancel) {
   std::string out;
   HeadlessUi ui([&](const std::string& s) { out += s; });

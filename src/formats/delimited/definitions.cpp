@@ -94,6 +94,49 @@ std::string SoundFieldList(std::string_view list, std::vector<std::string>& drop
   return changed ? kept : std::string(list);
 }
 
+// The lines of a definitions file. A line ends at CR LF, CR or a lone LF,
+// except the stored header line of a definition whose delimiter is the line
+// feed: its lone LFs are its own, and only CR LF or CR ends it. A UTF-8
+// byte-order mark before the first line is no part of it.
+class DefinitionLines {
+ public:
+  struct Mark {
+    std::size_t Pos = 0;
+    std::size_t Number = 0;
+  };
+
+  explicit DefinitionLines(std::string_view bytes)
+      : bytes_(bytes), lastCr_(bytes.rfind('\r')) {
+    if (bytes_.substr(0, 3) == "\xEF\xBB\xBF") at_.Pos = 3;
+  }
+  bool AtEnd() const { return at_.Pos >= bytes_.size(); }
+  // The next line without its end; keepLoneLf for an LF-delimited header.
+  std::string Next(bool keepLoneLf = false) {
+    const std::size_t from = at_.Pos;
+    // A file whose CR LF ends were all turned into LFs cannot tell the
+    // header's LFs from line ends: there its lone LFs end lines again.
+    if (lastCr_ == std::string_view::npos || from > lastCr_) keepLoneLf = false;
+    std::size_t end = from;
+    while (end < bytes_.size() && bytes_[end] != '\r' && (keepLoneLf || bytes_[end] != '\n')) ++end;
+    std::string line(bytes_.substr(from, end - from));
+    at_.Pos = end;
+    if (at_.Pos < bytes_.size()) {
+      if (bytes_[at_.Pos++] == '\r' && at_.Pos < bytes_.size() && bytes_[at_.Pos] == '\n') ++at_.Pos;
+    }
+    ++at_.Number;
+    return line;
+  }
+  // The number of the line read last, from 0 for the first line.
+  std::size_t Index() const { return at_.Number - 1; }
+  Mark Where() const { return at_; }
+  void GoBack(Mark mark) { at_ = mark; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t lastCr_;
+  Mark at_;
+};
+
 }  // namespace
 
 std::string_view FieldEditorCaption(int code) {
@@ -241,94 +284,100 @@ DefinitionsLoadReport DelimitedDefinitions::LoadAtStart(const std::filesystem::p
 
 DefinitionsLoadReport DelimitedDefinitions::Load(const std::filesystem::path& file) {
   DefinitionsLoadReport report;
-  TextReader in;
-  if (!in.Open(file)) {
-    report.FileError = "The delimited definitions file " + file.string() +
-                       " could not be read: " + in.Error();
-    return report;
-  }
-  // The stored header line of a line-feed delimited layout holds lone LFs.
-  in.SetLoneLfEndsLine(false);
-  std::vector<std::string> lines;
-  while (!in.AtEndOfStream() && in.Error().empty()) lines.push_back(in.ReadLine());
-  if (!in.Error().empty()) {
+  std::string bytes, why;
+  if (!ReadFileBytes(file, bytes, &why)) {
     // Half a file would silently lose the definitions after the fault.
-    report.FileError = "The delimited definitions file " + file.string() +
-                       " could not be read: " + in.Error();
+    report.FileError = "The delimited definitions file " + file.string() + " could not be read: " + why;
     return report;
   }
-  in.Close();
+  return LoadBytes(bytes, file);
+}
 
+DefinitionsLoadReport DelimitedDefinitions::LoadBytes(std::string_view bytes,
+                                                      const std::filesystem::path& file) {
+  DefinitionsLoadReport report;
   std::vector<DelimFormat> table;
-  std::size_t i = 0;
-  const std::size_t n = lines.size();
-  while (i < n) {
-    if (lines[i].empty() || lines[i][0] != kDefinitionMark) {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
+  DefinitionLines lines(bytes);
+  auto isName = [](const std::string& line) { return !line.empty() && line[0] == kDefinitionMark; };
+  while (!lines.AtEnd()) {
+    const DefinitionLines::Mark before = lines.Where();
+    const std::string nameLine = lines.Next();
+    if (!isName(nameLine)) continue;
+    const std::size_t start = lines.Index();
+    const DefinitionLines::Mark afterName = lines.Where();
     DelimFormat f;
-    f.Name = lines[i].substr(1);
+    f.Name = nameLine.substr(1);
     const std::string where = LineRef(start) + "the definition " + Quoted(f.Name);
 
     if (table.size() == static_cast<std::size_t>(kMaxDelimFormats)) {
       int more = 0;
-      for (std::size_t j = start; j < n; ++j)
-        if (!lines[j].empty() && lines[j][0] == kDefinitionMark) ++more;
+      lines.GoBack(before);
+      while (!lines.AtEnd())
+        if (isName(lines.Next())) ++more;
       report.Ignored.push_back(LineRef(start) + std::to_string(more) +
                                (more == 1 ? " definition" : " definitions") +
                                " after the 26th ignored; the table holds at most 26.");
       break;
     }
-    if (start + 5 >= n) {
+    // Its five lines: delimiter, field list, header, lat/long form, header flag.
+    std::string part[5];
+    bool cutShort = false;
+    for (int k = 0; k < 5 && !cutShort; ++k) {
+      if (lines.AtEnd()) {
+        cutShort = true;
+        break;
+      }
+      const bool lfHeader = k == 2 && ByteLine(part[0]) == uint8_t{'\n'};
+      part[k] = lines.Next(lfHeader);
+    }
+    if (cutShort) {
       report.Ignored.push_back(where + " is cut short at the end of the file and was ignored.");
       break;
     }
     // A definition whose lines do not read is dropped, and the search for the
     // next one resumes just after its name, in case a line went missing.
-    auto delim = ByteLine(lines[start + 1]);
+    auto delim = ByteLine(part[0]);
     if (!delim) {
-      report.Ignored.push_back(where + " was ignored: its delimiter line " +
-                               Quoted(lines[start + 1]) + " is not a character code.");
-      i = start + 1;
+      report.Ignored.push_back(where + " was ignored: its delimiter line " + Quoted(part[0]) +
+                               " is not a character code.");
+      lines.GoBack(afterName);
       continue;
     }
-    auto form = StrictNumber(lines[start + 4]);
+    auto form = StrictNumber(part[3]);
     if (!form) {
-      report.Ignored.push_back(where + " was ignored: its lat/long form line " +
-                               Quoted(lines[start + 4]) + " is not a number.");
-      i = start + 1;
+      report.Ignored.push_back(where + " was ignored: its lat/long form line " + Quoted(part[3]) +
+                               " is not a number.");
+      lines.GoBack(afterName);
       continue;
     }
-    auto show = BooleanLine(lines[start + 5]);
+    auto show = BooleanLine(part[4]);
     if (!show) {
-      report.Ignored.push_back(where + " was ignored: its include-header line " +
-                               Quoted(lines[start + 5]) + " is neither True, False nor a number.");
-      i = start + 1;
+      report.Ignored.push_back(where + " was ignored: its include-header line " + Quoted(part[4]) +
+                               " is neither True, False nor a number.");
+      lines.GoBack(afterName);
       continue;
     }
     f.Delim = static_cast<char>(*delim);
     std::vector<std::string> dropped;
-    f.FieldList = SoundFieldList(lines[start + 2], dropped);
+    f.FieldList = SoundFieldList(part[1], dropped);
     for (const auto& piece : dropped)
       report.Ignored.push_back(LineRef(start + 2) + "in the field list of " + Quoted(f.Name) +
                                ", " + piece + " was ignored.");
-    f.Header = lines[start + 3];
+    f.Header = part[2];
     auto byteForm = ToByte(*form);
     if (byteForm && *byteForm < kLLFormCount) {
       f.LLForm = *byteForm;
     } else {
-      report.Ignored.push_back(LineRef(start + 4) + "the lat/long form " + Quoted(lines[start + 4]) +
+      report.Ignored.push_back(LineRef(start + 4) + "the lat/long form " + Quoted(part[3]) +
                                " of " + Quoted(f.Name) + " is not 0 to 3; form 0 is used.");
       f.LLForm = 0;
     }
     f.ShowHeader = *show;
     table.push_back(std::move(f));
-    i = start + 6;
     // The closing form-feed line, unless it is missing and the next
     // definition starts right away.
-    if (i < n && (lines[i].empty() || lines[i][0] != kDefinitionMark)) ++i;
+    const DefinitionLines::Mark afterDefinition = lines.Where();
+    if (!lines.AtEnd() && isName(lines.Next())) lines.GoBack(afterDefinition);
   }
 
   if (table.empty()) {
@@ -358,12 +407,17 @@ std::string DelimitedDefinitions::SaveText() const {
 
 bool DelimitedDefinitions::Save(const std::filesystem::path& file, std::string* error) const {
   std::string why;
-  // A carriage return ends a line of the file, so such a text would not read
-  // back and would take the definitions after it along.
+  // A carriage return ends a line of the file, and so does a line feed except
+  // in the header line of a line-feed delimited definition: such a text would
+  // not read back and would take the definitions after it along.
   for (const auto& f : formats_) {
-    if ((f.Name + f.FieldList + f.Header).find('\r') != std::string::npos) {
+    const bool cr = (f.Name + f.FieldList + f.Header).find('\r') != std::string::npos;
+    const bool lf = (f.Name + f.FieldList).find('\n') != std::string::npos ||
+                    (f.Delim != '\n' && f.Header.find('\n') != std::string::npos);
+    if (cr || lf) {
       if (error) *error = "The delimited definitions were not saved: the definition " + Quoted(f.Name) +
-                          " holds a carriage return in its name, field list or header line.";
+                          " holds a " + (cr ? "carriage return" : "line feed") +
+                          " in its name, field list or header line.";
       return false;
     }
   }

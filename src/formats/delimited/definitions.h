@@ -149,6 +149,8 @@ class DelimitedDefinitions {
   // clears the selections. The table is left alone when the file cannot be
   // read; a file without any sound definition gives the standard one.
   DefinitionsLoadReport Load(const std::filesystem::path& file);
+  // Load on the bytes of a file already read; file names it in the report.
+  DefinitionsLoadReport LoadBytes(std::string_view bytes, const std::filesystem::path& file);
   // Writes the whole table; the old file is replaced only once the new one is
   // complete. False, with the reason in error, when it could not be written.
   bool Save(const std::filesystem::path& file, std::string* error = nullptr) const;

@@ -1,0 +1,50 @@
+#include "formats/exchange/waypoints.h"
+
+#include "core/numbers.h"
+#include "formats/delimited/delimited.h"
+#include "formats/exchange/fieldtext.h"
+
+namespace trevo {
+
+// ---- reader ----
+
+bool IsWaypointsDatumLine(std::string_view line) {
+  const std::size_t comma = line.find(',');
+  return EqualsNoCase(Trim(line.substr(0, comma)), "Datum");
+}
+
+std::optional<JobFault> WaypointsReader::ReadHeader(TextReader& source, TextWriter*, AppState&) {
+  source.SetLoneLfEndsLine(true);
+  firstRecord_ = true;
+  return std::nullopt;
+}
+
+ReadResult WaypointsReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
+  for (;;) {
+    const ReadResult r =
+        ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, state.InputLine, firstRecord_);
+    if (r.What == ReadResult::Kind::kPassedOver && IsWaypointsDatumLine(state.InputLine)) continue;
+    state.EndOfSource = r.What == ReadResult::Kind::kEnd;
+    return r;
+  }
+}
+
+// ---- writer ----
+
+bool WaypointsWriter::WriteOpening(TextWriter& target, AppState&) {
+  definitions_.InstallWaypointsTarget();
+  return target.WriteLine(kWaypointsDatumLine);
+}
+
+WriteResult WaypointsWriter::WritePoint(TextWriter& target, AppState& state) {
+  bool nameChanged = false, numberChanged = false;
+  PointRecord point = state.Point;
+  point.PointName = ExchangeFieldText(point.PointName, nameChanged);
+  point.PointNumber = ExchangeFieldText(point.PointNumber, numberChanged);
+  if (!WriteDelimited(target, point, definitions_.ActiveOutput, DelimitedWriteSettingsOf(state),
+                      state.OutputLine))
+    return WriteResult::Failed();
+  return WriteResult::Written(ExchangeFieldNote(nameChanged, numberChanged));
+}
+
+}  // namespace trevo
