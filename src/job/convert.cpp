@@ -9,6 +9,7 @@
 #include "core/stopsignal.h"
 #include "engine/angles.h"
 #include "engine/engine.h"
+#include "output/valuetexts.h"
 #include "geodb/batchjobs.h"
 #include "geodb/csvsource.h"
 #include "ui/batchmode.h"
@@ -64,6 +65,11 @@ bool ReadsAsMinutesOrSecondsOf60(double value) {
   return std::isfinite(value) && !engine::AngleFromForm(value, 'S').has_value();
 }
 
+double FactorHeight(const PointRecord& point, double sourceElevation) {
+  if (point.EllipsoidHeight != 0) return point.EllipsoidHeight;
+  return sourceElevation + point.GeoidHeight;
+}
+
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
     : state_(state),
       window_(window),
@@ -72,7 +78,38 @@ ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefin
       editor_(definitions, ui),
       delorme_(state.Job),
       maptech_(state.Job, ui),
-      waypointName_(state.Job) {}
+      waypointName_(state.Job) {
+  results_.Grid.ShowFactors(state_.FactorColumns);
+  results_.FactorColumnsChanged = [this](bool on) {
+    state_.FactorColumns = on;
+    if (!state_.DataFolder.empty())
+      SaveFactorColumns(std::filesystem::path(state_.DataFolder) / kViewSettingsFileName, on);
+    if (running_) SetUpFactors();
+  };
+}
+
+void ConvertJob::SetUpFactors() {
+  const JobSettings& job = state_.Job;
+  const bool grid = job.ReportsOn && state_.BatchMode == 0 && state_.FactorColumns;
+  const bool layout = job.TargetFormat == kTgtDelimited && ListsFactors(definitions_.ActiveOutput.FieldList);
+  const bool verbose = state_.FactorsVerbose && state_.BatchMode > 0;
+  factorsOn_ = grid || layout || verbose;
+  // A keyboard point costs nothing: its factors are there for the box.
+  factorsWanted_ = factorsOn_ || job.SourceFormat == kSrcKeyboard;
+  results_.Grid.ShowFactors(state_.FactorColumns);
+  results_.Grid.SetWarnings(factorsOn_, state_.DistortionLimit);
+  if (report_) report_->SetDistortionWarnings(factorsOn_, state_.DistortionLimit);
+  if (state_.Engine) state_.Engine->SetFactorsWanted(factorsWanted_);
+}
+
+void ConvertJob::TellFactors(const PointRecord& point) {
+  if (!state_.FactorsVerbose || state_.BatchMode == 0 || !point.Factors.Plane) return;
+  const std::string number = Trim(point.PointNumber);
+  Diagnostic("Factors: " + number + ", " + FactorText(point.Factors.GridScale) + ", " +
+             FactorText(point.Factors.Combined));
+  if (point.Factors.Distorted(state_.DistortionLimit))
+    Diagnostic("Distortion: " + number + ", " + DistortionText(point.Factors, state_.DistortionLimit).substr(12));
+}
 
 void ConvertJob::cmdExecute_Click() {
   if (running_) return;  // no second job while one runs
@@ -484,6 +521,7 @@ bool ConvertJob::OpenTarget(const std::string& adjustmentSuffix) {
                 "Target File");
       return false;
   }
+  targetExisted_ = std::filesystem::exists(job.TargetFile, ec);
   if (!target_.Open(job.TargetFile)) {
     FileFault("The target file " + Quoted(job.TargetFile) + " cannot be created: " + target_.Error() + ".",
               "Target File");
@@ -696,6 +734,7 @@ void ConvertJob::RunDatabaseJob() {
     Refuse("The TrevoX Object could not be loaded.", "Missing Component", BoxStyle::kOkOnly);
     return;
   }
+  state_.Engine->SetFactorsWanted(false);  // nothing of these jobs shows them
   // Geodetics Special writes meters when the target projection box says so.
   if (src == kSrcGeodeticsSpecial)
     job.TargetUnitsLetter = window_.txtTargetProjection.Text().find_first_of("Mm") != std::string::npos ? "M" : "";
@@ -722,6 +761,7 @@ void ConvertJob::RunDatabaseJob() {
 }
 
 bool ConvertJob::PointLoop() {
+  SetUpFactors();
   if (CanRunInBlocks()) return BlockLoop() && !stopped_;
   state_.Engine->SetThetaWanted(true);
   while (OnePass() == Pass::kGoOn) {
@@ -815,11 +855,13 @@ ConvertJob::Pass ConvertJob::OnePass() {
   if (IsGeographic(job.SourceProjection)) p.SourceX = -std::fabs(p.SourceX);
   const double sourceY = p.SourceY;
   const double sourceX = p.SourceX;
+  const double sourceElevation = p.Elevation;
   // 5. Conversion.
   state_.ConvResult = state_.Engine->TrevoVert(p.SourceY, p.SourceX, p.Elevation, job.SourceProjectionText,
                                                p.TargetY, p.TargetX, p.Elevation, job.TargetProjectionText,
                                                p.ThetaAngle, job.AngleFormat);
   if (state_.ConvResult <= 0) {
+    if (factorsWanted_) p.Factors = state_.Engine->LastFactors(FactorHeight(p, sourceElevation));
     // 6. Written, shown and reported.
     if (writer_) {
       const WriteResult written = writer_->WritePoint(Out(), state_);
@@ -834,6 +876,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
       }
       if (!written.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(line) + ": " + written.Note);
     }
+    TellFactors(p);
     ++converted_;
     if (!keyboard) {
       ++state_.LastJob.Points;
@@ -915,16 +958,10 @@ void ConvertJob::EndJob() {
                             (why.empty() ? "" : ": " + why) + ".",
                         "Target File", false);
         }
-        targetNote = target_.KeepPartial()
-                         ? "The target file " + Quoted(job.TargetFile) + " is unchanged; the points converted "
-                           "so far are in " + Quoted(partial) + "."
-                         : "The target file " + Quoted(job.TargetFile) + " is unchanged.";
+        targetNote = TargetNote(target_.KeepPartial(), partial);
       }
     } else {
-      targetNote = target_.KeepPartial()
-                       ? "The target file " + Quoted(job.TargetFile) + " is unchanged; the points converted "
-                         "so far are in " + Quoted(partial) + "."
-                       : "The target file " + Quoted(job.TargetFile) + " is unchanged.";
+      targetNote = TargetNote(target_.KeepPartial(), partial);
     }
   }
   targetLock_.Release();
@@ -954,6 +991,7 @@ void ConvertJob::EndJob() {
   if (state_.BatchMode > 0 && job.SourceFormat != kSrcKeyboard && (completed || cancelled || failed)) {
     std::string summary = GroupedInteger(state_.LastJob.Converted) + " of " + GroupedInteger(state_.LastJob.Points) +
                           " points converted";
+    if (!completed) summary += " before the job ended";
     if (latLonSuspects_ > 0) summary += "; check the Lat/Lon form";
     Diagnostic(summary);
   }
@@ -977,6 +1015,14 @@ void ConvertJob::EndJob() {
     state_.ErrorMessage.clear();
     outcome_ = Outcome::kCompleted;
   }
+}
+
+std::string ConvertJob::TargetNote(bool partialKept, const std::string& partial) const {
+  const std::string target = Quoted(state_.Job.TargetFile);
+  std::string note = targetExisted_ ? "The target file " + target + " is unchanged"
+                                    : "No target file " + target + " was written";
+  if (partialKept) note += "; the points converted so far are in " + Quoted(partial);
+  return note + ".";
 }
 
 void ConvertJob::Diagnostic(const std::string& line) {

@@ -149,8 +149,10 @@ bool ConvertJob::BlockLoop() {
         BlockRecord& r = block[i];
         if (!r.Convert) continue;
         PointRecord& p = r.Point;
+        const double elevation = p.Elevation;
         r.Result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX,
                                     p.Elevation, t.Target, p.ThetaAngle, t.Form);
+        if (r.Result <= 0 && factorsWanted_) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
         if (r.Result <= 0) {
           r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
           r.Output += "\r\n";
@@ -184,6 +186,7 @@ bool ConvertJob::BlockLoop() {
         ++converted_;
         ++state_.LastJob.Points;
         ++state_.LastJob.Converted;
+        TellFactors(r.Point);
         if (job.ReportsOn) {
           state_.Point = r.Point;
           results_.Grid.AddGridRow(gridRow_, r.Point, job);

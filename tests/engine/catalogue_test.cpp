@@ -1,5 +1,5 @@
 // The catalogue and the map-sheet list satisfy everything the batch jobs and
-// the window assume (spec Parts 1.1, 8.2-8.4, 9.1), checked from the data.
+// the window assume, checked from the data.
 
 #include <algorithm>
 #include <fstream>
