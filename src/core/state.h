@@ -201,6 +201,9 @@ struct FormatJobValues {
   std::string NgsRecordType;      // "*80*" or "*81*", set by the pre-pass
   std::string NgsLine;            // the next position record
   int32_t BlueBookSerial = 0;     // sequence number of the last written record
+  // The point read last asks for the next automatic number even when blank
+  // numbers are allowed (a Blue Book record with a blank SSN).
+  bool NumberAlways = false;
   // SDMS file.
   std::string SdmsNextAc;         // the AC line the reader stopped at
   std::string SdmsAcRecord = "AC:SS";

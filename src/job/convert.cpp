@@ -140,6 +140,11 @@ void ConvertJob::ReadSettingsFromWindow(std::string& adjustmentSuffix) {
   job.TargetFile = Trim(window_.txtTargetFile.Text());
   job.Accuracy = static_cast<int16_t>(std::max(0, window_.lstAccuracy.ListIndex()));
   job.AngleFormat = window_.btnDD.Value() ? "D" : (window_.btnDM.Value() ? "M" : "S");
+  // Blue Book, SDMS and Trimble Coords.log files hold packed degrees, minutes
+  // and seconds, whatever the (disabled) lat/long form buttons say.
+  if ((job.SourceFormat == kSrcBlueBook || job.SourceFormat == kSrcSdms || job.SourceFormat == kSrcTrimblePN) &&
+      IsGeographic(job.SourceProjection))
+    job.AngleFormat = "S";
   job.ReportsOn = !window_.ChkSuppress.Value();
 
   if (window_.btnSourceMetric.Value()) {
@@ -777,7 +782,7 @@ bool ConvertJob::ReadKeyboardPoint() {
 
 void ConvertJob::NumberPoint(PointRecord& point) {
   JobSettings& job = state_.Job;
-  if (window_.chkAllowBlank.Value() || !point.PointNumber.empty()) return;
+  if ((window_.chkAllowBlank.Value() && !state_.Formats.NumberAlways) || !point.PointNumber.empty()) return;
   point.PointNumber = std::to_string(job.NextPointNumber);
   const int64_t next = static_cast<int64_t>(job.NextPointNumber) + job.PointIncrement;
   if (next >= std::numeric_limits<int32_t>::min() && next < std::numeric_limits<int32_t>::max()) {
