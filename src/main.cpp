@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
   env.Now = trevo::LocalTime::Now();
 
   const std::string commandLine = trevo::BuildCommandLine(env.Arguments);
-  const bool help = trevo::AsksForHelp(commandLine);
+  const bool help = trevo::AsksForHelp(commandLine) || trevo::AsksForVersion(env.Arguments);
   const bool quiet = trevo::PeekBatchMode(commandLine) == 2;
   if (help || quiet || !HasDisplay()) return RunHeadless(env);
 

@@ -51,9 +51,17 @@ Options (letters in either case; the value follows the letters directly):
           unattended run writes no report
   -Yyy    NAD83 adjustment shown on the report: 86 (or 8, 1986), 96 (9,
           1996), 07 (0, 2007), 11 (1, 2011)
+  -V      with -B or -Q: one line per point on standard error,
+          "Factors: number, grid scale factor, combined factor", and a
+          "Distortion:" line for a point whose scale factor is beyond
+          1/10000 and beyond its zone's own range
   -h      this text and nothing else. Only a word of its own asks for it (in
           either case): inside a file name, as in site-harbor/in.csv, "-h" is
           part of the name and the job runs
+  --version
+          the program's version, the PROJ version, the catalogue and the
+          NADCON grid in use with their SHA-256 (or that the grid is
+          missing), and nothing else
 
 A number runs on into a following word that begins with digits, so write no
 blank between an option and its value.

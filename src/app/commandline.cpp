@@ -132,6 +132,12 @@ bool AsksForHelp(const std::string& commandLine) {
   return help;
 }
 
+bool AsksForVersion(const std::vector<std::string>& arguments) {
+  for (const std::string& word : arguments)
+    if (word == "--version") return true;
+  return false;
+}
+
 int16_t PeekBatchMode(const std::string& commandLine) {
   int16_t mode = 0;
   WalkCommandLine(commandLine, [&](std::string& line) {
@@ -261,6 +267,10 @@ ParseNotes ParseCommandLine(AppState& state, frmTrevo& window) {
         window.SelectAdjustmentYear(year);
         break;
       }
+      case 'V':
+        // An unattended run tells each point's factors on standard error.
+        state.FactorsVerbose = true;
+        break;
       default:
         break;  // "-h" is handled before the parse; other letters mean nothing
     }

@@ -30,6 +30,9 @@ std::string BuildCommandLine(const std::vector<std::string>& arguments);
 // it is part of the name.
 bool AsksForHelp(const std::string& commandLine);
 
+// "--version" as a word of its own, in any place.
+bool AsksForVersion(const std::vector<std::string>& arguments);
+
 // The batch mode the command line will end in (0, 1 "-B", 2 "-Q"), found
 // without touching any window, so that the program can choose between the
 // windowed and the headless run before any window exists.

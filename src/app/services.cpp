@@ -1,8 +1,10 @@
 #include "app/services.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/mapsheets.h"
+#include "core/sha256.h"
 #include "engine/engine.h"
 #include "job/convert.h"
 #include "ui/editor/frmTrevoComDel.h"
@@ -25,10 +27,30 @@ EngineSettings EngineSettingsFor(const AppState& state) {
   return settings;
 }
 
+std::string ProvenanceText(const std::string& appFolder) {
+  AppState state;
+  state.AppFolder = appFolder;
+  const EngineSources sources = FindEngineSources(EngineSettingsFor(state));
+  auto digest = [](const std::string& file) {
+    const std::optional<std::string> d = FileSha256Hex(file);
+    return d ? "SHA-256 " + *d : std::string("cannot be read");
+  };
+  std::string text = "Trevo " + ProgramVersionText() + "\r\n";
+  text += "PROJ " + sources.ProjVersion + "\r\n";
+  text += "Catalogue " + sources.CatalogueFile + "\r\n  " + digest(sources.CatalogueFile) + "\r\n";
+  if (sources.GridFound) {
+    text += "NADCON grid " + sources.GridFile + "\r\n  " + digest(sources.GridFile) + "\r\n";
+  } else {
+    text += "NADCON grid " + sources.GridFile + " not found: no NAD27/NAD83 shift (set TREVO_NADCON_GRID or PROJ_DATA)\r\n";
+  }
+  return text;
+}
+
 // Each seam below names the module that answers it. A module that is not part
 // of the build yet is said so plainly instead of being imitated.
 StartupServices ProgramServices(DelimitedDefinitions& definitions) {
   StartupServices s;
+  s.VersionText = [](const std::string& appFolder) { return ProvenanceText(appFolder); };
 
   // The conversion engine: CreateEngine("TrevoX.Trvo", settings) with the
   // catalogue in ShareFolderFor(state.AppFolder) and the user-defined project
@@ -64,6 +86,8 @@ StartupServices ProgramServices(DelimitedDefinitions& definitions) {
       editor.Open(DelimitedDefinitions::kModeUtility, DefinitionsFilePath(state.DataFolder));
       ui.ShowModal(ModalWindow::kDelimitedEditor, &editor);
     };
+    // The result grid's factor columns, as the user last left them.
+    state.FactorColumns = LoadFactorColumns(std::filesystem::path(state.DataFolder) / kViewSettingsFileName);
     // Convert: the job lives as long as the window it serves.
     auto job = std::make_shared<ConvertJob>(state, window, ui, definitions);
     window.ConvertHandler = [job] { job->cmdExecute_Click(); };

@@ -110,6 +110,12 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
   job.SourceNameGiven = false;
   job.TargetNameGiven = false;
 
+  // "--version" says where the numbers come from, touching no data folder.
+  if (AsksForVersion(env.Arguments)) {
+    if (env.WriteOut && services.VersionText) env.WriteOut(services.VersionText(state.AppFolder));
+    return {false, kExitNormal};
+  }
+
   // 3. Per-user data folder.
   state.DataFolder = DataFolderFor(env);
   // TREVO_THREADS caps the threads a file job converts on (1: one at a time).

@@ -41,6 +41,8 @@ struct StartupServices {
   // Attaches what the layers above the window give it: Convert (the job), the
   // geodetic CSV hooks, the delimited editor.
   std::function<void(AppState&, frmTrevo&, Ui&)> WireWindow;
+  // The answer to "--version" for the program in appFolder.
+  std::function<std::string(const std::string& appFolder)> VersionText;
 };
 
 // How start-up ended.

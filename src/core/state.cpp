@@ -4,7 +4,14 @@
 
 namespace trevo {
 
+bool PointFactors::Distorted(double limit) const {
+  if (!Plane) return false;
+  const double d = GridScale > 1 ? GridScale - 1 : 1 - GridScale;
+  return d > limit && d > SystemLargest;
+}
+
 void PointRecord::Reset() {
+  Factors = PointFactors{};
   Elevation = 0;
   GeoidHeight = 0;
   EllipsoidHeight = 0;

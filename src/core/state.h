@@ -35,6 +35,19 @@ class FixedText {
   std::string text_;
 };
 
+// The scale factors of a point on a plane system (the target's, or the
+// source's when the target is geographic), worked out by the engine only when
+// a job asks for them.
+struct PointFactors {
+  bool Plane = false;         // false: no plane system, or not asked for
+  double GridScale = 0;       // k, the projection's point scale factor
+  double ElevationFactor = 0; // R / (R + h - h0)
+  double Combined = 0;        // GridScale * ElevationFactor: grid distance over ground distance
+  double SystemLargest = 0;   // the system's own largest |k - 1| over its area
+  // |k - 1| beyond both limit and what the system reaches on its own area.
+  bool Distorted(double limit) const;
+};
+
 // The one point being converted. Reset() stores the values every pass of the
 // point loop starts from; fields a reader must set itself are left alone.
 struct PointRecord {
@@ -46,6 +59,7 @@ struct PointRecord {
   double TargetY = 0;
   double TargetX = 0;
   std::string ThetaAngle;      // "D M S.ss" from the engine
+  PointFactors Factors;        // from the engine, when asked for
   std::string PointNumber;     // reader
   std::string PointName = std::string(30, ' ');
   std::string AnythingElse;    // reader
@@ -187,6 +201,9 @@ struct FormatJobValues {
   std::string NgsRecordType;      // "*80*" or "*81*", set by the pre-pass
   std::string NgsLine;            // the next position record
   int32_t BlueBookSerial = 0;     // sequence number of the last written record
+  // The point read last asks for the next automatic number even when blank
+  // numbers are allowed (a Blue Book record with a blank SSN).
+  bool NumberAlways = false;
   // SDMS file.
   std::string SdmsNextAc;         // the AC line the reader stopped at
   std::string SdmsAcRecord = "AC:SS";
@@ -256,6 +273,9 @@ struct AppState {
   int32_t PagesBefore = 0;
   std::string MapSheetList;  // 217 names joined by "~"
   uint16_t Threads = 0;      // most threads a file job converts on; 0: as many as the machine has
+  bool FactorColumns = false;     // the result grid shows its factor columns (kept in the data folder)
+  bool FactorsVerbose = false;    // "-V": factors and warnings on standard error
+  double DistortionLimit = 1e-4;  // |k - 1| beyond which a point may be warned of
 
   PointRecord Point;
   JobSettings Job;

@@ -178,6 +178,8 @@ bool TextWriter::Open(const std::filesystem::path& path, OpenMode mode) {
     error_ = Reason(errno);
     return false;
   }
+  // Large files go out in large writes.
+  std::setvbuf(file_, nullptr, _IOFBF, 1 << 18);
   return true;
 }
 

@@ -28,6 +28,12 @@ void WorkerPool::Slice(unsigned worker) {
 }
 
 void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t, std::size_t, unsigned)>& work) {
+  Start(count, work);
+  if (!threads_.empty()) Slice(0);
+  Wait();
+}
+
+void WorkerPool::Start(std::size_t count, const std::function<void(std::size_t, std::size_t, unsigned)>& work) {
   if (threads_.empty()) {
     if (count > 0) work(0, count, 0);
     return;
@@ -41,7 +47,10 @@ void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t, st
     ++generation_;
   }
   start_.notify_all();
-  Slice(0);
+}
+
+void WorkerPool::Wait() {
+  if (threads_.empty()) return;
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return pending_ == 0; });
   work_ = nullptr;

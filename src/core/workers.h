@@ -28,6 +28,13 @@ class WorkerPool {
   // is done, each slice on one worker (worker 0 is the caller), then returns.
   void Run(std::size_t count, const std::function<void(std::size_t, std::size_t, unsigned)>& work);
 
+  // The same without the caller: the threads start on the work and Start
+  // returns at once, so that the caller can do something else meanwhile;
+  // Wait returns when the work is done. With no threads (Size() 1) Start
+  // does the work itself. work must live until Wait returns.
+  void Start(std::size_t count, const std::function<void(std::size_t, std::size_t, unsigned)>& work);
+  void Wait();
+
  private:
   void Loop(unsigned worker);
   void Slice(unsigned worker);

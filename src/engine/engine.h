@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
+
 namespace trevo {
 
 // One row of the catalogue as the chooser lists it.
@@ -91,6 +93,19 @@ class Engine {
   // saves the work; thetaAngle is then left empty. On by default.
   virtual void SetThetaWanted(bool /*wanted*/) {}
 
+  // Whether TrevoVert works out the point's scale factors for LastFactors.
+  // Off by default: a job asks for them only when it shows or writes them.
+  virtual void SetFactorsWanted(bool /*wanted*/) {}
+
+  // The factors of the point the last TrevoVert converted, on the target's
+  // plane system (the source's when the target is geographic). height is the
+  // point's ellipsoid height in the source's length units (US survey feet,
+  // or meters with "M"); the elevation factor is R / (R + h - h0) with R the
+  // Gaussian mean radius at the point on the system's ellipsoid and h0 the
+  // county's mean elevation (0 for other systems). Plane is false when
+  // factors are off, the last point failed or neither system is a plane.
+  virtual PointFactors LastFactors(double /*height*/) { return {}; }
+
   // A second engine like this one (same catalogue, grid and user project),
   // for converting points on another thread: one engine must never be used
   // by two threads at once. nullptr when this engine cannot be copied.
@@ -105,6 +120,17 @@ struct EngineSettings {
   std::string UserProjectFile; // the stored user-defined project (per-user data folder)
   std::string ShippedGridFile = {};  // the grid installed with the program, looked at last
 };
+
+// Where the engine's numbers come from, found without starting it: the PROJ
+// library it computes with, its catalogue, and the NADCON grid it would use
+// (the setting's file, else the first in PROJ's data folders).
+struct EngineSources {
+  std::string ProjVersion;     // "9.1.1"
+  std::string CatalogueFile;
+  std::string GridFile;        // the file used, or the name searched for when none was found
+  bool GridFound = false;
+};
+EngineSources FindEngineSources(const EngineSettings& settings);
 
 // Creates the engine named by progId ("TrevoX.Trvo"). nullptr, with a reason
 // in error, when it cannot start (unknown name, catalogue missing or broken,

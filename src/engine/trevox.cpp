@@ -134,6 +134,15 @@ struct Projection {
   bool Geographic = false;
   std::string Definition;
   PJ* Pj = nullptr;
+  // For the factors: the ellipsoid the system is computed on (a county's
+  // enlarged one), the county's mean elevation h0 in meters, the area whose
+  // largest |k - 1| keeps a point from being warned of, and that largest
+  // (worked out at the first point that asks; negative until then).
+  double A = 0;
+  double Rf = 0;
+  double H0 = 0;
+  Area Extent;
+  double Largest = -1;
   ~Projection() {
     if (Pj) proj_destroy(Pj);
   }
@@ -235,6 +244,27 @@ std::vector<std::filesystem::path> ProjFolders() {
   return dirs;
 }
 
+// The NADCON grid of the settings: their file when set (used alone: no
+// silent substitute from elsewhere); else the first in PROJ's folders; else
+// the copy shipped with the program. The first file found is the one used: a
+// damaged one is refused at Convert, never passed over for another copy. A
+// relative name is taken from the folder the program started in.
+bool FindGridFile(const EngineSettings& settings, std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  auto use = [&](const fs::path& file) {
+    path = fs::absolute(file, ec).lexically_normal();
+    if (ec) path = file;
+    return fs::is_regular_file(path, ec);
+  };
+  if (!settings.GridFile.empty()) return use(settings.GridFile);
+  for (const auto& dir : ProjFolders()) {
+    if (fs::is_regular_file(dir / kGridName, ec)) return use(dir / kGridName);
+  }
+  if (!settings.ShippedGridFile.empty()) return use(settings.ShippedGridFile);
+  return false;
+}
+
 class TrevoX final : public Engine {
  public:
   TrevoX(Catalogue catalogue, EngineSettings settings, PJ_CONTEXT* ctx)
@@ -263,6 +293,26 @@ class TrevoX final : public Engine {
 
   void SetThetaWanted(bool wanted) override { thetaWanted_ = wanted; }
 
+  void SetFactorsWanted(bool wanted) override { factorsWanted_ = wanted; }
+
+  PointFactors LastFactors(double height) override {
+    PointFactors f;
+    if (!factorSystem_) return f;
+    const Projection& sys = *factorSystem_;
+    const double h = factorSourceMeters_ ? height : height * kUsFoot;
+    // Gaussian mean radius sqrt(M N) = a sqrt(1 - e^2) / (1 - e^2 sin^2 phi).
+    const double fl = 1 / sys.Rf;
+    const double e2 = fl * (2 - fl);
+    const double s = std::sin(factorPhi_);
+    const double r = sys.A * std::sqrt(1 - e2) / (1 - e2 * s * s);
+    f.Plane = true;
+    f.GridScale = factorK_;
+    f.ElevationFactor = r / (r + h - sys.H0);
+    f.Combined = f.GridScale * f.ElevationFactor;
+    f.SystemLargest = LargestDistortion(const_cast<Projection&>(sys));
+    return f;
+  }
+
   std::unique_ptr<Engine> Clone() const override {
     PJ_CONTEXT* ctx = proj_context_create();
     if (!ctx) return nullptr;
@@ -270,6 +320,7 @@ class TrevoX final : public Engine {
     proj_log_level(ctx, PJ_LOG_NONE);
     auto copy = std::make_unique<TrevoX>(cat_, settings_, ctx);
     copy->thetaWanted_ = thetaWanted_;
+    copy->factorsWanted_ = factorsWanted_;
     return copy;
   }
 
@@ -483,32 +534,7 @@ class TrevoX final : public Engine {
     return row ? row->RowDatum : Datum::NAD83;
   }
 
-  // The grid file: the explicit setting alone when there is one; else the
-  // first grid in PROJ's folders; else the copy shipped with the program. The
-  // first file found is the one used: a damaged one is refused at Convert,
-  // never passed over for another copy.
-  void FindGrid() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    auto use = [&](const fs::path& file) {
-      // A relative name is taken from the folder the program started in.
-      gridPath_ = fs::absolute(file, ec).lexically_normal();
-      if (ec) gridPath_ = file;
-      gridFound_ = fs::is_regular_file(gridPath_, ec);
-    };
-    if (!settings_.GridFile.empty()) {
-      // An explicit setting is used alone: no silent substitute from elsewhere.
-      use(settings_.GridFile);
-      return;
-    }
-    for (const auto& dir : ProjFolders()) {
-      if (fs::is_regular_file(dir / kGridName, ec)) {
-        use(dir / kGridName);
-        return;
-      }
-    }
-    if (!settings_.ShippedGridFile.empty()) use(settings_.ShippedGridFile);
-  }
+  void FindGrid() { gridFound_ = FindGridFile(settings_, gridPath_); }
 
   // The NADCON shift, NAD27 -> NAD83 forward; nullptr when the grid is
   // missing, unreadable, damaged or cut short.
@@ -584,6 +610,12 @@ class TrevoX final : public Engine {
       const auto* row = cat_.Find(code);
       if (!row) return nullptr;
       slot = Make(code, row->RowDatum, DefinitionOf(*row));
+      if (slot) {
+        const auto h = row->Parameter("h");
+        slot->H0 = h ? ToMeters(ParseDecimal(*h).value_or(0), row->RowUnits) : 0;
+        slot->A += slot->H0;
+        if (row->ZoneArea) slot->Extent = *row->ZoneArea;
+      }
       if (!slot) {
         error = kComputeFailed;
         return nullptr;
@@ -598,11 +630,39 @@ class TrevoX final : public Engine {
     p->OnDatum = datum;
     p->Definition = definition;
     p->Geographic = definition.empty();
+    const Ellipsoid e = EllipsoidOf(datum);
+    p->A = e.A;
+    p->Rf = e.Rf;
+    // Systems without an area of their own answer for the state and its margin.
+    const double m = cat_.StateMargin;
+    p->Extent = {cat_.StateArea.South - m, cat_.StateArea.North + m, cat_.StateArea.West - m,
+                 cat_.StateArea.East + m};
     if (!p->Geographic) {
       p->Pj = proj_create(ctx_, definition.c_str());
       if (!p->Pj) return nullptr;
     }
     return p;
+  }
+
+  // The largest |k - 1| of a system over its area, sampled on a 41 x 41 grid
+  // of latitudes and longitudes that takes in the edges, where the extremes
+  // of these projections lie.
+  double LargestDistortion(Projection& p) {
+    if (p.Largest >= 0) return p.Largest;
+    constexpr int kSteps = 40;
+    double largest = 0;
+    for (int i = 0; i <= kSteps; ++i) {
+      for (int j = 0; j <= kSteps; ++j) {
+        PJ_COORD lp = proj_coord(0, 0, 0, 0);
+        lp.lp.phi = (p.Extent.South + (p.Extent.North - p.Extent.South) * i / kSteps) * kDeg;
+        lp.lp.lam = (p.Extent.West + (p.Extent.East - p.Extent.West) * j / kSteps) * kDeg;
+        const PJ_FACTORS f = proj_factors(p.Pj, lp);
+        if (std::isfinite(f.parallel_scale)) largest = std::max(largest, std::fabs(f.parallel_scale - 1));
+      }
+    }
+    // A little room for a point between the samples.
+    p.Largest = largest * (1 + 1e-3) + 1e-9;
+    return p.Largest;
   }
 
   void ForgetUserProjection() {
@@ -613,6 +673,7 @@ class TrevoX final : public Engine {
         ++it;
     }
     lastPair_ = nullptr;
+    factorSystem_ = nullptr;
     userProjection_.reset();
   }
 
@@ -654,6 +715,7 @@ class TrevoX final : public Engine {
                   double& targetElevation, const std::string& targetText, std::string& theta,
                   char form) {
     int16_t error = 0;
+    factorSystem_ = nullptr;
     const Pair* pair = PairFor(sourceText, targetText, error);
     if (!pair) return error;
     const Projection& src = *pair->Source;
@@ -685,6 +747,16 @@ class TrevoX final : public Engine {
         !cat_.StateArea.Contains(c.lp.phi / kDeg, c.lp.lam / kDeg, cat_.StateMargin))
       return kOutsideState;
 
+    // The factors of a plane source are taken on its own datum.
+    const bool sourceFactors = factorsWanted_ && tgt.Geographic && !src.Geographic;
+    double sourceK = 0;
+    const double sourcePhi = c.lp.phi;
+    if (sourceFactors) {
+      const PJ_FACTORS f = proj_factors(src.Pj, c);
+      if (!std::isfinite(f.parallel_scale)) return kComputeFailed;
+      sourceK = f.parallel_scale;
+    }
+
     if (pair->Shift != 0) {
       PJ* grid = Grid();
       if (!grid) return kGridMissing;
@@ -705,13 +777,20 @@ class TrevoX final : public Engine {
       const PJ_COORD xy = proj_trans(tgt.Pj, PJ_FWD, lp);
       if (xy.xy.x == HUGE_VAL || !std::isfinite(xy.xy.x) || !std::isfinite(xy.xy.y))
         return kComputeFailed;
-      if (thetaWanted_) {
+      if (thetaWanted_ || factorsWanted_) {
         const PJ_FACTORS f = proj_factors(tgt.Pj, lp);
         if (!std::isfinite(f.meridian_convergence)) return kComputeFailed;
         // Theta is PROJ's meridian convergence: the bearing of grid north
         // clockwise from true north, positive east of the central meridian
         // (GeographicLib's gamma; catalogue.md).
         convergence = f.meridian_convergence / kDeg;
+        if (factorsWanted_) {
+          // Conformal projections: the parallel scale is k in every direction.
+          if (!std::isfinite(f.parallel_scale)) return kComputeFailed;
+          factorSystem_ = &tgt;
+          factorPhi_ = lp.lp.phi;
+          factorK_ = f.parallel_scale;
+        }
       }
       const double unit = pair->TargetMeters ? 1.0 : kUsFoot;
       x = xy.xy.x / unit;
@@ -720,10 +799,19 @@ class TrevoX final : public Engine {
     const double inMeters = pair->SourceMeters ? elevation : elevation * kUsFoot;
     const double z = pair->TargetMeters ? inMeters : inMeters / kUsFoot;
     // No infinity or NaN leaves the engine: 1e308 m is no number of feet.
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return kNotANumber;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+      factorSystem_ = nullptr;
+      return kNotANumber;
+    }
     targetY = y;
     targetX = x;
     targetElevation = z;
+    if (sourceFactors) {
+      factorSystem_ = &src;
+      factorPhi_ = sourcePhi;
+      factorK_ = sourceK;
+    }
+    factorSourceMeters_ = pair->SourceMeters;
     if (thetaWanted_) {
       theta = ThetaText(convergence);
     } else {
@@ -750,10 +838,27 @@ class TrevoX final : public Engine {
   bool gridDamaged_ = false;  // found and opened, but shifts wrongly or not at all
   PJ* grid_ = nullptr;
   bool thetaWanted_ = true;
+  bool factorsWanted_ = false;
+  // The last point's factors before its height: the system, its latitude
+  // (radians), k, and the source's length unit.
+  const Projection* factorSystem_ = nullptr;
+  double factorPhi_ = 0;
+  double factorK_ = 0;
+  bool factorSourceMeters_ = false;
 };
 
 }  // namespace
 }  // namespace engine
+
+EngineSources FindEngineSources(const EngineSettings& settings) {
+  EngineSources s;
+  s.ProjVersion = proj_info().version;
+  s.CatalogueFile = settings.CatalogueFile;
+  std::filesystem::path grid;
+  s.GridFound = engine::FindGridFile(settings, grid);
+  s.GridFile = s.GridFound || !settings.GridFile.empty() ? grid.string() : std::string(engine::kGridName);
+  return s;
+}
 
 std::unique_ptr<Engine> CreateEngine(const std::string& progId, const EngineSettings& settings,
                                      std::string* error) {

@@ -1,12 +1,15 @@
 #include "gui/about.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "app/services.h"
 #include "app/startup.h"
 #include "gui/qtprinter.h"
 #include "gui/widgets.h"
@@ -38,6 +41,12 @@ QString AboutDisclaimer() {
       "coordinates must be checked against known control before they are used for any "
       "survey, boundary or construction work; the user alone is responsible for the "
       "results.");
+}
+
+QString AboutSources() {
+  QString text = Q(ProvenanceText(QCoreApplication::applicationDirPath().toStdString()));
+  text.remove(QLatin1Char('\r'));
+  return text.trimmed();
 }
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
@@ -75,6 +84,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     label->setWordWrap(true);
     texts->addWidget(label);
   }
+  // Where the numbers come from, as "trevo --version" tells it.
+  auto* sources = new QLabel(AboutSources());
+  sources->setObjectName(QStringLiteral("lblSources"));
+  sources->setTextFormat(Qt::PlainText);
+  sources->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  sources->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  texts->addWidget(sources);
   texts->addStretch();
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);

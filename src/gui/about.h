@@ -18,5 +18,7 @@ QString AboutVersion();
 QString AboutDescription();
 QString AboutSupport();
 QString AboutDisclaimer();
+// What "trevo --version" prints: the versions and the data files in use.
+QString AboutSources();
 
 }  // namespace trevo

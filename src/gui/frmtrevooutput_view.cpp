@@ -1,6 +1,7 @@
 #include "gui/frmtrevooutput_view.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -89,7 +90,7 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   layout->addWidget(lblNote);
 
   const ResultGrid& grid = model.Grid;
-  msfgOutput = new QTableWidget(grid.RowCount() - 1, kGridColumns);
+  msfgOutput = new QTableWidget(grid.RowCount() - 1, grid.ColumnCount());
   msfgOutput->setToolTip(QString::fromLatin1(kResultGridToolTip));
   msfgOutput->setEditTriggers(QAbstractItemView::NoEditTriggers);
   msfgOutput->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -98,22 +99,7 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   msfgOutput->setWordWrap(false);
   msfgOutput->setContextMenuPolicy(Qt::CustomContextMenu);
   msfgOutput->horizontalHeader()->setHighlightSections(false);
-  for (int c = 0; c < kGridColumns; ++c) {
-    const GridColumn& column = grid.Columns()[c];
-    auto* heading = new QTableWidgetItem(Q(column.Heading));
-    heading->setTextAlignment(Alignment(column.HeadingAlignment, "") | Qt::AlignVCenter);
-    msfgOutput->setHorizontalHeaderItem(c, heading);
-  }
-  for (int r = 1; r < grid.RowCount(); ++r) {
-    const GridRowTexts& row = grid.Row(r);
-    for (int c = 0; c < kGridColumns; ++c) {
-      auto* item = new QTableWidgetItem(Q(row[static_cast<std::size_t>(c)]));
-      item->setTextAlignment(Alignment(grid.Columns()[c].RowAlignment,
-                                       row[static_cast<std::size_t>(c)]) |
-                             Qt::AlignVCenter);
-      msfgOutput->setItem(r - 1, c, item);
-    }
-  }
+  FillGrid();
   // The newest point is the one the user looks for.
   if (msfgOutput->rowCount() > 0) msfgOutput->setCurrentCell(msfgOutput->rowCount() - 1, 0);
   layout->addWidget(msfgOutput, 1);
@@ -131,6 +117,19 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   msfgOutput->addAction(copyKey);
 
   auto* buttons = new QHBoxLayout;
+  chkFactors = new QCheckBox(QStringLiteral("Show Scale Factors"));
+  chkFactors->setObjectName(QStringLiteral("chkFactors"));
+  chkFactors->setToolTip(QStringLiteral("Grid scale, elevation and combined factor of each point"));
+  chkFactors->setChecked(grid.FactorsShown());
+  connect(chkFactors, &QCheckBox::toggled, this, [this](bool on) {
+    model_.SetFactorColumns(on);
+    FillGrid();
+    const int frame = 2 * msfgOutput->frameWidth() + msfgOutput->verticalScrollBar()->sizeHint().width();
+    msfgOutput->setMinimumWidth(GridWidth() + frame);
+    if (width() < minimumSizeHint().width()) resize(minimumSizeHint().width(), height());
+    FitColumns();
+  });
+  buttons->addWidget(chkFactors);
   buttons->addStretch();
   cmdReturn = new QPushButton(QString::fromLatin1(kReturnButtonText));
   cmdReturn->setToolTip(QString::fromLatin1(kReturnButtonToolTip));
@@ -140,8 +139,7 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   layout->addLayout(buttons);
 
   // Wide enough for every column at its width, and about fifteen rows high.
-  int width = 0;
-  for (const GridColumn& column : grid.Columns()) width += GridPixels(column.Width, this);
+  const int width = GridWidth();
   const int frame = 2 * msfgOutput->frameWidth() + msfgOutput->verticalScrollBar()->sizeHint().width();
   const int rows = msfgOutput->verticalHeader()->defaultSectionSize() * 15 +
                    msfgOutput->horizontalHeader()->sizeHint().height();
@@ -154,15 +152,50 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
 
 frmTrevoOutputView::~frmTrevoOutputView() = default;
 
+int frmTrevoOutputView::GridWidth() const {
+  int width = 0;
+  for (int c = 0; c < model_.Grid.ColumnCount(); ++c) width += GridPixels(model_.Grid.ColumnAt(c).Width, this);
+  return width;
+}
+
+void frmTrevoOutputView::FillGrid() {
+  const ResultGrid& grid = model_.Grid;
+  const int columns = grid.ColumnCount();
+  msfgOutput->setColumnCount(columns);
+  for (int c = 0; c < columns; ++c) {
+    const GridColumn column = grid.ColumnAt(c);
+    auto* heading = new QTableWidgetItem(Q(column.Heading));
+    heading->setTextAlignment(Alignment(column.HeadingAlignment, "") | Qt::AlignVCenter);
+    msfgOutput->setHorizontalHeaderItem(c, heading);
+  }
+  // A row with a distortion warning is tinted and tells it on hover.
+  const QBrush warned(QColor(255, 221, 170));
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    const std::string& warning = grid.RowFactors(r).Warning;
+    for (int c = 0; c < columns; ++c) {
+      const std::string text = grid.Cell(r, c);
+      auto* item = new QTableWidgetItem(Q(text));
+      item->setTextAlignment(Alignment(grid.ColumnAt(c).RowAlignment, text) | Qt::AlignVCenter);
+      if (!warning.empty()) {
+        item->setBackground(warned);
+        item->setToolTip(Q(warning));
+      }
+      msfgOutput->setItem(r - 1, c, item);
+    }
+  }
+}
+
 void frmTrevoOutputView::FitColumns() {
   // The columns keep their relative widths whatever the window's width.
+  const ResultGrid& grid = model_.Grid;
+  const int columns = grid.ColumnCount();
   int total = 0;
-  for (const GridColumn& column : model_.Grid.Columns()) total += column.Width;
+  for (int c = 0; c < columns; ++c) total += grid.ColumnAt(c).Width;
   const int room = msfgOutput->viewport()->width();
   if (total <= 0 || room <= 0) return;
   int used = 0;
-  for (int c = 0; c < kGridColumns; ++c) {
-    const int w = c + 1 < kGridColumns ? room * model_.Grid.Columns()[c].Width / total : room - used;
+  for (int c = 0; c < columns; ++c) {
+    const int w = c + 1 < columns ? room * grid.ColumnAt(c).Width / total : room - used;
     msfgOutput->setColumnWidth(c, w);
     used += w;
   }

@@ -7,6 +7,7 @@
 
 #include "output/resultgrid.h"
 
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -29,6 +30,7 @@ class frmTrevoOutputView : public QDialog {
   QTableWidget* msfgOutput;
   QLabel* lblNote;  // above the grid; hidden when there is nothing to say
   QPushButton* cmdReturn;
+  QCheckBox* chkFactors;  // the factor columns on or off (kept between runs)
   QMenu* popup;
   QAction* mnuCopy;
 
@@ -38,6 +40,10 @@ class frmTrevoOutputView : public QDialog {
 
  private:
   void FitColumns();
+  // The headings and cells of the columns on show, from the model's grid.
+  void FillGrid();
+  // Wide enough for every column on show.
+  int GridWidth() const;
 
   frmTrevoOutput& model_;
 };

@@ -9,6 +9,7 @@
 #include "core/stopsignal.h"
 #include "engine/angles.h"
 #include "engine/engine.h"
+#include "output/valuetexts.h"
 #include "geodb/batchjobs.h"
 #include "geodb/csvsource.h"
 #include "ui/batchmode.h"
@@ -64,6 +65,11 @@ bool ReadsAsMinutesOrSecondsOf60(double value) {
   return std::isfinite(value) && !engine::AngleFromForm(value, 'S').has_value();
 }
 
+double FactorHeight(const PointRecord& point, double sourceElevation) {
+  if (point.EllipsoidHeight != 0) return point.EllipsoidHeight;
+  return sourceElevation + point.GeoidHeight;
+}
+
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
     : state_(state),
       window_(window),
@@ -72,7 +78,38 @@ ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefin
       editor_(definitions, ui),
       delorme_(state.Job),
       maptech_(state.Job, ui),
-      waypointName_(state.Job) {}
+      waypointName_(state.Job) {
+  results_.Grid.ShowFactors(state_.FactorColumns);
+  results_.FactorColumnsChanged = [this](bool on) {
+    state_.FactorColumns = on;
+    if (!state_.DataFolder.empty())
+      SaveFactorColumns(std::filesystem::path(state_.DataFolder) / kViewSettingsFileName, on);
+    if (running_) SetUpFactors();
+  };
+}
+
+void ConvertJob::SetUpFactors() {
+  const JobSettings& job = state_.Job;
+  const bool grid = job.ReportsOn && state_.BatchMode == 0 && state_.FactorColumns;
+  const bool layout = job.TargetFormat == kTgtDelimited && ListsFactors(definitions_.ActiveOutput.FieldList);
+  const bool verbose = state_.FactorsVerbose && state_.BatchMode > 0;
+  factorsOn_ = grid || layout || verbose;
+  // A keyboard point costs nothing: its factors are there for the box.
+  factorsWanted_ = factorsOn_ || job.SourceFormat == kSrcKeyboard;
+  results_.Grid.ShowFactors(state_.FactorColumns);
+  results_.Grid.SetWarnings(factorsOn_, state_.DistortionLimit);
+  if (report_) report_->SetDistortionWarnings(factorsOn_, state_.DistortionLimit);
+  if (state_.Engine) state_.Engine->SetFactorsWanted(factorsWanted_);
+}
+
+void ConvertJob::TellFactors(const PointRecord& point) {
+  if (!state_.FactorsVerbose || state_.BatchMode == 0 || !point.Factors.Plane) return;
+  const std::string number = Trim(point.PointNumber);
+  Diagnostic("Factors: " + number + ", " + FactorText(point.Factors.GridScale) + ", " +
+             FactorText(point.Factors.Combined));
+  if (point.Factors.Distorted(state_.DistortionLimit))
+    Diagnostic("Distortion: " + number + ", " + DistortionText(point.Factors, state_.DistortionLimit).substr(12));
+}
 
 void ConvertJob::cmdExecute_Click() {
   if (running_) return;  // no second job while one runs
@@ -103,6 +140,11 @@ void ConvertJob::ReadSettingsFromWindow(std::string& adjustmentSuffix) {
   job.TargetFile = Trim(window_.txtTargetFile.Text());
   job.Accuracy = static_cast<int16_t>(std::max(0, window_.lstAccuracy.ListIndex()));
   job.AngleFormat = window_.btnDD.Value() ? "D" : (window_.btnDM.Value() ? "M" : "S");
+  // Blue Book, SDMS and Trimble Coords.log files hold packed degrees, minutes
+  // and seconds, whatever the (disabled) lat/long form buttons say.
+  if ((job.SourceFormat == kSrcBlueBook || job.SourceFormat == kSrcSdms || job.SourceFormat == kSrcTrimblePN) &&
+      IsGeographic(job.SourceProjection))
+    job.AngleFormat = "S";
   job.ReportsOn = !window_.ChkSuppress.Value();
 
   if (window_.btnSourceMetric.Value()) {
@@ -692,6 +734,7 @@ void ConvertJob::RunDatabaseJob() {
     Refuse("The TrevoX Object could not be loaded.", "Missing Component", BoxStyle::kOkOnly);
     return;
   }
+  state_.Engine->SetFactorsWanted(false);  // nothing of these jobs shows them
   // Geodetics Special writes meters when the target projection box says so.
   if (src == kSrcGeodeticsSpecial)
     job.TargetUnitsLetter = window_.txtTargetProjection.Text().find_first_of("Mm") != std::string::npos ? "M" : "";
@@ -718,6 +761,7 @@ void ConvertJob::RunDatabaseJob() {
 }
 
 bool ConvertJob::PointLoop() {
+  SetUpFactors();
   if (CanRunInBlocks()) return BlockLoop() && !stopped_;
   state_.Engine->SetThetaWanted(true);
   while (OnePass() == Pass::kGoOn) {
@@ -738,7 +782,7 @@ bool ConvertJob::ReadKeyboardPoint() {
 
 void ConvertJob::NumberPoint(PointRecord& point) {
   JobSettings& job = state_.Job;
-  if (window_.chkAllowBlank.Value() || !point.PointNumber.empty()) return;
+  if ((window_.chkAllowBlank.Value() && !state_.Formats.NumberAlways) || !point.PointNumber.empty()) return;
   point.PointNumber = std::to_string(job.NextPointNumber);
   const int64_t next = static_cast<int64_t>(job.NextPointNumber) + job.PointIncrement;
   if (next >= std::numeric_limits<int32_t>::min() && next < std::numeric_limits<int32_t>::max()) {
@@ -811,11 +855,13 @@ ConvertJob::Pass ConvertJob::OnePass() {
   if (IsGeographic(job.SourceProjection)) p.SourceX = -std::fabs(p.SourceX);
   const double sourceY = p.SourceY;
   const double sourceX = p.SourceX;
+  const double sourceElevation = p.Elevation;
   // 5. Conversion.
   state_.ConvResult = state_.Engine->TrevoVert(p.SourceY, p.SourceX, p.Elevation, job.SourceProjectionText,
                                                p.TargetY, p.TargetX, p.Elevation, job.TargetProjectionText,
                                                p.ThetaAngle, job.AngleFormat);
   if (state_.ConvResult <= 0) {
+    if (factorsWanted_) p.Factors = state_.Engine->LastFactors(FactorHeight(p, sourceElevation));
     // 6. Written, shown and reported.
     if (writer_) {
       const WriteResult written = writer_->WritePoint(Out(), state_);
@@ -830,6 +876,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
       }
       if (!written.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(line) + ": " + written.Note);
     }
+    TellFactors(p);
     ++converted_;
     if (!keyboard) {
       ++state_.LastJob.Points;

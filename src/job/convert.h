@@ -31,6 +31,11 @@ namespace trevo {
 // a sign that the points are in another lat/long form.
 bool ReadsAsMinutesOrSecondsOf60(double value);
 
+// The height a point's elevation factor is taken at, in the source's length
+// units: its ellipsoid height when it has one (not 0), else its elevation
+// plus its geoid height, which is the elevation alone without a geoid height.
+double FactorHeight(const PointRecord& point, double sourceElevation);
+
 class ConvertJob {
  public:
   ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions);
@@ -85,6 +90,11 @@ class ConvertJob {
   enum class Pass { kGoOn, kStop };
   Pass OnePass();
   bool ReadKeyboardPoint();
+  // Whether the job's factors are switched on (a grid column, a field of the
+  // target layout, or -V), told to the grid and the report.
+  void SetUpFactors();
+  // "-V": the point's factors, and its warning, on standard error.
+  void TellFactors(const PointRecord& point);
   // A point without a number gets the next one (unless blanks are allowed).
   void NumberPoint(PointRecord& point);
   // Delimited source to delimited target: the loop that converts many
@@ -147,6 +157,8 @@ class ConvertJob {
   int64_t latLonSuspects_ = 0;     // failed points whose packed minutes or seconds reach 60
   Outcome outcome_ = Outcome::kNotRun;
   int converted_ = 0;
+  bool factorsOn_ = false;      // factors switched on for this job
+  bool factorsWanted_ = false;  // the engine works them out (factorsOn_, or a keyboard job)
 };
 
 }  // namespace trevo

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -95,112 +96,129 @@ bool ConvertJob::BlockLoop() {
   const bool geographicSource = IsGeographic(job.SourceProjection);
   source_.SetLoneLfEndsLine(inFormat.Delim != '\n');
 
-  std::vector<BlockRecord> block(kBlockPoints);
-  bool firstRecord = true;
-  for (;;) {
-    // In order: the lines of the block, as the record reader takes them.
+  // Two blocks: the threads work on one while this thread reads the next.
+  std::vector<BlockRecord> blocks[2] = {std::vector<BlockRecord>(kBlockPoints),
+                                        std::vector<BlockRecord>(kBlockPoints)};
+  std::size_t counts[2] = {0, 0};
+  bool faults[2] = {false, false};
+  // In order: the lines of a block, as the record reader takes them.
+  auto readBlock = [&](int which) {
+    std::vector<BlockRecord>& block = blocks[which];
     std::size_t n = 0;
     bool readFault = false;
     while (n < kBlockPoints && !source_.AtEndOfStream()) {
       BlockRecord& r = block[n];
       source_.ReadLine(r.Line);
-      if (source_.Failed()) {
-        readFault = true;
-        break;
-      }
+      if (source_.Failed()) break;
       if (r.Line.find(inFormat.Delim) == std::string::npos) continue;
       if (r.Line.compare(0, 7, "$Trevo#") == 0) continue;
       r.LineNumber = source_.LineNumber();
       ++n;
     }
     if (source_.Failed()) readFault = true;
-    if (n == 0 && !readFault) return true;
+    counts[which] = n;
+    faults[which] = readFault;
+  };
+  // On the threads: every record parsed, converted and its target line made
+  // (a point that gets its number later has its line made again).
+  int current = 0;
+  const std::function<void(std::size_t, std::size_t, unsigned)> work = [&](std::size_t begin, std::size_t end,
+                                                                           unsigned worker) {
+    Engine& engine = *engines[worker];
+    Texts& t = texts[worker];
+    std::vector<BlockRecord>& block = blocks[current];
+    for (std::size_t i = begin; i < end; ++i) {
+      BlockRecord& r = block[i];
+      PointRecord& p = r.Point;
+      p.Reset();
+      r.Accepted = ReadDelimitedLine(r.Line, inFormat, p, r.CoordinateDigits);
+      r.Convert = r.Accepted;
+      if (!r.Accepted) continue;
+      if (geographicSource) p.SourceX = -std::fabs(p.SourceX);
+      r.SourceY = p.SourceY;
+      r.SourceX = p.SourceX;
+      const double elevation = p.Elevation;
+      r.Result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX, p.Elevation,
+                                  t.Target, p.ThetaAngle, t.Form);
+      if (r.Result > 0) continue;
+      if (factorsWanted_) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
+      r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
+      r.Output += "\r\n";
+    }
+  };
+
+  bool firstRecord = true;
+  readBlock(current);
+  for (;;) {
+    const std::size_t n = counts[current];
+    if (n == 0 && !faults[current]) return true;
     threadsFor(n);
+    const int next = 1 - current;
+    if (!faults[current] && pool->Size() > 1) {
+      pool->Start(n, work);
+      readBlock(next);
+      pool->Wait();
+    } else {
+      pool->Run(n, work);
+      if (!faults[current]) readBlock(next);
+    }
 
-    // On the threads: every record parsed.
-    pool->Run(n, [&](std::size_t begin, std::size_t end, unsigned) {
-      for (std::size_t i = begin; i < end; ++i) {
-        BlockRecord& r = block[i];
-        r.Point.Reset();
-        r.Accepted = ReadDelimitedLine(r.Line, inFormat, r.Point, r.CoordinateDigits);
-      }
-    });
-
-    // In order: the heading line, numbering and the west sign.
+    // In order: the heading line, numbering, the target, the counts,
+    // standard error, grid and report.
+    std::vector<BlockRecord>& block = blocks[current];
     for (std::size_t i = 0; i < n; ++i) {
       BlockRecord& r = block[i];
       const bool first = std::exchange(firstRecord, false);
-      r.Convert = r.Accepted;
       if (!r.Accepted) {
-        if (first && !r.CoordinateDigits) r.LineNumber = 0;  // headings: no record at all
-        continue;
-      }
-      NumberPoint(r.Point);
-      if (geographicSource) r.Point.SourceX = -std::fabs(r.Point.SourceX);
-      r.SourceY = r.Point.SourceY;
-      r.SourceX = r.Point.SourceX;
-    }
-
-    // On the threads: conversion and the target's line.
-    pool->Run(n, [&](std::size_t begin, std::size_t end, unsigned worker) {
-      Engine& engine = *engines[worker];
-      Texts& t = texts[worker];
-      for (std::size_t i = begin; i < end; ++i) {
-        BlockRecord& r = block[i];
-        if (!r.Convert) continue;
-        PointRecord& p = r.Point;
-        r.Result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX,
-                                    p.Elevation, t.Target, p.ThetaAngle, t.Form);
-        if (r.Result <= 0) {
-          r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
-          r.Output += "\r\n";
-        }
-      }
-    });
-
-    // In order: the target, the counts, standard error, grid and report.
-    for (std::size_t i = 0; i < n; ++i) {
-      BlockRecord& r = block[i];
-      if (!r.Convert) {
-        if (r.LineNumber == 0) continue;
+        if (first && !r.CoordinateDigits) continue;  // headings: no record at all
         state_.Point = r.Point;
         PointNotWritten(r.LineNumber, "no coordinates", /*askUser=*/false);
-      } else if (r.Result > 0) {
-        state_.Point = r.Point;
-        state_.ConvResult = r.Result;
-        int16_t code = r.Result;
-        state_.Scratch = state_.Engine->ErrorText(code);
-        if (geographicSource && job.AngleFormat == "S" &&
-            (ReadsAsMinutesOrSecondsOf60(r.SourceY) || ReadsAsMinutesOrSecondsOf60(r.SourceX)))
-          ++latLonSuspects_;
-        PointNotWritten(r.LineNumber, state_.Scratch, /*askUser=*/true);
       } else {
-        state_.ConvResult = r.Result;
-        if (!Out().Write(r.Output)) {
-          StopWithFault("The target file \"" + job.TargetFile + "\" cannot be written: " + Out().Error() + ".",
-                        "Target File", false);
-          return true;
-        }
-        ++converted_;
-        ++state_.LastJob.Points;
-        ++state_.LastJob.Converted;
-        if (job.ReportsOn) {
+        const bool numbered = r.Point.PointNumber.empty();
+        NumberPoint(r.Point);
+        if (r.Result > 0) {
           state_.Point = r.Point;
-          results_.Grid.AddGridRow(gridRow_, r.Point, job);
-          if (report_) {
-            const std::string failure = report_->ReportPoint(r.Point, job);
-            if (!failure.empty() && state_.BatchMode == 0)
-              ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
+          state_.ConvResult = r.Result;
+          int16_t code = r.Result;
+          state_.Scratch = state_.Engine->ErrorText(code);
+          if (geographicSource && job.AngleFormat == "S" &&
+              (ReadsAsMinutesOrSecondsOf60(r.SourceY) || ReadsAsMinutesOrSecondsOf60(r.SourceX)))
+            ++latLonSuspects_;
+          PointNotWritten(r.LineNumber, state_.Scratch, /*askUser=*/true);
+        } else {
+          state_.ConvResult = r.Result;
+          if (numbered && !r.Point.PointNumber.empty()) {
+            r.Output = BuildDelimitedLine(r.Point, outFormat, writeSettings);
+            r.Output += "\r\n";
+          }
+          if (!Out().Write(r.Output)) {
+            StopWithFault("The target file \"" + job.TargetFile + "\" cannot be written: " + Out().Error() + ".",
+                          "Target File", false);
+            return true;
+          }
+          ++converted_;
+          ++state_.LastJob.Points;
+          ++state_.LastJob.Converted;
+          TellFactors(r.Point);
+          if (job.ReportsOn) {
+            state_.Point = r.Point;
+            results_.Grid.AddGridRow(gridRow_, r.Point, job);
+            if (report_) {
+              const std::string failure = report_->ReportPoint(r.Point, job);
+              if (!failure.empty() && state_.BatchMode == 0)
+                ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
+            }
           }
         }
       }
       if (stopped_ || ui_.JobCancelled() || StopSignalled()) return false;
     }
     ui_.JobProgress(converted_);
-    if (readFault) {
+    if (faults[current]) {
       SourceReadFault();
       return true;
     }
+    current = next;
   }
 }
 

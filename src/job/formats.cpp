@@ -6,9 +6,12 @@
 #include "formats/exchange/delorme.h"
 #include "formats/exchange/maptech.h"
 #include "formats/exchange/waypoints.h"
+#include "formats/survey/bluebook.h"
 #include "formats/survey/geodimeter.h"
 #include "formats/survey/geopak.h"
+#include "formats/survey/sdms.h"
 #include "formats/survey/trimble.h"
+#include "formats/survey/ucc80.h"
 #include "geodb/csvsource.h"
 
 namespace trevo {
@@ -79,9 +82,9 @@ using WriterFactory = std::unique_ptr<TargetWriter> (*)(DelimitedDefinitions&);
 const ReaderFactory kReaders[] = {
     /* 0 keyboard */ nullptr,
     /* 1 delimited */ NewReader<DelimitedReader>,
-    /* 2 80-column */ nullptr,
-    /* 3 Blue Book */ nullptr,
-    /* 4 SDMS */ nullptr,
+    /* 2 80-column */ NewFormatReader<UccReader>,
+    /* 3 Blue Book */ NewFormatReader<BlueBookReader>,
+    /* 4 SDMS */ NewFormatReader<SdmsReader>,
     /* 5 Coords.log (PN) */ NewFormatReader<CoordsLogReader, false>,
     /* 6 Coords.log (PN in PD) */ NewFormatReader<CoordsLogReader, true>,
     /* 7 Geopak print points */ NewFormatReader<GeopakReader>,
@@ -98,9 +101,9 @@ const ReaderFactory kReaders[] = {
 const WriterFactory kWriters[] = {
     /* 0 screen */ nullptr,
     /* 1 delimited */ NewWriter<DelimitedWriter>,
-    /* 2 80-column */ nullptr,
-    /* 3 Blue Book */ nullptr,
-    /* 4 SDMS */ nullptr,
+    /* 2 80-column */ NewFormatWriter<GpnWriter>,
+    /* 3 Blue Book */ NewFormatWriter<GpxWriter>,
+    /* 4 SDMS */ NewFormatWriter<SdmsWriter>,
     /* 5 Trimble waypoints */ NewFormatWriter<TrimbleWaypointWriter>,
     /* 6 DeLorme */ NewFormatWriter<DelormeWriter>,
     /* 7 Geodimeter control */ NewFormatWriter<GeodimeterControlWriter>,

@@ -200,6 +200,17 @@ void ConversionReport::WritePoint(const PointRecord& point, const JobSettings& j
   At(30, targetGeographic ? "LG:" + PadLeft(t.TargetX, 15) : "XC:" + PadLeft(t.TargetX, targetField));
   if (point.EllipsoidHeight != 0) At(68, "HE:" + PadLeft(t.EllipsoidHeight, 9));
   EndLine();
+
+  const std::string warning = WarningOf(point);
+  if (!warning.empty()) {
+    At(9, warning);
+    EndLine();
+  }
+}
+
+std::string ConversionReport::WarningOf(const PointRecord& point) const {
+  if (!warnings_ || !point.Factors.Distorted(limit_)) return {};
+  return DistortionText(point.Factors, limit_);
 }
 
 std::string ConversionReport::ReportPoint(const PointRecord& point, const JobSettings& job) {
@@ -228,6 +239,7 @@ std::string ConversionReport::CloseReport() {
 std::string ConversionReport::StartPrintout(Printer& printer) {
   printer_ = nullptr;
   printerPoints_ = 0;
+  printerLines_ = 0;
   std::string error;
   if (!printer.StartDocument(error)) {
     std::string text = "The report cannot be printed";
@@ -280,10 +292,11 @@ void ConversionReport::PrintPageFooter() {
 void ConversionReport::PrintPageHeader(const JobSettings& job) {
   if (printer_ == nullptr) return;
   Printer& p = *printer_;
-  if (printerPoints_ == kPrintedPointsPerPage) {
+  if (printerLines_ > 0) {
     PrintPageFooter();
     p.NewPage();
     printerPoints_ = 0;
+    printerLines_ = 0;
   }
   SetPrinterFont();
   p.DrawPicture(kLogoPicture, 1150, 650, 1000, 1000);
@@ -353,8 +366,13 @@ void ConversionReport::PrintPageHeader(const JobSettings& job) {
 
 void ConversionReport::PrintPoint(const PointRecord& point, const JobSettings& job) {
   Printer& p = *printer_;
-  if (printerPoints_ % kPrintedPointsPerPage == 0) PrintPageHeader(job);
+  // A page holds the lines of kPrintedPointsPerPage points, four each; a
+  // warning line takes its room from them, so the page still fits its paper.
+  const std::string warning = WarningOf(point);
+  const int lines = warning.empty() ? 4 : 5;
+  if (printerPoints_ == 0 || printerLines_ + lines > kPrintedPointsPerPage * 4) PrintPageHeader(job);
   ++printerPoints_;
+  printerLines_ += lines;
   const PointTexts t = TextsFor(point, job);
 
   PrintAt(12, Repeat('-', 106));
@@ -396,6 +414,10 @@ void ConversionReport::PrintPoint(const PointRecord& point, const JobSettings& j
   };
   coordinateLine(true);
   coordinateLine(false);
+  if (!warning.empty()) {
+    PrintAt(28, warning);
+    p.EndLine();
+  }
 }
 
 void ConversionReport::EndPrintout() {

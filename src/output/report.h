@@ -65,6 +65,13 @@ class ConversionReport {
   // file fails, the failure; the file is closed then and left as it stands.
   std::string ReportPoint(const PointRecord& point, const JobSettings& job);
 
+  // While on, a point whose factors are distorted beyond limit gets one more
+  // line after its own lines: the warning (DistortionText). Off by default.
+  void SetDistortionWarnings(bool on, double limit) {
+    warnings_ = on;
+    limit_ = limit;
+  }
+
   // Writes the file's last footer and closes it. Returns "" when the whole
   // file was written, else the failure (unless ReportPoint already told it).
   std::string CloseReport();
@@ -93,6 +100,8 @@ class ConversionReport {
   void PrintAt(int column, std::string_view text);
   void PrintPoint(const PointRecord& point, const JobSettings& job);
   void WritePoint(const PointRecord& point, const JobSettings& job);
+  // The point's warning line; empty when it has none.
+  std::string WarningOf(const PointRecord& point) const;
 
   ReportOptions options_;
   Clock clock_;
@@ -108,6 +117,9 @@ class ConversionReport {
   Printer* printer_ = nullptr;
   PrinterFont font_;
   int printerPoints_ = 0;
+  int printerLines_ = 0;  // point lines on the printed page, warnings included
+  bool warnings_ = false;
+  double limit_ = 1e-4;
 };
 
 }  // namespace trevo

@@ -30,6 +30,29 @@ std::array<GridColumn, kGridColumns> GridColumns(const JobSettings& job) {
   }};
 }
 
+std::array<GridColumn, kFactorColumns> FactorColumns() {
+  using A = CellAlignment;
+  return {{
+      {1300, "Grid Scale Factor", A::kRight, A::kRight},
+      {1300, "Elevation Factor", A::kRight, A::kRight},
+      {1300, "Combined Factor", A::kRight, A::kRight},
+  }};
+}
+
+GridRowFactors GridFactorsFor(const PointRecord& point, bool warnings, double limit) {
+  GridRowFactors f;
+  const PointFactors& k = point.Factors;
+  if (!k.Plane) return f;
+  f.Texts = {FactorText(k.GridScale), FactorText(k.ElevationFactor), FactorText(k.Combined)};
+  if (warnings && k.Distorted(limit)) f.Warning = DistortionText(k, limit);
+  return f;
+}
+
+GridColumn ResultGrid::ColumnAt(int column) const {
+  if (column < kGridColumns) return columns_.at(static_cast<std::size_t>(column));
+  return FactorColumns().at(static_cast<std::size_t>(column - kGridColumns));
+}
+
 GridRowTexts GridRowFor(const PointRecord& point, const JobSettings& job) {
   GridRowTexts row;
   row[0] = point.PointName;
@@ -63,15 +86,20 @@ bool ResultGrid::AddGridRow(int32_t& gridRow, const PointRecord& point, const Jo
   }
   ++pointsAdded_;
   rows_.push_back(GridRowFor(point, job));
+  factors_.push_back(GridFactorsFor(point, warnings_, limit_));
   // A long job keeps its newest points in sight rather than starting an
   // empty grid at its 1000th point.
-  if (rows_.size() > static_cast<std::size_t>(kGridCapacity)) rows_.pop_front();
+  if (rows_.size() > static_cast<std::size_t>(kGridCapacity)) {
+    rows_.pop_front();
+    factors_.pop_front();
+  }
   gridRow = static_cast<int32_t>(rows_.size());
   return restart;
 }
 
 void ResultGrid::Clear() {
   rows_.clear();
+  factors_.clear();
   columns_ = {};
   pointsAdded_ = 0;
 }
@@ -89,8 +117,9 @@ std::string ResultGrid::ShowingText() const {
 }
 
 std::string ResultGrid::Cell(int row, int column) const {
-  if (column < 0 || column >= kGridColumns || row < 0 || row >= RowCount()) return {};
-  if (row == 0) return columns_[static_cast<std::size_t>(column)].Heading;
+  if (column < 0 || column >= ColumnCount() || row < 0 || row >= RowCount()) return {};
+  if (row == 0) return ColumnAt(column).Heading;
+  if (column >= kGridColumns) return RowFactors(row).Texts[static_cast<std::size_t>(column - kGridColumns)];
   return Row(row)[static_cast<std::size_t>(column)];
 }
 
@@ -98,7 +127,7 @@ std::string ResultGrid::CopyText(const GridSelection& selection) const {
   const int r1 = std::max(0, std::min(selection.Row1, selection.Row2));
   const int r2 = std::min(RowCount() - 1, std::max(selection.Row1, selection.Row2));
   const int c1 = std::max(0, std::min(selection.Col1, selection.Col2));
-  const int c2 = std::min(kGridColumns - 1, std::max(selection.Col1, selection.Col2));
+  const int c2 = std::min(ColumnCount() - 1, std::max(selection.Col1, selection.Col2));
   std::string text;
   for (int r = r1; r <= r2; ++r) {
     if (r > r1) text += kCopyRowSeparator;

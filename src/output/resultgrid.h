@@ -44,6 +44,17 @@ std::array<GridColumn, kGridColumns> GridColumns(const JobSettings& job);
 // X, theta (plane targets with a convergence angle only), point number.
 GridRowTexts GridRowFor(const PointRecord& point, const JobSettings& job);
 
+// The optional factor columns after the seven: grid scale, elevation and
+// combined factor, off unless the user turns them on.
+constexpr int kFactorColumns = 3;
+std::array<GridColumn, kFactorColumns> FactorColumns();
+struct GridRowFactors {
+  std::array<std::string, kFactorColumns> Texts;  // 9 decimals; empty without a plane system
+  std::string Warning;                            // the distortion warning; empty for none
+};
+// The factor cells of one point; the warning only when warnings is set.
+GridRowFactors GridFactorsFor(const PointRecord& point, bool warnings, double limit);
+
 // A rectangle of selected cells, rows and columns counted as the grid does:
 // row 0 is the heading row, data rows from 1. The corners may come in either
 // order.
@@ -70,6 +81,21 @@ class ResultGrid {
   // Empties the grid, as unloading the window does at the end of a job.
   void Clear();
 
+  // Whether the factor columns are shown (kept across jobs and Clear), and
+  // whether rows added from now on carry their distortion warning.
+  void ShowFactors(bool shown) { factorsShown_ = shown; }
+  bool FactorsShown() const { return factorsShown_; }
+  void SetWarnings(bool on, double limit) {
+    warnings_ = on;
+    limit_ = limit;
+  }
+  // The columns on show: the seven, and the factor columns when shown.
+  int ColumnCount() const { return kGridColumns + (factorsShown_ ? kFactorColumns : 0); }
+  // Heading of any column on show.
+  GridColumn ColumnAt(int column) const;
+  // The factors of data row r (1-based).
+  const GridRowFactors& RowFactors(int r) const { return factors_.at(static_cast<std::size_t>(r - 1)); }
+
   // Points added since the grid started, those no longer held included.
   long long PointsAdded() const { return pointsAdded_; }
   // "showing the last 999 of 300,000 points" when the grid no longer holds
@@ -91,7 +117,11 @@ class ResultGrid {
  private:
   std::array<GridColumn, kGridColumns> columns_{};
   std::deque<GridRowTexts> rows_;
+  std::deque<GridRowFactors> factors_;  // beside rows_
   long long pointsAdded_ = 0;
+  bool factorsShown_ = false;
+  bool warnings_ = false;
+  double limit_ = 1e-4;
 };
 
 }  // namespace trevo

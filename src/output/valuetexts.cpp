@@ -1,5 +1,6 @@
 #include "output/valuetexts.h"
 
+#include <cmath>
 #include <vector>
 
 #include "core/formatting.h"
@@ -50,6 +51,14 @@ std::string NorthHeading(int projection, const std::string& unitsHeading) {
 
 std::string EastHeading(int projection, const std::string& unitsHeading) {
   return IsGeographic(projection) ? "Longitude" : "Easting/X " + unitsHeading;
+}
+
+std::string FactorText(double factor) { return FormatPattern(factor, "0.000000000"); }
+
+std::string DistortionText(const PointFactors& factors, double limit) {
+  const double parts = std::round(1 / limit);
+  return "Distortion: k " + FactorText(factors.GridScale) + " exceeds 1/" + FormatPattern(parts, "0") +
+         " and the zone's own range";
 }
 
 }  // namespace trevo

@@ -32,4 +32,12 @@ std::string ThetaText(std::string_view thetaAngle);
 std::string NorthHeading(int projection, const std::string& unitsHeading);
 std::string EastHeading(int projection, const std::string& unitsHeading);
 
+// A scale factor with nine decimals: "0.999912346".
+std::string FactorText(double factor);
+
+// The distortion warning of a point whose grid scale factor is beyond limit
+// and beyond its system's own area: "Distortion: k 1.000512345 exceeds
+// 1/10000 and the zone's own range". limit is |k - 1|, e.g. 1e-4.
+std::string DistortionText(const PointFactors& factors, double limit);
+
 }  // namespace trevo

@@ -107,11 +107,6 @@ TEST_F(BatchRun, FaultsAndTheirExitStatus) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Batch Mode Error: Source file has same name as target file.\n");
   EXPECT_EQ(ReadBytes(dir / "in.csv"), "45.3,93.15,A,1\r\n");
-
-  run = Trevo("-Q in.csv out.sdms -SF2 -TF5 -SP1 -TP4 -SUE -TUE");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("SDMS File"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(dir / "out.sdms"));
 }
 
 TEST_F(BatchRun, AnUnreachableDisplayFallsBackToTheHeadlessRun) {

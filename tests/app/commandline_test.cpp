@@ -113,6 +113,17 @@ TEST_F(CommandLine, FullUnattendedJobPasses) {
   EXPECT_TRUE(ui.SaveRequests.empty());
 }
 
+// -V is a letter of the ordinary parse, in either case; "--version" is a
+// word the parse never sees (start-up answers it first).
+TEST_F(CommandLine, VerboseFactorsLetter) {
+  EXPECT_FALSE(Run({"@in.csv", "@out.csv", "-SF2", "-TF2", "-SP1", "-TP4", "-SUE", "-TUE", "-Q"}));
+  EXPECT_FALSE(state.FactorsVerbose);
+  EXPECT_FALSE(Run({"@in.csv", "@out.csv", "-SF2", "-TF2", "-SP1", "-TP4", "-SUE", "-TUE", "-v", "-Q"}));
+  EXPECT_TRUE(state.FactorsVerbose);
+  EXPECT_TRUE(AsksForVersion({"in.csv", "--version"}));
+  EXPECT_FALSE(AsksForVersion({"--versions", "-V", "x--version"}));
+}
+
 TEST_F(CommandLine, QuotedNameWithBlanksStaysOneName) {
   EXPECT_FALSE(Run({"@my file.csv", "@out file.csv", "-SF2", "-TF2", "-SP1", "-TP2", "-SUE",
                     "-TUE", "-B"}));

@@ -11,6 +11,7 @@
 #include "app/cmdhelp.h"
 #include "app/services.h"
 #include "app/startup.h"
+#include "core/sha256.h"
 #include "support/testsupport.h"
 #include "ui/batchmode.h"
 #include "ui/fake_engine.h"
@@ -360,6 +361,39 @@ TEST(Program, HelpOptionPrintsTheTopic) {
   const int status = pclose(pipe);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(text, CommandLineHelpText());
+}
+
+// "--version": where every number comes from, with nothing else done: no
+// window, no data folder, exit 0.
+TEST(Program, VersionTellsTheProjVersionAndTheDataFilesWithTheirDigests) {
+  TempDir home;
+  auto run = [&](const std::string& grid) {
+    const std::string command = "APPDATA='" + (home / "data").string() + "' TREVO_NADCON_GRID='" + grid + "' '" +
+                                ProgramFile().string() + "' --version 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string text;
+    char buf[4096];
+    std::size_t n;
+    while (pipe && (n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
+    const int status = pipe ? pclose(pipe) : -1;
+    EXPECT_EQ(status, 0);
+    return text;
+  };
+  const std::string grid = (GridDir() / "us_noaa_conus.tif").string();
+  const std::string text = run(grid);
+  EXPECT_EQ(text.rfind("Trevo " + ProgramVersionText() + "\r\nPROJ ", 0), 0u) << text;
+  const std::string catalogue = fs::canonical(ShareDir() / "catalogue.txt").string();
+  const std::size_t at = text.find("Catalogue ");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(fs::canonical(text.substr(at + 10, text.find("\r\n", at) - at - 10)).string(), catalogue);
+  EXPECT_NE(text.find("  SHA-256 " + *FileSha256Hex(catalogue) + "\r\n"), std::string::npos) << text;
+  // The grid is named as the file used: its full path, written plainly.
+  const std::string used = fs::absolute(grid).lexically_normal().string();
+  EXPECT_NE(text.find("NADCON grid " + used + "\r\n  SHA-256 " + *FileSha256Hex(grid) + "\r\n"), std::string::npos)
+      << text;
+  EXPECT_NE(run((home / "none.tif").string()).find("NADCON grid " + (home / "none.tif").string() + " not found"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(home / "data"));
 }
 
 }  // namespace

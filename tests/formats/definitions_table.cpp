@@ -43,7 +43,10 @@ TEST(FieldTypes, CaptionsByCode) {
   EXPECT_EQ(FieldEditorCaption(0), "YCoord-Northing-Latitude");
   EXPECT_EQ(FieldEditorCaption(15), "Attribute1");
   EXPECT_EQ(FieldEditorCaption(25), "GeopakComment");
-  EXPECT_EQ(FieldEditorCaption(26), "");
+  EXPECT_EQ(FieldEditorCaption(26), "GridScaleFactor");
+  EXPECT_EQ(FieldEditorCaption(28), "CombinedFactor");
+  EXPECT_EQ(FieldEditorCaption(29), "");
+  EXPECT_EQ(FieldHeaderCaption(27), "Elevation Factor");
   EXPECT_EQ(FieldHeaderCaption(1), "X Coordinate");
   EXPECT_EQ(FieldHeaderCaption(8), "PH");
   EXPECT_EQ(FieldHeaderCaption(23), "A9");

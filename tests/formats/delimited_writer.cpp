@@ -239,6 +239,37 @@ TEST(DelimitedRoundTrip, LineFeedDelimitedFile) {
   EXPECT_FALSE(ReadDelimited(in, f, p, inputLine));
 }
 
+// The factor codes: nine decimals on a plane system, empty without one; the
+// header captions; a file written with them reads back with the factor
+// fields skipped; and a definitions file keeps the codes.
+TEST(DelimitedFactorFields, WrittenReadBackAndKept) {
+  const DelimFormat layout = Layout(" 3~ 0~ 1~ 26~ 27~ 28~");
+  PointRecord p = ConvertedPoint(false);
+  EXPECT_TRUE(ListsFactors(layout.FieldList));
+  EXPECT_FALSE(ListsFactors(kStandardFieldList));
+  EXPECT_EQ(BuildDelimitedLine(p, layout, Settings(0, false)), "7,1234567.892,456789.123,,,");
+  p.Factors = {true, 0.99991234567, 1.0000764452922, 0.99991234567 * 1.0000764452922, 1e-5};
+  const std::string line = BuildDelimitedLine(p, layout, Settings(0, false));
+  EXPECT_EQ(line, "7,1234567.892,456789.123,0.999912346,1.000076445,0.999988784");
+
+  PointRecord back;
+  ASSERT_TRUE(ReadDelimitedLine(line, layout, back));
+  EXPECT_EQ(back.PointNumber, "7");
+  EXPECT_DOUBLE_EQ(back.SourceX, 456789.123);
+  EXPECT_FALSE(back.Factors.Plane);  // factors are worked out, never read
+  EXPECT_EQ(FieldHeaderCaption(kFieldGridScale), "Grid Scale Factor");
+  EXPECT_EQ(FieldHeaderCaption(kFieldCombinedFactor), "Combined Factor");
+
+  test::TempDir dir;
+  DelimitedDefinitions defs;
+  defs.Assign({StandardDelimFormat(), layout});
+  ASSERT_TRUE(defs.Save(dir / "Trevo.cdf"));
+  DelimitedDefinitions again;
+  EXPECT_TRUE(again.Load(dir / "Trevo.cdf").Clean());
+  ASSERT_EQ(again.Count(), 2);
+  EXPECT_EQ(again.At(1).FieldList, layout.FieldList);
+}
+
 TEST(DelimitedWriteSettings, TakenFromTheState) {
   AppState state;
   state.Job.Accuracy = 2;

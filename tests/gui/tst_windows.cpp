@@ -2,6 +2,7 @@
 // the projection chooser and the user-defined project editor (through the
 // real engine's store), help, About, and the message boxes.
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -149,6 +150,45 @@ class TestWindows : public QObject {
                                         "\n" + results.Grid.Cell(2, 1) + "," + results.Grid.Cell(2, 2));
     QCOMPARE(copied, expected);
     QVERIFY(copied.contains(QStringLiteral("45 ")));
+  }
+
+  // The factor columns: off, then turned on by the box, which tells the
+  // model to keep the choice; a warned row is tinted and says why.
+  void resultGridFactorColumnsTurnOnAndMarkTheWarnedRow() {
+    QtUi ui(HelpFolder());
+    frmTrevoOutput results;
+    const JobSettings job = test::GeographicJob();
+    results.Open(job);
+    std::vector<bool> kept;
+    results.FactorColumnsChanged = [&](bool on) { kept.push_back(on); };
+    results.Grid.SetWarnings(true, 1e-4);
+    int32_t gridRow = -1;
+    for (int i = 1; i <= 3; ++i) {
+      PointRecord p = test::GeographicPoint(i);
+      p.Factors = {true, i == 3 ? 1.0012 : 0.9999, 1.00001, i == 3 ? 1.0012 : 0.9999, 1e-5};
+      results.Grid.AddGridRow(gridRow, p, job);
+    }
+    ModalScript script;
+    script.Then<frmTrevoOutputView>([&](frmTrevoOutputView* v) {
+      QTableWidget* grid = v->msfgOutput;
+      QCOMPARE(grid->columnCount(), 7);
+      QVERIFY(!v->chkFactors->isChecked());
+      v->chkFactors->click();
+      QCOMPARE(grid->columnCount(), 10);
+      QCOMPARE(grid->horizontalHeaderItem(7)->text(), QStringLiteral("Grid Scale Factor"));
+      QCOMPARE(grid->horizontalHeaderItem(9)->text(), QStringLiteral("Combined Factor"));
+      QCOMPARE(grid->item(0, 6)->text(), QStringLiteral("P1"));  // the seven stay where they were
+      QCOMPARE(grid->item(0, 7)->text(), QStringLiteral("0.999900000"));
+      QCOMPARE(grid->item(2, 9)->text(), QStringLiteral("1.001200000"));
+      QVERIFY(grid->item(2, 0)->toolTip().startsWith(QStringLiteral("Distortion: k 1.001200000")));
+      QVERIFY(grid->item(2, 0)->background() != grid->item(0, 0)->background());
+      QVERIFY(grid->item(0, 0)->toolTip().isEmpty());
+      Click(v, QStringLiteral("Return"));
+    });
+    ui.ShowModal(ModalWindow::kResultGrid, &results);
+    SCRIPT_OK(script);
+    QCOMPARE(kept, std::vector<bool>{true});
+    QVERIFY(results.Grid.FactorsShown());
   }
 
   // The printer set-up chooses a printer and its paper; its button says OK,
@@ -354,6 +394,8 @@ class TestWindows : public QObject {
     SCRIPT_OK(script);
     QVERIFY(texts.contains(AboutVersion()));
     QVERIFY(texts.contains(AboutDisclaimer()));
+    QVERIFY(texts.contains(AboutSources()));
+    QVERIFY(AboutSources().contains(QStringLiteral("PROJ ")));
   }
 
   void messageBoxStylesAndAnswers_data() {

@@ -50,11 +50,6 @@ TEST_F(Validation, RefusalsTable) {
        BoxStyle::kExclamation},
       {"Geodimeter control, lat/long", 1, 7, 3, 0, 'E', 'E',
        "Geodimeter Raw format not valid with NAD27 or NAD83 lat/long map projection", kTgt, BoxStyle::kExclamation},
-      // Rows that pass reach the formats this version cannot read or write.
-      {"Blue Book in meters passes its row", 3, 1, 3, 3, 'M', 'E',
-       "Trevo cannot read the source format \"NGS Blue Book File\"", kSrc, BoxStyle::kExclamation},
-      {"a target without a writer", 1, 4, 3, 3, 'E', 'E', "Trevo cannot write the target format \"SDMS File\"", kTgt,
-       BoxStyle::kExclamation},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.note);

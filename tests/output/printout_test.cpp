@@ -197,6 +197,35 @@ TEST(PrintedReport, TwentyPointsFillTwoPages) {
   EXPECT_EQ(PrinterFont{}.Name, "Courier New");
 }
 
+// A warning line takes the room of a point's line: four warned points of
+// five lines leave room for 13 more on the 72 point lines of a page.
+TEST(PrintedReport, DistortionWarningsAreCountedInThePage) {
+  PrintedJob run;
+  JobSettings job = PlaneJob();
+  job.ReportFile = (run.dir / "r.rpt").string();
+  ConversionReport report({}, FixedNow);
+  int32_t pagesBefore = 0;
+  ASSERT_EQ(report.OpenReport(job, false, pagesBefore), "");
+  ASSERT_EQ(report.StartPrintout(run.printer), "");
+  report.SetDistortionWarnings(true, 1e-4);
+  std::vector<PointRecord> points = TwentyPlanePoints();
+  for (int i = 0; i < 4; ++i) points[static_cast<std::size_t>(i)].Factors = {true, 1.0005, 1, 1.0005, 1e-5};
+  points[4].Factors = {true, 1.00005, 1, 1.00005, 1e-5};  // within the limit
+  for (const PointRecord& p : points) ASSERT_EQ(report.ReportPoint(p, job), "");
+  report.CloseReport();
+  report.EndPrintout();
+  ASSERT_EQ(run.printer.Pages.size(), 2u);
+  const std::string warning = Cols({{28, "Distortion: k 1.000500000 exceeds 1/10000 and the zone's own range"}});
+  EXPECT_EQ(CountLines(run.printer.PageText(0), Cols({{12, kHyphens106}})), 17);
+  EXPECT_EQ(CountLines(run.printer.PageText(0), warning), 4);
+  EXPECT_EQ(CountLines(run.printer.PageText(1), Cols({{12, kHyphens106}})), 3);
+  // The file's pages count points only; the line is there all the same.
+  const std::string file = ReadBytes(job.ReportFile);
+  int inFile = 0;
+  for (std::size_t at = 0; (at = file.find("\r\n        Distortion: k 1.000500000 ", at)) != std::string::npos; ++at) ++inFile;
+  EXPECT_EQ(inFile, 4);
+}
+
 TEST(PrintedReport, GeographicColumnsAndCentredDescription) {
   PrintedJob run;
   PrintJob(run, GeographicJob(), {GeographicPoint(1)}, "ABCDE");

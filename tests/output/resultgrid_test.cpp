@@ -102,6 +102,38 @@ TEST(ResultGrid, KeepsTheNewest999PointsAndSaysSo) {
   EXPECT_EQ(gridRow, 1);
 }
 
+// The factor columns come after the seven, stay with their rows when the
+// oldest rows go, and are copied like the others; hidden, they are no cells.
+TEST(ResultGrid, FactorColumnsFollowTheSevenAndTheirRows) {
+  ResultGrid grid;
+  const JobSettings job = PlaneJob();
+  grid.SetWarnings(true, 1e-4);
+  int32_t gridRow = -1;
+  for (int i = 1; i <= kGridCapacity + 3; ++i) {
+    PointRecord p = PlanePoints()[0];
+    p.PointNumber = std::to_string(i);
+    if (i % 2 == 0) p.Factors = {true, 1 + i * 1e-6, 1, 1 + i * 1e-6, 1e-3};
+    grid.AddGridRow(gridRow, p, job);
+  }
+  EXPECT_EQ(grid.ColumnCount(), kGridColumns);
+  EXPECT_EQ(grid.Cell(1, kGridColumns), "");
+  grid.ShowFactors(true);
+  ASSERT_EQ(grid.ColumnCount(), kGridColumns + kFactorColumns);
+  EXPECT_EQ(grid.Cell(0, 7), "Grid Scale Factor");
+  EXPECT_EQ(grid.Cell(0, 8), "Elevation Factor");
+  // Row 1 now holds point 4: the first three are gone, with their factors.
+  EXPECT_EQ(grid.Cell(1, 6), "4");
+  EXPECT_EQ(grid.Cell(1, 7), "1.000004000");
+  EXPECT_EQ(grid.Cell(2, 7), "");  // point 5 has no plane system
+  EXPECT_EQ(grid.CopyText({1, 6, 1, 9}), "4,1.000004000,1.000000000,1.000004000");
+  EXPECT_EQ(grid.RowFactors(1).Warning, "");  // within the system's own range
+  PointRecord far = PlanePoints()[0];
+  far.Factors = {true, 1.0012, 1, 1.0012, 1e-3};
+  grid.AddGridRow(gridRow, far, job);
+  EXPECT_EQ(grid.RowFactors(grid.RowCount() - 1).Warning,
+            "Distortion: k 1.001200000 exceeds 1/10000 and the zone's own range");
+}
+
 TEST(ResultGrid, CopyTextJoinsSelectedCellsWithCommas) {
   ResultGrid grid;
   const JobSettings job = PlaneJob();

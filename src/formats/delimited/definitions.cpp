@@ -18,6 +18,7 @@ constexpr std::array<std::string_view, kFieldTypeCount> kEditorCaptions = {
     "Attribute1", "Attribute2", "Attribute3", "Attribute4", "Attribute5",
     "Attribute6", "Attribute7", "Attribute8", "Attribute9",
     "Comment", "GeopakComment",
+    "GridScaleFactor", "ElevationFactor", "CombinedFactor",
 };
 
 constexpr std::array<std::string_view, kFieldTypeCount> kHeaderCaptions = {
@@ -26,6 +27,7 @@ constexpr std::array<std::string_view, kFieldTypeCount> kHeaderCaptions = {
     "PH", "OW", "OD", "FE", "FG", "Station", "Offset",
     "A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9",
     "Comment", "Geopak Comment",
+    "Grid Scale Factor", "Elevation Factor", "Combined Factor",
 };
 
 constexpr std::array<std::string_view, kLLFormCount> kLLFormCaptions = {
@@ -145,6 +147,12 @@ std::string_view FieldEditorCaption(int code) {
 
 std::string_view FieldHeaderCaption(int code) {
   return code >= 0 && code < kFieldTypeCount ? kHeaderCaptions[code] : std::string_view{};
+}
+
+bool ListsFactors(std::string_view list) {
+  for (int code : DecodeFieldList(list))
+    if (code >= kFieldGridScale && code <= kFieldCombinedFactor) return true;
+  return false;
 }
 
 std::string_view LLFormCaption(int form) {

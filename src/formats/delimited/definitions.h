@@ -46,20 +46,28 @@ enum DelimFieldCode : int {
   kFieldA9 = 23,
   kFieldComment = 24,
   kFieldGeopakComment = 25,
+  // The point's factors on its plane system (9 decimals; empty without one).
+  // Written only: a source's factor fields are skipped when read.
+  kFieldGridScale = 26,
+  kFieldElevationFactor = 27,
+  kFieldCombinedFactor = 28,
   kFieldWaypointStart = 98,  // writer only: the line becomes "WP,DMS,"
   kFieldStartDateTime = 99,  // writer only: start date, delimiter, start time
 };
 
-constexpr int kFieldTypeCount = 26;      // codes 0..25 are offered to the user
+constexpr int kFieldTypeCount = 29;      // codes 0..28 are offered to the user
 constexpr int kMaxDelimFormats = 26;     // table positions 0..25
 constexpr int kLLFormCount = 4;
 
-// The caption the editor lists for a code 0..25; "" for any other code.
+// The caption the editor lists for a code 0..28; "" for any other code.
 std::string_view FieldEditorCaption(int code);
-// The caption Generate puts into header lines for a code 0..25; "" otherwise.
+// The caption Generate puts into header lines for a code 0..28; "" otherwise.
 std::string_view FieldHeaderCaption(int code);
 // "DDMMSS.ss", "DD.MMSSss", "DD MM SS.ss", "DD.ddddddd" for 0..3; "" otherwise.
 std::string_view LLFormCaption(int form);
+
+// Whether a field list holds one of the factor codes 26..28.
+bool ListsFactors(std::string_view list);
 
 // Built-in field lists.
 inline constexpr std::string_view kStandardFieldList = " 0~ 1~ 2~ 3~ 4~ 5~ 6~ 7~";
@@ -138,7 +146,7 @@ class DelimitedDefinitions {
   // Replaces the whole table (at most the first 26 are kept); selections -1.
   void Assign(std::vector<DelimFormat> formats);
 
-  // The header caption of a code 0..25 (Generate builds header lines from it).
+  // The header caption of a code 0..28 (Generate builds header lines from it).
   std::string_view HeaderCaption(int code) const { return FieldHeaderCaption(code); }
 
   // Start-up: makes the seeded file when it is missing, loads it, and leaves

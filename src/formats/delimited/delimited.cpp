@@ -69,6 +69,11 @@ std::string Coordinate(double value, const DelimFormat& format, const DelimitedW
   }
 }
 
+// A factor with 9 decimals; empty when the point has no plane system.
+std::string Factor(const PointFactors& f, double value) {
+  return f.Plane ? FormatPattern(value, "0.000000000") : std::string();
+}
+
 std::string Length(double value, const DelimitedWriteSettings& settings) {
   return value == 0 ? std::string() : RoundToAccuracy(value, settings.Accuracy);
 }
@@ -208,6 +213,9 @@ std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& form
       case kFieldOffset: line += Trim(point.Offset); break;
       case kFieldComment:
       case kFieldGeopakComment: line += Trim(point.Comment); break;
+      case kFieldGridScale: line += Factor(point.Factors, point.Factors.GridScale); break;
+      case kFieldElevationFactor: line += Factor(point.Factors, point.Factors.ElevationFactor); break;
+      case kFieldCombinedFactor: line += Factor(point.Factors, point.Factors.Combined); break;
       case kFieldWaypointStart:
         line = "WP,DMS,";
         separatorFollows = false;

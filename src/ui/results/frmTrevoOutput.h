@@ -3,6 +3,8 @@
 // two projection labels. The view mirrors the grid and offers "Copy to
 // Clipboard" on the selected cells; Return hides the window.
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/state.h"
@@ -28,6 +30,14 @@ class frmTrevoOutput : public WindowModel {
     lblInProj = SourceProjectionLabel(job);
     lblOutProj = TargetProjectionLabel(job);
   }
+  // The "Show Scale Factors" box: the grid shows or hides its factor
+  // columns, and FactorColumnsChanged keeps the choice for the next run.
+  std::function<void(bool)> FactorColumnsChanged;
+  void SetFactorColumns(bool on) {
+    Grid.ShowFactors(on);
+    if (FactorColumnsChanged) FactorColumnsChanged(on);
+  }
+
   // Unloading the window empties its grid.
   void Unload() {
     Grid.Clear();
@@ -35,5 +45,12 @@ class frmTrevoOutput : public WindowModel {
     Visible = false;
   }
 };
+
+// The result window's settings file in the data folder ("Trevo.view"): one
+// line "FactorColumns=1" or "=0". A missing or unreadable file means off.
+inline constexpr char kViewSettingsFileName[] = "Trevo.view";
+bool LoadFactorColumns(const std::filesystem::path& file);
+// Replaces the file whole; false, with the reason in error, when it could not.
+bool SaveFactorColumns(const std::filesystem::path& file, bool on, std::string* error = nullptr);
 
 }  // namespace trevo

@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the 80-column reader as a source file and writes
+// every point it gives back in the same format, in the units and accuracy
+// the first byte picks.
+// Seeds: tests/fixtures/survey
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/state.h"
+#include "core/textfile.h"
+#include "formats/format.h"
+#include "formats/survey/ucc80.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  trevo::AppState state;
+  state.Job.Accuracy = static_cast<int16_t>(data[0] % 6);
+  state.Job.SourceUnitsLabel = (data[0] & 0x40) ? "(m)" : "(f)";
+  state.Job.TargetUnitsLabel = (data[0] & 0x80) ? "(m)" : "(f)";
+  trevo::TextReader source;
+  source.OpenBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+  trevo::UccReader reader;
+  if (reader.ReadHeader(source, nullptr, state)) return 0;
+  std::string line;
+  for (int guard = 0; guard < 100000; ++guard) {
+    state.EndOfSource = false;
+    state.Point.Reset();
+    const trevo::ReadResult r = reader.ReadPoint(source, nullptr, state);
+    if (r.What == trevo::ReadResult::Kind::kPoint) {
+      state.Point.TargetX = state.Point.SourceX;
+      state.Point.TargetY = state.Point.SourceY;
+      trevo::BuildGpnLine(state, line);
+    }
+    if (r.What == trevo::ReadResult::Kind::kEnd || r.What == trevo::ReadResult::Kind::kFault || state.EndOfSource)
+      break;
+  }
+  return 0;
+}

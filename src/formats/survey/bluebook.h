@@ -1,0 +1,64 @@
+#pragma once
+// The NGS Blue Book file: 80-column records whose type stands in columns
+// 7-10. Points come from the control point position records ("*80*"
+// latitude and longitude, "*81*" plane coordinates) and the height records
+// ("*86*") that follow them; every other record is passed by.
+
+#include <cstdint>
+#include <string>
+
+#include "formats/format.h"
+
+namespace trevo {
+
+inline constexpr char kNgsNoRecords[] = "This NGS file does not contain any valid records.  Please correct this.";
+inline constexpr char kNgsTitle[] = "Invalid NGS file";
+inline constexpr char kBlueBookErrorTitle[] = "Blue Book File Error";
+
+// The record type of a line (columns 7-10).
+std::string BlueBookRecordType(const std::string& line);
+
+// ---- pre-pass and reader ----
+
+class BlueBookReader : public SourceReader {
+ public:
+  // Picks the position record type by the source projection ("*80*" for a
+  // geographic one, else "*81*") and finds the first such record.
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
+  // ReadBlueBookRecord: one point from the position record found last and its "*86*" record;
+  // leaves the next position record for the next call. A coordinate or
+  // orthometric height that is no number ends the job ("Invalid *81* Record
+  // Found"), keeping the points written before it.
+  ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
+
+ private:
+  int64_t recordLine_ = 0;
+};
+
+// Fills the point from a position record of the given type; false when a
+// coordinate field holds no number. A blank SSN leaves PointNumber empty and
+// asks the job for the next automatic number.
+bool ReadBlueBookPosition(const std::string& line, const std::string& type, AppState& state);
+// Columns 70-80 of a position record: elevation and tag.
+void ReadBlueBookTail(const std::string& line, PointRecord& point, FormatJobValues& values);
+// The heights of an "*86*" record; false when one of them is no number.
+bool ReadBlueBookHeights(const std::string& line, PointRecord& point, FormatJobValues& values);
+
+// ---- writer ----
+
+// The zone code of an "*81*" record for a plane target projection.
+std::string BlueBookZoneCode(int targetProjection);
+
+// The position record of the converted point ("*80*" for a geographic
+// target, else "*81*"), numbered by the next serial. Refused when a value
+// does not fit its columns.
+WriteResult BuildGpxLine(AppState& state, std::string& line);
+// Writes that record to the target (state.OutputLine holds it).
+WriteResult WriteGPX(TextWriter& target, AppState& state);
+
+class GpxWriter : public TargetWriter {
+ public:
+  WriteResult WritePoint(TextWriter& target, AppState& state) override;
+};
+
+}  // namespace trevo

@@ -1,0 +1,59 @@
+#pragma once
+// The SDMS file: tagged lines "TG:value". A header section, then one record
+// per point, each beginning with an "AC" line. Tags the program does not know
+// are kept and written back with the record; "AC:EQ" and "AC:PR" blocks are
+// no points and pass through to an SDMS target as they stand.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/format.h"
+
+namespace trevo {
+
+inline constexpr char kSdmsNoCoordinates[] = "This SDMS file does not contain valid coordinates.  Please correct this.";
+inline constexpr char kSdmsTitle[] = "Invalid SDMS file";
+
+// True for a header line an SDMS target gets from an SDMS source: not the
+// datum ("XD", "HD"), units or projection lines the target writes anew, nor
+// an earlier projection tag line.
+bool IsCopiedSdmsHeaderLine(const std::string& line);
+
+// ElevationPrecision from an elevation text: 3 without a point, 2 with one
+// digit after it, 1 with two, otherwise 0.
+int16_t SdmsElevationPrecision(const std::string& value);
+
+// ---- pre-pass and reader ----
+
+class SdmsReader : public SourceReader {
+ public:
+  // Reads the header up to the first record's "AC" line, copying header
+  // lines to an SDMS target.
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
+  // ReadSdmsRecord: one record, its known tags into the point, the others into
+  // state.Formats.ExtraLines for the writer.
+  ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
+
+ private:
+  int64_t acLine_ = 0;  // where the next record's AC line stands
+};
+
+// ---- writer ----
+
+// The record lines of the converted point, in the order the format writes
+// them. Station and radius are converted when the length units differ.
+std::vector<std::string> BuildSdmsRecord(AppState& state);
+// Writes those lines to the target.
+WriteResult WriteSdmsRecord(TextWriter& target, AppState& state);
+
+// The lines an SDMS target gets after the tag line and the copied header.
+std::vector<std::string> SdmsOpeningLines(const JobSettings& job);
+
+class SdmsWriter : public TargetWriter {
+ public:
+  bool WriteOpening(TextWriter& target, AppState& state) override;
+  WriteResult WritePoint(TextWriter& target, AppState& state) override;
+};
+
+}  // namespace trevo

@@ -1,0 +1,299 @@
+#include "formats/survey/ucc80.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/numbers.h"
+#include "formats/survey/columns.h"
+#include "formats/survey/stations.h"
+
+namespace trevo {
+namespace {
+
+// A line that holds a record: not blank and not beginning with "$".
+bool IsDataLine(const std::string& line) {
+  const std::string t = Trim(line);
+  return !t.empty() && t[0] != '$';
+}
+
+bool HasTab(const std::string& line) { return line.find('\t') != std::string::npos; }
+
+JobFault TabFault() { return {kUccTabFound, kUccTitle, true}; }
+
+// The number text of a record and, when a longer number had to be cut to the
+// record's 4 characters, a note that says so.
+std::string RecordNumber(const std::string& number, std::string& note) {
+  const std::string text = Right("000" + number, 4);
+  if (number.size() > 4 && !Trim(number.substr(0, number.size() - 4)).empty())
+    note = "point number " + Trim(number) + " written as " + text;
+  return text;
+}
+
+void AddNote(std::string& notes, const std::string& note) {
+  if (note.empty()) return;
+  if (!notes.empty()) notes += "; ";
+  notes += note;
+}
+
+// The point name in its 30 columns, with a note when it was longer.
+std::string RecordName(const std::string& name, std::string& notes) {
+  if (TrimRight(name).size() > 30) AddNote(notes, "name cut to 30 characters");
+  return PadRight(name, 30);
+}
+
+// A number text fits its field when its decimal point landed where the
+// field has it.
+bool PointAt(const std::string& text, int pointAt) {
+  return text.find('.') == static_cast<std::size_t>(pointAt - 1);
+}
+
+const char* const kXPatterns[] = {"#######.000", "#######.00", "#######.0", "#######."};
+const char* const kYPatterns[] = {"######.000", "######.00", "######.0", "######."};
+
+WriteResult BuildPlainLine(const AppState& state, std::string& line) {
+  const PointRecord& p = state.Point;
+  const int index = std::clamp<int>(state.Job.Accuracy, 0, 3);
+  std::string notes, numberNote;
+  const std::string number = RecordNumber(p.PointNumber, numberNote);
+  AddNote(notes, numberNote);
+  const std::string name = RecordName(p.PointName, notes);
+
+  const std::string x = AlignPointAt(FormatPattern(p.TargetX, kXPatterns[index]), 8);
+  if (!std::isfinite(p.TargetX) || !PointAt(x, 8)) return WriteResult::Refused("the X does not fit columns 35-45");
+  const bool wide = p.TargetY >= 1000000;
+  const std::string y =
+      AlignPointAt(FormatPattern(p.TargetY, std::string(wide ? "#" : "") + kYPatterns[index]), wide ? 8 : 7);
+  if (!std::isfinite(p.TargetY) || !PointAt(y, wide ? 8 : 7))
+    return WriteResult::Refused("the Y does not fit columns 46-56");
+  const std::string code = Left(p.CodeField, wide ? 1 : 2);
+
+  std::string elevation(7, ' ');
+  bool threeDecimals = false;
+  if (p.Elevation != 0) {
+    if (!(std::fabs(p.Elevation) < 10000)) return WriteResult::Refused("the elevation does not fit columns 58-65");
+    const int precision = state.Formats.ElevationPrecision;
+    // A third decimal the source gave, decided on whole millionths so that
+    // a two-decimal value stored as 1024.09999... keeps two.
+    const long long millionths = std::llround(p.Elevation * 1e6);
+    threeDecimals = precision <= 0 && millionths % 10000 != 0;
+    const char* pattern = threeDecimals ? "####.000" : precision <= 1 ? "####.00" : precision == 2 ? "####.0" : "####.";
+    elevation = AlignPointAt(FormatPattern(p.Elevation, pattern), 5);
+    if (!PointAt(elevation, 5)) return WriteResult::Refused("the elevation does not fit columns 58-65");
+  }
+
+  line.clear();
+  PlaceAtColumn(line, 1, number);
+  PlaceAtColumn(line, 5, name);
+  PlaceAtColumn(line, 35, x);
+  PlaceAtColumn(line, 46, y);
+  PlaceAtColumn(line, wide ? 57 : 56, code);
+  PlaceAtColumn(line, 58, elevation);
+  if (threeDecimals) {
+    PlaceAtColumn(line, 66, Mid(p.TailField, 2));
+  } else {
+    PlaceAtColumn(line, 65, p.TailField);
+  }
+  return WriteResult::Written(notes);
+}
+
+WriteResult BuildAlignmentLine(const AppState& state, std::string& line) {
+  const PointRecord& p = state.Point;
+  const JobSettings& job = state.Job;
+  const std::string& source = state.Formats.UccSourceLine;
+  const int shift = std::clamp<int>(state.Formats.UccCodeShift, 0, 2);
+  const std::string code = Columns(source, 56, 59 - shift) + std::string(static_cast<std::size_t>(shift), ' ');
+  const std::string after = Columns(source, 60 - shift, 65 - shift);
+  std::string station = PadRight(p.Station, 13);
+  std::string radius = PadRight(p.Radius, 12);
+
+  if (LengthUnitsDiffer(job)) {
+    const bool toFeet = TargetInFeet(job);
+    if (station.find('+') != std::string::npos) {
+      const StationParts s = ConvertStation(StationValue(station), toFeet);
+      const std::string text =
+          toFeet ? FormatPattern(static_cast<double>(s.Whole), "     0+") + FormatPattern(s.Rest, "00.00 ")
+                 : FormatPattern(static_cast<double>(s.Whole), "   0+") + FormatPattern(s.Rest, "000.000 ");
+      if (!s.Valid || TrimLeft(text).size() > 13) return WriteResult::Refused("the station does not fit columns 10-22");
+      station = Right(text, 13);
+    }
+    if (!Trim(radius).empty()) {
+      const std::string trimmed = TrimRight(radius);
+      const char last = trimmed.back();
+      const char direction = last == 'R' || last == 'L' ? last : ' ';
+      double value = 0;
+      if (IsDegreeOfCurve(radius)) {
+        const std::string pointCode = Columns(source, 56, 59);
+        if (!toFeet && pointCode != "PISC" && pointCode != "PICS") {
+          const double degrees = DegreeOfCurveValue(radius);
+          if (degrees > 0) value = kDegreeOfCurveFeet / degrees;
+        }
+      } else if (ColumnChar(radius, 7) == '.') {
+        value = NumericValue(radius);
+      }
+      if (value > 0 && std::isfinite(value)) {
+        const std::string text = FormatPattern(ConvertLength(value, toFeet), "     0.000 ");
+        if (TrimLeft(text).size() > 11) return WriteResult::Refused("the radius does not fit columns 23-34");
+        radius = Right(text, 11) + direction;
+      }
+    }
+  }
+
+  const std::string x = AlignPointAt(FormatPattern(p.TargetX, "#######.000"), 8);
+  if (!std::isfinite(p.TargetX) || !PointAt(x, 8)) return WriteResult::Refused("the X does not fit columns 35-45");
+  const std::string y = AlignPointAt(FormatPattern(p.TargetY, "#######.000"), 7);
+  if (!std::isfinite(p.TargetY) || !(PointAt(y, 7) || PointAt(y, 8)))
+    return WriteResult::Refused("the Y does not fit columns 46-55");
+
+  line = Columns(source, 1, 9) + station + radius + x + Left(y, 10) + code + after + Mid(source, 66);
+  return WriteResult::Written();
+}
+
+}  // namespace
+
+bool IsUccAlignmentLine(const std::string& line) {
+  return (ColumnChar(line, 14) == '+' && ColumnChar(line, 18) == '.') ||
+         (ColumnChar(line, 16) == '+' && ColumnChar(line, 19) == '.');
+}
+
+int16_t UccCodeShiftOf(const std::string& line) {
+  const std::string_view codes = kUccAlignmentCodes;
+  if (codes.find(Columns(line, 56, 59)) != std::string_view::npos) return 0;
+  if (codes.find(Columns(line, 56, 58)) != std::string_view::npos) return 1;
+  if (codes.find(Columns(line, 56, 57)) != std::string_view::npos) return 2;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Pre-pass
+
+std::optional<JobFault> UccReader::ReadHeader(TextReader& source, TextWriter*, AppState& state) {
+  FormatJobValues& f = state.Formats;
+  f.UccTabFound = false;
+  f.UccAlignment = false;
+  readOne_ = false;
+  lastNumber_.clear();
+  for (;;) {
+    if (source.AtEndOfStream()) {
+      if (source.Failed()) return std::nullopt;  // the job reports the read error
+      return JobFault{kUccNoRecords, kUccTitle, false};
+    }
+    std::string line = source.ReadLine();
+    if (HasTab(line)) {
+      // Its columns cannot be trusted: the first ReadPoint ends the job.
+      f.UccTabFound = true;
+      return std::nullopt;
+    }
+    if (IsDataLine(line)) {
+      f.UccNextLine = std::move(line);
+      nextLineNumber_ = source.LineNumber();
+      break;
+    }
+  }
+  if (IsUccAlignmentLine(f.UccNextLine)) {
+    f.UccAlignment = true;
+    f.UccCodeShift = UccCodeShiftOf(f.UccNextLine);
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+bool ReadUccPlainRecord(const std::string& line, const std::string& lastNumber, PointRecord& p,
+                        FormatJobValues& f) {
+  p.PointNumber = ColumnsBlank(line, 1, 4) ? lastNumber : Columns(line, 1, 4);
+  p.PointName = Columns(line, 5, 34);
+  const std::optional<double> x = FieldNumber(Columns(line, 35, 45));
+  std::optional<double> y = FieldNumber(Columns(line, 46, 55));
+  const bool wide = y && *y >= 1000000;
+  if (wide) {
+    if (const std::optional<double> w = FieldNumber(Columns(line, 46, 56))) y = w;
+  }
+  p.SourceX = x.value_or(0);
+  p.SourceY = y.value_or(0);
+  p.CodeField = wide ? Columns(line, 57, 57) : Columns(line, 56, 57);
+  p.OdField = Columns(line, 77, 80);
+  p.PhField = Columns(line, 67, 69);
+  p.OwField = Columns(line, 70, 73);
+  p.TailField = Columns(line, 65, 80);
+  const char tag = ColumnChar(line, 65);
+  if (tag >= 'A' && tag <= 'Z') p.BlueBookTag = std::string(1, tag) + Mid(p.BlueBookTag, 2);
+  if (!ColumnsBlank(line, 58, 65)) {
+    const std::string field = Columns(line, 58, 65);
+    p.Elevation = NumericValue(field);
+    f.ElevationPrecision = static_cast<int16_t>(TrailingBlanks(field, 3));
+  }
+  return x && y;
+}
+
+bool ReadUccAlignmentRecord(const std::string& line, PointRecord& p, FormatJobValues& f) {
+  f.UccSourceLine = line;
+  p.PointNumber = Columns(line, 1, 4);
+  p.PointName = Columns(line, 5, 34);
+  p.Station = Columns(line, 10, 22);
+  p.Radius = Columns(line, 23, 34);
+  const std::optional<double> x = FieldNumber(Columns(line, 35, 45));
+  const std::optional<double> y = FieldNumber(Columns(line, 46, 55));
+  p.SourceX = x.value_or(0);
+  p.SourceY = y.value_or(0);
+  p.Elevation = 0;
+  p.PhField = Columns(line, 56, 59);
+  p.OwField = Columns(line, 73, 76);
+  p.OdField = Columns(line, 77, 80);
+  return x && y;
+}
+
+ReadResult UccReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
+  FormatJobValues& f = state.Formats;
+  if (f.UccTabFound) return ReadResult::Failure(TabFault());
+  // A record with blank columns 1-4 takes the number the point before it
+  // ended with (also one the job gave it).
+  if (readOne_) lastNumber_ = state.Point.PointNumber;
+  readOne_ = true;
+  const std::string line = f.UccNextLine;
+  const int64_t at = nextLineNumber_;
+  const bool ok = f.UccAlignment ? ReadUccAlignmentRecord(line, state.Point, f)
+                                 : ReadUccPlainRecord(line, lastNumber_, state.Point, f);
+  ReadAhead(source, state);
+  return ok ? ReadResult::Point(at) : ReadResult::PassedOver(at, "no coordinates");
+}
+
+void UccReader::ReadAhead(TextReader& source, AppState& state) {
+  FormatJobValues& f = state.Formats;
+  for (;;) {
+    if (source.AtEndOfStream()) {
+      state.EndOfSource = true;
+      return;
+    }
+    std::string line = source.ReadLine();
+    if (HasTab(line)) {
+      f.UccTabFound = true;
+      return;
+    }
+    if (IsDataLine(line)) {
+      f.UccNextLine = std::move(line);
+      nextLineNumber_ = source.LineNumber();
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+WriteResult BuildGpnLine(const AppState& state, std::string& line) {
+  return state.Formats.UccAlignment ? BuildAlignmentLine(state, line) : BuildPlainLine(state, line);
+}
+
+WriteResult GpnWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPN(target, state); }
+
+WriteResult WriteGPN(TextWriter& target, AppState& state) {
+  WriteResult r = BuildGpnLine(state, state.OutputLine);
+  if (r.What != WriteResult::Kind::kWritten) return r;
+  if (!target.WriteLine(state.OutputLine)) return WriteResult::Failed();
+  return r;
+}
+
+}  // namespace trevo

@@ -1,0 +1,70 @@
+#pragma once
+// The 80-column coordinate file ("UCC file"): one point a line at fixed
+// columns, either plain coordinate records or the records of a road
+// alignment (station, radius or degree of curve, point code), which are
+// rebuilt record for record with new coordinates.
+
+#include <cstdint>
+#include <string>
+
+#include "formats/format.h"
+
+namespace trevo {
+
+inline constexpr char kUccNoRecords[] = "This UCC file does not contain any valid records.  Please correct this.";
+inline constexpr char kUccTabFound[] =
+    "This UCC file contains at least one TAB.  Please correct this.\r\n"
+    "The output file will be complete to the first line with a TAB.";
+inline constexpr char kUccTitle[] = "Invalid UCC file";
+
+// The alignment point codes the layout test knows, as one text.
+inline constexpr char kUccAlignmentCodes[] =
+    "POT ~PI0R~PC  ~PI  ~PT  ~TS  ~PISC~SC  ~PICC~CS  ~PICS~ST  ~CC  ~PCC ~PRC ";
+
+// True when a line is an alignment record: "+" in column 14 and "." in 18,
+// or "+" in 16 and "." in 19.
+bool IsUccAlignmentLine(const std::string& line);
+// 4 minus the width of the alignment code at columns 56-59 (0, 1 or 2).
+int16_t UccCodeShiftOf(const std::string& line);
+
+// ---- pre-pass and reader ----
+
+class UccReader : public SourceReader {
+ public:
+  // Finds the first data line (not blank, not beginning with "$"), decides
+  // the layout from it and keeps it for the first ReadPoint.
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
+  // ReadUccRecord: fills the point from the kept line, then reads ahead to the next data
+  // line; the last point comes with EndOfSource set. A line with a TAB ends
+  // the job at the next call (the TAB fault).
+  ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
+
+ private:
+  void ReadAhead(TextReader& source, AppState& state);
+  int64_t nextLineNumber_ = 0;
+  bool readOne_ = false;
+  std::string lastNumber_;
+};
+
+// Fills point from one plain record; false when columns 35-45 or 46-55 hold
+// no number. lastNumber is the number a record with blank columns 1-4 takes.
+bool ReadUccPlainRecord(const std::string& line, const std::string& lastNumber, PointRecord& point,
+                        FormatJobValues& values);
+// Fills point from one alignment record (and keeps the line for the writer).
+bool ReadUccAlignmentRecord(const std::string& line, PointRecord& point, FormatJobValues& values);
+
+// ---- writer ----
+
+// The record of the converted point: plain, or (for an alignment source)
+// rebuilt from its source line. Refused when a value does not fit its
+// columns; a Note says what was cut to fit (a long name or point number).
+WriteResult BuildGpnLine(const AppState& state, std::string& line);
+// Writes that record to the target (state.OutputLine holds it).
+WriteResult WriteGPN(TextWriter& target, AppState& state);
+
+class GpnWriter : public TargetWriter {
+ public:
+  WriteResult WritePoint(TextWriter& target, AppState& state) override;
+};
+
+}  // namespace trevo

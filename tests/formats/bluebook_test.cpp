@@ -1,0 +1,254 @@
+// The NGS Blue Book file: reader, writer and their columns.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/numbers.h"
+#include "core/state.h"
+#include "formats/survey/bluebook.h"
+#include "support/testsupport.h"
+
+namespace trevo::test {
+namespace {
+
+std::string Line(std::initializer_list<std::pair<int, std::string>> fields) {
+  std::string line;
+  for (const auto& [column, text] : fields) PlaceAtColumn(line, column, text);
+  return line;
+}
+
+struct Read {
+  std::vector<ReadResult> results;
+  std::vector<PointRecord> points;
+  std::optional<JobFault> header;
+};
+
+Read ReadAll(const std::string& bytes, AppState& state) {
+  TextReader source;
+  source.OpenBytes(bytes);
+  BlueBookReader reader;
+  Read r;
+  r.header = reader.ReadHeader(source, nullptr, state);
+  if (r.header) return r;
+  for (int guard = 0; guard < 1000; ++guard) {
+    state.EndOfSource = false;
+    state.Point.Reset();
+    ReadResult one = reader.ReadPoint(source, nullptr, state);
+    r.results.push_back(one);
+    r.points.push_back(state.Point);
+    if (one.What != ReadResult::Kind::kPoint || state.EndOfSource) break;
+  }
+  return r;
+}
+
+TEST(BlueBookReader, PlaneRecordsWithTheirHeights) {
+  AppState state;
+  state.Job.SourceProjection = 3;
+  const Read r = ReadAll(ReadBytes(FixturePath("survey/points81.blu")), state);
+  ASSERT_FALSE(r.header);
+  EXPECT_EQ(state.Formats.NgsRecordType, "*81*");
+  ASSERT_EQ(r.points.size(), 3u);
+  const PointRecord& a = r.points[0];
+  EXPECT_EQ(r.results[0].Line, 2);
+  EXPECT_EQ(a.PointNumber, "0001");
+  EXPECT_EQ(a.PointName, PadRight("BRASS CAP", 30));
+  EXPECT_DOUBLE_EQ(a.SourceY, 180494.702);
+  EXPECT_DOUBLE_EQ(a.SourceX, 806838.123);
+  EXPECT_DOUBLE_EQ(a.Elevation, 1234.567);  // the *86* height overrides 1234.56
+  EXPECT_DOUBLE_EQ(a.GeoidHeight, -31.25);
+  EXPECT_DOUBLE_EQ(a.EllipsoidHeight, 1203.317);
+  EXPECT_EQ(a.BlueBookTag, "BQZ23");
+
+  // No *86* record: the elevation of columns 70-75; blank SSN: numbered by the job.
+  const PointRecord& b = r.points[1];
+  EXPECT_EQ(r.results[1].Line, 5);
+  EXPECT_EQ(b.PointNumber, "");
+  EXPECT_DOUBLE_EQ(b.SourceY, 180500);
+  EXPECT_DOUBLE_EQ(b.Elevation, 912.3);
+  EXPECT_EQ(b.GeoidHeight, 0);
+  EXPECT_EQ(b.BlueBookTag, "KQZ23");
+  EXPECT_EQ(r.points[2].Elevation, 0);
+  EXPECT_TRUE(state.Formats.NumberAlways);
+  EXPECT_TRUE(state.EndOfSource);
+}
+
+TEST(BlueBookReader, ElevationPrecisionFromTheFields) {
+  const struct {
+    std::string elevation;  // columns 70-75
+    double value;
+    int precision;
+  } tails[] = {{"123456", 1234.56, 1}, {"12345 ", 1234.5, 2}, {"1234  ", 1234, 3}};
+  for (const auto& c : tails) {
+    PointRecord p;
+    FormatJobValues f;
+    ReadBlueBookTail(Line({{70, c.elevation}}), p, f);
+    EXPECT_DOUBLE_EQ(p.Elevation, c.value);
+    EXPECT_EQ(f.ElevationPrecision, c.precision);
+  }
+  PointRecord p;
+  FormatJobValues f;
+  ASSERT_TRUE(ReadBlueBookHeights(Line({{7, "*86*"}, {17, "12345  "}}), p, f));
+  EXPECT_DOUBLE_EQ(p.Elevation, 1234.5);
+  EXPECT_EQ(f.ElevationPrecision, 2);
+}
+
+TEST(BlueBookReader, GeographicRecords) {
+  AppState state;
+  state.Job.SourceProjection = 0;
+  const Read r = ReadAll(ReadBytes(FixturePath("survey/points80.blu")), state);
+  ASSERT_EQ(r.points.size(), 2u);
+  EXPECT_DOUBLE_EQ(r.points[0].SourceY, 453127.02);
+  EXPECT_DOUBLE_EQ(r.points[0].SourceX, 932430);
+  EXPECT_DOUBLE_EQ(r.points[0].Elevation, 1234.56);
+  EXPECT_DOUBLE_EQ(r.points[1].SourceY, 460045);
+  EXPECT_DOUBLE_EQ(r.points[1].SourceX, 940618);
+}
+
+TEST(BlueBookReader, HeaderAndRecordFaults) {
+  // *80* records sought as *81* (a UTM source projection): none found.
+  AppState utm;
+  utm.Job.SourceProjection = 1;
+  Read r = ReadAll(ReadBytes(FixturePath("survey/points80.blu")), utm);
+  ASSERT_TRUE(r.header);
+  EXPECT_EQ(r.header->Text, "This NGS file does not contain any valid records.  Please correct this.");
+  EXPECT_EQ(r.header->Title, "Invalid NGS file");
+  EXPECT_FALSE(r.header->KeepWritten);
+
+  // An empty file (the input a stale fuzz build once stumbled on) likewise.
+  AppState empty;
+  empty.Job.SourceProjection = 3;
+  r = ReadAll("", empty);
+  ASSERT_TRUE(r.header);
+  EXPECT_EQ(r.header->Text, "This NGS file does not contain any valid records.  Please correct this.");
+
+  const std::string good = Line({{7, "*81*"}, {11, "0001"}, {45, " 180494702"}, {55, "  806838123"}});
+  const struct {
+    std::string bad, text;
+  } cases[] = {
+      {Line({{7, "*81*"}, {11, "0002"}, {45, " 18049X702"}, {55, "  806838123"}}), "Invalid *81* Record Found"},
+      {Line({{7, "*81*"}, {11, "0002"}, {55, "  806838123"}}), "Invalid *81* Record Found"},  // blank northing
+      {Line({{7, "*86*"}, {17, "12x4567"}}), "Invalid *86* Record Found"},
+      {Line({{7, "*86*"}, {17, "1234567"}, {36, "abc"}}), "Invalid *86* Record Found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bad);
+    AppState state;
+    state.Job.SourceProjection = 3;
+    r = ReadAll(good + "\r\n" + c.bad + "\r\n" + good + "\r\n", state);
+    const bool heights = c.text.find("*86*") != std::string::npos;
+    // A bad position record comes after one good point; a bad height record
+    // belongs to the first point, which is then not given.
+    ASSERT_EQ(r.results.size(), heights ? 1u : 2u);
+    const ReadResult& fault = r.results.back();
+    ASSERT_EQ(fault.What, ReadResult::Kind::kFault);
+    EXPECT_EQ(fault.Fault.Text, c.text);
+    EXPECT_EQ(fault.Fault.Title, "Blue Book File Error");
+    EXPECT_TRUE(fault.Fault.KeepWritten);
+  }
+  // Blank geoid and ellipsoid heights are none given.
+  PointRecord p;
+  FormatJobValues f;
+  EXPECT_TRUE(ReadBlueBookHeights(Line({{7, "*86*"}, {17, "1234567"}}), p, f));
+  EXPECT_EQ(p.GeoidHeight, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+AppState Target(int projection, int accuracy, double y, double x) {
+  AppState state;
+  state.Point.Reset();
+  state.Point.PointNumber = "7";
+  state.Point.PointName = "BRASS CAP";
+  state.Point.TargetY = y;
+  state.Point.TargetX = x;
+  state.Job.TargetProjection = static_cast<int16_t>(projection);
+  state.Job.Accuracy = static_cast<int16_t>(accuracy);
+  return state;
+}
+
+std::string Gpx(AppState& state) {
+  std::string line;
+  const WriteResult r = BuildGpxLine(state, line);
+  EXPECT_EQ(r.What, WriteResult::Kind::kWritten) << r.Note;
+  return line;
+}
+
+TEST(GpxWriter, GeographicRecord) {
+  AppState state = Target(0, 0, 451234.567, -930530.123);
+  std::string line = Gpx(state);
+  EXPECT_EQ(line.substr(0, 14), "000010*80*0007");
+  EXPECT_EQ(line.substr(14, 30), PadRight("BRASS CAP", 30));
+  EXPECT_EQ(line.substr(44, 25), "45123456700N093053012300W");
+  EXPECT_EQ(line.substr(69, 6), "      ");  // elevation 0
+  EXPECT_EQ(line.substr(75), "BQZ23");
+  EXPECT_EQ(state.Point.PointNumber, "0007");  // the record's form stays
+
+  state = Target(0, 2, 451234.567, -930530.123);
+  line = Gpx(state);
+  EXPECT_EQ(line.substr(44, 11), "451234567  ");
+  EXPECT_EQ(line.substr(55, 1), "N");
+}
+
+TEST(GpxWriter, PlaneRecordAndZoneCodes) {
+  AppState state = Target(1, 0, 123456.789, 2876543.21);
+  std::string line = Gpx(state);
+  EXPECT_EQ(line.substr(6, 4), "*81*");
+  EXPECT_EQ(line.substr(44, 1), " ");
+  EXPECT_EQ(line.substr(45, 9), "123456789");
+  EXPECT_EQ(line.substr(54, 1), " ");
+  EXPECT_EQ(line.substr(55, 10), "2876543210");
+  EXPECT_EQ(line.substr(65, 4), "0015");
+
+  state = Target(3, 3, 123456.789, 2876543.21);
+  EXPECT_EQ(Gpx(state).substr(44, 10), " 123457   ");  // whole units round
+
+  const std::pair<int, std::string> zones[] = {{1, "0015"}, {2, "2201"}, {3, "2202"}, {4, "2203"},
+                                               {104, "0015"}, {105, "2201"}, {106, "2202"}, {107, "2203"},
+                                               {264, "0014"}, {267, "0016"}};
+  for (const auto& [code, zone] : zones) EXPECT_EQ(BlueBookZoneCode(code), zone) << code;
+}
+
+TEST(GpxWriter, ElevationAndSerials) {
+  const struct {
+    double elevation;
+    int precision;
+    std::string columns70to75;
+  } cases[] = {{1234.5, 2, "12345 "}, {1234.567, 0, "123457"}, {1234.56, 1, "123456"},
+               {1234.4, 3, "1234  "}, {-12.34, 1, " -1234"}, {0, 0, "      "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elevation);
+    AppState state = Target(3, 0, 123456.789, 2876543.21);
+    state.Point.Elevation = c.elevation;
+    state.Formats.ElevationPrecision = static_cast<int16_t>(c.precision);
+    EXPECT_EQ(Gpx(state).substr(69, 6), c.columns70to75);
+  }
+
+  AppState state = Target(3, 0, 123456.789, 2876543.21);
+  EXPECT_EQ(Gpx(state).substr(0, 6), "000010");
+  EXPECT_EQ(Gpx(state).substr(0, 6), "000020");
+  state.Formats.BlueBookSerial = 999990;
+  EXPECT_EQ(Gpx(state).substr(0, 6), "000000");  // six digits, never more
+}
+
+TEST(GpxWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
+  AppState state = Target(3, 0, 12345678.9, 2876543.21);
+  std::string line;
+  EXPECT_EQ(BuildGpxLine(state, line).What, WriteResult::Kind::kRefused);
+  EXPECT_EQ(state.Formats.BlueBookSerial, 0);  // no serial spent
+
+  state = Target(3, 0, 123456.789, 2876543.21);
+  state.Point.Elevation = 10000;
+  EXPECT_EQ(BuildGpxLine(state, line).What, WriteResult::Kind::kRefused);
+
+  state = Target(3, 0, 123456.789, 2876543.21);
+  state.Point.PointNumber = "100234";
+  const WriteResult r = BuildGpxLine(state, line);
+  EXPECT_EQ(r.What, WriteResult::Kind::kWritten);
+  EXPECT_EQ(r.Note, "point number 100234 written as 0234");
+  EXPECT_EQ(line.substr(10, 4), "0234");
+}
+
+}  // namespace
+}  // namespace trevo::test

@@ -1,0 +1,248 @@
+// The SDMS file: header, records, passed-through blocks and written records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/numbers.h"
+#include "core/state.h"
+#include "formats/survey/sdms.h"
+#include "job/job_fixture.h"
+#include "support/testsupport.h"
+
+namespace trevo::test {
+namespace {
+
+struct Read {
+  std::vector<ReadResult> results;
+  std::vector<PointRecord> points;
+  std::vector<std::vector<std::string>> extras;
+  std::optional<JobFault> header;
+  std::string passed;  // what went to the SDMS target
+};
+
+Read ReadAll(const std::string& bytes, AppState& state, bool sdmsTarget = false) {
+  TempDir dir;
+  Read r;
+  {
+    TextReader source;
+    source.OpenBytes(bytes);
+    TextWriter target(dir / "out.sdms", OpenMode::kReplace);
+    state.Job.TargetFormat = sdmsTarget ? kTgtSdms : kTgtDelimited;
+    SdmsReader reader;
+    r.header = reader.ReadHeader(source, &target, state);
+    for (int guard = 0; !r.header && guard < 1000; ++guard) {
+      state.EndOfSource = false;
+      state.Point.Reset();
+      ReadResult one = reader.ReadPoint(source, &target, state);
+      r.results.push_back(one);
+      r.points.push_back(state.Point);
+      r.extras.push_back(state.Formats.ExtraLines);
+      if (one.What == ReadResult::Kind::kEnd || state.EndOfSource) break;
+    }
+  }
+  r.passed = ReadBytes(dir / "out.sdms");
+  return r;
+}
+
+TEST(SdmsReader, RecordsBlocksAndHeader) {
+  AppState state;
+  state.Job.SourceProjection = 3;
+  const Read r = ReadAll(ReadBytes(FixturePath("survey/sample.sdms")), state, true);
+  ASSERT_FALSE(r.header);
+  // Header lines less datum, units and projection; the AC:PR block is header
+  // too; the AC:EQ blocks pass through, also the one that ends the file.
+  EXPECT_EQ(r.passed,
+            "JB:Route 12\r\nCM:crew 3\r\nAC:PR\r\nPJ:project line\r\n"
+            "AC:EQ\r\nEQ:instrument 1\r\nAC:EQ\r\nEQ:closing block\r\n");
+  ASSERT_EQ(r.results.size(), 4u);
+  const PointRecord& a = r.points[0];
+  EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPoint);
+  EXPECT_EQ(r.results[0].Line, 9);
+  EXPECT_EQ(a.PointNumber, "101");
+  EXPECT_EQ(a.PointName, "BRASS CAP");
+  EXPECT_DOUBLE_EQ(a.SourceY, 592169.402);
+  EXPECT_DOUBLE_EQ(a.SourceX, 2647094.452);
+  EXPECT_DOUBLE_EQ(a.Elevation, 1234.56);
+  EXPECT_EQ(a.PhField, "MON");
+  EXPECT_EQ(a.OwField, "ARDL");
+  EXPECT_EQ(a.OdField, "0102");
+  EXPECT_EQ(a.Station, "12+34.56");
+  EXPECT_EQ(a.Radius, "1145.916");
+  EXPECT_EQ(a.Comment, "first part second part");
+  EXPECT_EQ(r.extras[0], std::vector<std::string>{"QQ:unknown tag kept"});
+
+  // YY alone gives Y; XX after XC is ignored; ZZ alone gives the elevation.
+  const PointRecord& b = r.points[1];
+  EXPECT_EQ(r.results[1].Line, 26);
+  EXPECT_DOUBLE_EQ(b.SourceY, 592200.25);
+  EXPECT_DOUBLE_EQ(b.SourceX, 2647150.5);
+  EXPECT_DOUBLE_EQ(b.Elevation, 912.3);
+  EXPECT_EQ(b.FeField, "FENCE");
+  EXPECT_EQ(b.FgField, "7");
+  EXPECT_TRUE(r.extras[1].empty());
+
+  // A record without coordinates gives no point; the closing block none either.
+  EXPECT_EQ(r.results[2].What, ReadResult::Kind::kPassedOver);
+  EXPECT_EQ(r.results[2].Reason, "no coordinates");
+  EXPECT_EQ(r.results[2].Line, 34);
+  EXPECT_EQ(r.results[3].What, ReadResult::Kind::kEnd);
+}
+
+TEST(SdmsReader, SecondChoicesAndElevationPrecision) {
+  const struct {
+    std::string lines;
+    double y, x, z;
+    int precision;
+  } cases[] = {
+      {"YC:100\nXC:200\nXX:999\nYY:999\n", 100, 200, 0, 3},  // no elevation: the precision stays
+      {"XX:200\nYY:100\nZZ:1234.5\n", 100, 200, 1234.5, 2},
+      {"XC:abc\nXX:200\nYC:100\nZC:1000.00\nZZ:1234.5\n", 100, 200, 1000, 1},
+      {"XC:200\nYC:100\nZZ:12x\n", 100, 200, 0, 3},  // a ZZ that is no number is ignored
+      {"XC:200\nYC:100\nZC:1234\n", 100, 200, 1234, 3},
+      {"XC:200\nYC:100\nZC:1234.567\n", 100, 200, 1234.567, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    AppState state;
+    state.Job.SourceProjection = 3;
+    state.Formats.ElevationPrecision = 3;
+    const Read r = ReadAll("AC:SS\n" + c.lines, state);
+    ASSERT_EQ(r.points.size(), 1u);
+    EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPoint);
+    EXPECT_DOUBLE_EQ(r.points[0].SourceY, c.y);
+    EXPECT_DOUBLE_EQ(r.points[0].SourceX, c.x);
+    EXPECT_DOUBLE_EQ(r.points[0].Elevation, c.z);
+    EXPECT_EQ(state.Formats.ElevationPrecision, c.precision);
+  }
+}
+
+TEST(SdmsReader, GeographicSourceAndManyUnknownLines) {
+  AppState state;
+  state.Job.SourceProjection = 0;
+  std::string bytes = "AC:SS\nLT:451234.567\nLG:930530.123\nHG:-31.25\nHE:1203.3\n";
+  for (int i = 1; i <= 45; ++i) bytes += "Q" + std::to_string(i % 10) + ":line " + std::to_string(i) + "\n";
+  const Read r = ReadAll(bytes, state);
+  ASSERT_EQ(r.points.size(), 1u);
+  EXPECT_DOUBLE_EQ(r.points[0].SourceY, 451234.567);
+  EXPECT_DOUBLE_EQ(r.points[0].SourceX, 930530.123);
+  EXPECT_DOUBLE_EQ(r.points[0].GeoidHeight, -31.25);
+  EXPECT_DOUBLE_EQ(r.points[0].EllipsoidHeight, 1203.3);
+  ASSERT_EQ(r.extras[0].size(), 45u);  // none lost
+  EXPECT_EQ(r.extras[0][44], "Q5:line 45");
+}
+
+TEST(SdmsReader, HeaderFaults) {
+  for (const std::string& bytes : {std::string(), std::string("JB:job\r\nAC:PR\r\nPJ:x\r\n")}) {
+    AppState state;
+    const Read r = ReadAll(bytes, state);
+    ASSERT_TRUE(r.header);
+    EXPECT_EQ(r.header->Text, "This SDMS file does not contain valid coordinates.  Please correct this.");
+    EXPECT_EQ(r.header->Title, "Invalid SDMS file");
+    EXPECT_FALSE(r.header->KeepWritten);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+AppState Written(char from, char to) {
+  AppState state;
+  state.Point.Reset();
+  state.Point.TargetY = 592169.4021;
+  state.Point.TargetX = 2647094.4524;
+  state.Job.TargetProjection = 3;
+  state.Job.SourceUnitsLabel = from == 'M' ? "(m)" : "(f)";
+  state.Job.TargetUnitsLabel = to == 'M' ? "(m)" : "(f)";
+  return state;
+}
+
+TEST(SdmsWriter, PointFromAnotherFormatUnderAcSs) {
+  AppState state = Written('E', 'E');
+  state.Point.PointNumber = "12";
+  state.Point.PointName = "BRASS CAP                     ";
+  state.Point.PhField = "MON";  // what the 80-column default tail gives
+  state.Point.OwField = "ARDL";
+  state.Point.OdField = "XXXX";
+  state.Point.Elevation = 912.3;
+  EXPECT_EQ(BuildSdmsRecord(state),
+            (std::vector<std::string>{"AC:SS", "PN:12", "PH:MON", "OW:ARDL", "YC:592169.402", "XC:2647094.452",
+                                      "ZC:912.300", "PD:BRASS CAP"}));
+}
+
+TEST(SdmsWriter, EveryLineInItsOrder) {
+  AppState state = Written('E', 'E');
+  state.Formats.SdmsAcRecord = "AC:TP";
+  state.Formats.ExtraLines = {"QQ:one", "QR:two"};
+  state.Point.PointNumber = "101";
+  state.Point.OdField = "0102";
+  state.Point.GeoidHeight = -31.25;
+  state.Point.EllipsoidHeight = 1203.3;
+  state.Point.FeField = "FENCE";
+  state.Point.FgField = "7";
+  state.Point.Radius = "1145.916";
+  state.Point.Station = "12+34.56";
+  state.Point.Offset = "5.0";
+  state.Point.PointName = "CAP";
+  state.Point.Comment = "first second";
+  state.Job.Accuracy = 1;
+  EXPECT_EQ(BuildSdmsRecord(state),
+            (std::vector<std::string>{"AC:TP", "PN:101", "OD:0102", "YC:592169.40", "XC:2647094.45", "HG:-31.25",
+                                      "HE:1203.30", "FE:FENCE", "FG:7", "QQ:one", "QR:two", "RA:1145.916",
+                                      "ST:12+34.56", "OF:5.0", "PD:CAP", "CM:first second"}));
+}
+
+TEST(SdmsWriter, GeographicTargetWritesPackedAngles) {
+  AppState state = Written('E', 'E');
+  state.Job.TargetProjection = 0;
+  state.Job.TargetUnitsLabel = "L-L";
+  state.Point.TargetY = 451234.567;
+  state.Point.TargetX = -930530.123;
+  state.Job.Accuracy = 2;
+  EXPECT_EQ(BuildSdmsRecord(state), (std::vector<std::string>{"AC:SS", "LT:451234.567", "LG:-930530.123"}));
+}
+
+TEST(SdmsWriter, StationAndRadiusBetweenUnits) {
+  const struct {
+    std::string note, station, radius, code;
+    char from, to;
+    std::string wantStation, wantRadius;
+  } cases[] = {
+      {"feet to meters", "12+34.56", "1145.916", "", 'E', 'M', "0+376.295", "349.275895"},
+      {"meters to feet", "0+396.120", "349.276", "", 'M', 'E', "12+99.60", "1145.916343"},
+      {"rest rounded before the split", "0+396.240", "", "", 'M', 'E', "13+00.00", ""},
+      {"curve direction kept", "12+34.56", "1145.916 R", "", 'E', 'M', "0+376.295", "349.275895 R"},
+      {"degree of curve to meters", "", "005 00 00.00", "PC  ", 'E', 'M', "", "349.275770"},
+      {"degree of curve of a PICS stays", "", "005 00 00.00", "PICS", 'E', 'M', "", "005 00 00.00"},
+      {"degree of curve to feet stays", "", "005 00 00.00", "PC  ", 'M', 'E', "", "005 00 00.00"},
+      {"equal units", "12+34.56", "1145.916", "", 'E', 'E', "12+34.56", "1145.916"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    AppState state = Written(c.from, c.to);
+    state.Point.Station = c.station;
+    state.Point.Radius = c.radius;
+    if (!c.code.empty()) state.Point.PhField = c.code;
+    BuildSdmsRecord(state);
+    EXPECT_EQ(state.Point.Station, c.wantStation);
+    EXPECT_EQ(state.Point.Radius, c.wantRadius);
+  }
+}
+
+TEST(SdmsWriter, OpeningLines) {
+  JobSettings job;
+  job.TargetDatum = "NAD83";
+  job.TargetProjectionName = "Kestava State Plane Central NAD83";
+  job.TargetProjection = 3;
+  job.TargetUnitsHeading = "(ft)";
+  EXPECT_EQ(SdmsOpeningLines(job), (std::vector<std::string>{"HD:NAD83",
+                                                             "CM:Projection=Kestava State Plane Central NAD83",
+                                                             "CM:Units=FEET"}));
+  job.TargetUnitsHeading = "(m)";
+  EXPECT_EQ(SdmsOpeningLines(job).back(), "CM:Units=METERS");
+  job.TargetProjection = 0;
+  EXPECT_EQ(SdmsOpeningLines(job).size(), 2u);
+}
+
+}  // namespace
+}  // namespace trevo::test

@@ -1,0 +1,333 @@
+// The 80-column coordinate file: reader, writer and their columns.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/numbers.h"
+#include "core/state.h"
+#include "formats/survey/ucc80.h"
+
+namespace trevo::test {
+namespace {
+
+// A line with the given texts placed at their columns.
+std::string Line(std::initializer_list<std::pair<int, std::string>> fields) {
+  std::string line;
+  for (const auto& [column, text] : fields) PlaceAtColumn(line, column, text);
+  return line;
+}
+
+struct Read {
+  std::vector<ReadResult> results;
+  std::vector<PointRecord> points;
+  std::optional<JobFault> header;
+};
+
+// Reads a whole file as the run loop does: header, then points until the
+// end, a fault, or the last point.
+Read ReadAll(const std::string& bytes, AppState& state) {
+  TextReader source;
+  source.OpenBytes(bytes);
+  UccReader reader;
+  Read r;
+  r.header = reader.ReadHeader(source, nullptr, state);
+  if (r.header) return r;
+  for (int guard = 0; guard < 1000; ++guard) {
+    state.EndOfSource = false;
+    state.Point.Reset();
+    ReadResult one = reader.ReadPoint(source, nullptr, state);
+    r.results.push_back(one);
+    r.points.push_back(state.Point);
+    if (one.What == ReadResult::Kind::kEnd || one.What == ReadResult::Kind::kFault || state.EndOfSource) break;
+  }
+  return r;
+}
+
+TEST(UccReader, FileWithoutRecordsIsAHeaderFault) {
+  for (const std::string& bytes :
+       {std::string(), std::string("$Trevo#3$ NAD83 x (Feet)\r\n   \r\n  $ comment\n\r\n")}) {
+    AppState state;
+    const Read r = ReadAll(bytes, state);
+    ASSERT_TRUE(r.header);
+    EXPECT_EQ(r.header->Text, "This UCC file does not contain any valid records.  Please correct this.");
+    EXPECT_EQ(r.header->Title, "Invalid UCC file");
+    EXPECT_FALSE(r.header->KeepWritten);
+  }
+}
+
+TEST(UccReader, PlainRecordsIntoThePoint) {
+  AppState state;
+  const std::string first = Line({{1, "0012"}, {5, "BRASS CAP"}, {35, "2876543.210"}, {46, "123456.700"},
+                                  {56, "AB"}, {58, "1234.5  "}, {65, "  MONARDL23CXYZ1"}});
+  // Blank number, wide northing, short line (no tail, no elevation).
+  const std::string second = Line({{5, "WIDE"}, {35, "2876543.210"}, {46, "1234567.891"}, {57, "C"}});
+  const Read r = ReadAll("$ header\r\n" + first + "\r\n\r\n$ between\n" + second + "\r\n", state);
+  ASSERT_FALSE(r.header);
+  ASSERT_EQ(r.points.size(), 2u);
+  const PointRecord& a = r.points[0];
+  EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPoint);
+  EXPECT_EQ(r.results[0].Line, 2);
+  EXPECT_EQ(a.PointNumber, "0012");
+  EXPECT_EQ(a.PointName, PadRight("BRASS CAP", 30));
+  EXPECT_DOUBLE_EQ(a.SourceX, 2876543.21);
+  EXPECT_DOUBLE_EQ(a.SourceY, 123456.7);
+  EXPECT_EQ(a.CodeField, "AB");
+  EXPECT_DOUBLE_EQ(a.Elevation, 1234.5);
+  EXPECT_EQ(a.TailField, "  MONARDL23CXYZ1");
+  EXPECT_EQ(a.PhField, "MON");
+  EXPECT_EQ(a.OwField, "ARDL");
+  EXPECT_EQ(a.OdField, "XYZ1");
+  EXPECT_EQ(a.BlueBookTag, "BQZ23");
+
+  const PointRecord& b = r.points[1];
+  EXPECT_EQ(r.results[1].Line, 5);
+  EXPECT_EQ(b.PointNumber, "0012");  // blank columns 1-4: the number before
+  EXPECT_DOUBLE_EQ(b.SourceY, 1234567.891);
+  EXPECT_EQ(b.CodeField, "C");
+  EXPECT_EQ(b.Elevation, 0);
+  EXPECT_EQ(b.TailField, std::string(16, ' '));
+  EXPECT_TRUE(state.EndOfSource);  // the last point comes with the end
+  EXPECT_EQ(state.Formats.ElevationPrecision, 2);  // kept from the first record
+  EXPECT_FALSE(state.Formats.UccAlignment);
+
+  // A capital letter in column 65 is the Blue Book tag letter.
+  AppState tagged;
+  const Read t = ReadAll(Line({{35, "2876543.210"}, {46, "123456.700"}, {65, "T"}}), tagged);
+  ASSERT_EQ(t.points.size(), 1u);
+  EXPECT_EQ(t.points[0].BlueBookTag, "TQZ23");
+}
+
+TEST(UccReader, RecordWithoutCoordinatesIsPassedOver) {
+  AppState state;
+  const std::string good = Line({{1, "1"}, {35, "2876543.210"}, {46, "123456.700"}});
+  const Read r = ReadAll(Line({{1, "7"}, {5, "NO COORDINATES"}}) + "\r\n" + Line({{1, "8"}, {35, "abc"}, {46, "1.0"}}) +
+                             "\r\n" + good + "\r\n",
+                         state);
+  ASSERT_EQ(r.results.size(), 3u);
+  EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPassedOver);
+  EXPECT_EQ(r.results[0].Reason, "no coordinates");
+  EXPECT_EQ(r.results[0].Line, 1);
+  EXPECT_EQ(r.results[1].What, ReadResult::Kind::kPassedOver);
+  EXPECT_EQ(r.results[1].Line, 2);
+  EXPECT_EQ(r.results[2].What, ReadResult::Kind::kPoint);
+}
+
+TEST(UccReader, TabEndsTheJobAfterThePointsBeforeIt) {
+  const std::string good = Line({{1, "1"}, {35, "2876543.210"}, {46, "123456.700"}});
+  for (const std::string& tabLine : {std::string("2\tBAD"), std::string("$\tcomment")}) {
+    AppState state;
+    const Read r = ReadAll(good + "\r\n" + good + "\r\n" + tabLine + "\r\n" + good + "\r\n", state);
+    ASSERT_EQ(r.results.size(), 3u);
+    EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPoint);
+    EXPECT_EQ(r.results[1].What, ReadResult::Kind::kPoint);
+    ASSERT_EQ(r.results[2].What, ReadResult::Kind::kFault);
+    EXPECT_EQ(r.results[2].Fault.Text,
+              "This UCC file contains at least one TAB.  Please correct this.\r\n"
+              "The output file will be complete to the first line with a TAB.");
+    EXPECT_EQ(r.results[2].Fault.Title, "Invalid UCC file");
+    EXPECT_TRUE(r.results[2].Fault.KeepWritten);
+  }
+  // In the first data line too: its columns would be shifted.
+  AppState state;
+  const Read r = ReadAll("$ header\r\n1\t2876543.21\r\n" + good + "\r\n", state);
+  ASSERT_FALSE(r.header);
+  ASSERT_EQ(r.results.size(), 1u);
+  EXPECT_EQ(r.results[0].What, ReadResult::Kind::kFault);
+  EXPECT_TRUE(r.results[0].Fault.KeepWritten);
+}
+
+// An alignment record: station at 10-22, radius at 23-34, code at 56.
+std::string AlignmentLine(const std::string& station, const std::string& radius, const std::string& code,
+                          const std::string& after = "ABCDEF") {
+  return Line({{1, "0101"}, {5, "CL"}, {10, station}, {23, radius}, {35, "2876543.210"}, {46, "123456.789"},
+               {56, code}, {56 + static_cast<int>(code.size()), after}, {73, "OWN1"}, {77, "TO01"}});
+}
+
+TEST(UccReader, AlignmentLayoutAndCodeShift) {
+  const struct {
+    std::string code;
+    int shift;
+  } cases[] = {{"PISC", 0}, {"PC  ", 0}, {"POT", 1}, {"PC", 2}, {"ZZZZ", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    AppState state;
+    const std::string line = AlignmentLine("    12+34.56 ", "  1145.916 R", c.code);
+    const Read r = ReadAll(line + "\r\n", state);
+    ASSERT_EQ(r.points.size(), 1u);
+    EXPECT_TRUE(state.Formats.UccAlignment);
+    EXPECT_EQ(state.Formats.UccCodeShift, c.shift);
+    EXPECT_EQ(state.Formats.UccSourceLine, line);
+    const PointRecord& p = r.points[0];
+    EXPECT_EQ(p.PointNumber, "0101");
+    EXPECT_EQ(p.Station, "    12+34.56 ");
+    EXPECT_EQ(p.Radius, "  1145.916 R");
+    EXPECT_DOUBLE_EQ(p.SourceX, 2876543.21);
+    EXPECT_DOUBLE_EQ(p.SourceY, 123456.789);
+    EXPECT_EQ(p.OwField, "OWN1");
+    EXPECT_EQ(p.OdField, "TO01");
+  }
+  // "+" in column 14 and "." in 18 (a station in meters) is alignment too.
+  EXPECT_TRUE(IsUccAlignmentLine(AlignmentLine("   1+234.567 ", "", "PC  ")));
+  EXPECT_FALSE(IsUccAlignmentLine(Line({{1, "1"}, {35, "2876543.210"}, {46, "123456.700"}})));
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+AppState PlainPoint(double x, double y, int accuracy) {
+  AppState state;
+  state.Point.Reset();
+  state.Point.PointNumber = "12";
+  state.Point.PointName = "BRASS CAP";
+  state.Point.TargetX = x;
+  state.Point.TargetY = y;
+  state.Job.Accuracy = static_cast<int16_t>(accuracy);
+  return state;
+}
+
+std::string Gpn(const AppState& state) {
+  std::string line;
+  const WriteResult r = BuildGpnLine(state, line);
+  EXPECT_EQ(r.What, WriteResult::Kind::kWritten) << r.Note;
+  return line;
+}
+
+TEST(GpnWriter, CoordinatesByAccuracyIndex) {
+  const struct {
+    int index;
+    std::string x, y;  // columns 35-45, 46-55
+  } cases[] = {
+      {0, "2876543.210", "123456.700"},
+      {1, "2876543.21 ", "123456.70 "},
+      {2, "2876543.2  ", "123456.7  "},
+      {3, "2876543.   ", "123457.   "},  // whole units round
+      {5, "2876543.   ", "123457.   "},  // never to tens or hundreds
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    const std::string line = Gpn(PlainPoint(2876543.21, 123456.7, c.index));
+    EXPECT_EQ(line.substr(0, 34), "0012" + PadRight("BRASS CAP", 30));
+    EXPECT_EQ(line.substr(34, 11), c.x);
+    EXPECT_EQ(line.substr(45, 10), c.y);
+    EXPECT_EQ(line.substr(55, 2), "  ");
+    EXPECT_EQ(line.substr(57, 7), std::string(7, ' '));  // elevation 0
+    EXPECT_EQ(line.substr(64), "  MONARDL23CXXXX");      // tail from column 65
+    EXPECT_EQ(line.size(), 80u);
+  }
+}
+
+TEST(GpnWriter, WideNorthingTakesColumn56AndCutsTheCode) {
+  AppState state = PlainPoint(2876543.21, 1234567.891, 0);
+  state.Point.CodeField = "XY";
+  const std::string line = Gpn(state);
+  EXPECT_EQ(line.substr(45, 11), "1234567.891");
+  EXPECT_EQ(line.substr(56, 1), "X");
+}
+
+TEST(GpnWriter, ElevationByPrecision) {
+  const struct {
+    double elevation;
+    int precision;
+    std::string columns58to80;
+  } cases[] = {
+      {1234.567, 0, "1234.567 MONARDL23CXXXX"},   // third decimal: tail less its first character from 66
+      {1234.56, 0, "1234.56  MONARDL23CXXXX"},
+      {1024.1, 0, "1024.10  MONARDL23CXXXX"},     // 102409.99999999999 hundredths: still two decimals
+      {1234.5, 2, "1234.5   MONARDL23CXXXX"},
+      {1234.6, 3, "1235.    MONARDL23CXXXX"},
+      {12.3456, 1, "  12.35  MONARDL23CXXXX"},
+      {-12.5, 2, " -12.5   MONARDL23CXXXX"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elevation);
+    AppState state = PlainPoint(2876543.21, 123456.7, 0);
+    state.Point.Elevation = c.elevation;
+    state.Formats.ElevationPrecision = static_cast<int16_t>(c.precision);
+    EXPECT_EQ(Gpn(state).substr(57), c.columns58to80);
+  }
+}
+
+TEST(GpnWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
+  AppState state = PlainPoint(12345678.9, 123456.7, 0);
+  std::string line;
+  WriteResult r = BuildGpnLine(state, line);
+  EXPECT_EQ(r.What, WriteResult::Kind::kRefused);
+  EXPECT_EQ(r.Note, "the X does not fit columns 35-45");
+
+  state = PlainPoint(2876543.21, 12345678.9, 0);
+  EXPECT_EQ(BuildGpnLine(state, line).What, WriteResult::Kind::kRefused);
+
+  state = PlainPoint(2876543.21, 123456.7, 0);
+  state.Point.Elevation = 10000.25;
+  r = BuildGpnLine(state, line);
+  EXPECT_EQ(r.What, WriteResult::Kind::kRefused);
+  EXPECT_EQ(r.Note, "the elevation does not fit columns 58-65");
+
+  state = PlainPoint(2876543.21, 123456.7, 0);
+  state.Point.PointNumber = "12345";
+  state.Point.PointName = "A NAME OF MORE THAN THIRTY CHARACTERS";
+  r = BuildGpnLine(state, line);
+  EXPECT_EQ(r.What, WriteResult::Kind::kWritten);
+  EXPECT_EQ(r.Note, "point number 12345 written as 2345; name cut to 30 characters");
+  EXPECT_EQ(line.substr(0, 34), "2345A NAME OF MORE THAN THIRTY CHA");
+  EXPECT_EQ(line.size(), 80u);
+}
+
+// Alignment records converted between feet and meters.
+AppState AlignmentPoint(const std::string& line, char sourceUnit, char targetUnit) {
+  AppState state;
+  state.Point.Reset();
+  ReadUccAlignmentRecord(line, state.Point, state.Formats);
+  state.Formats.UccAlignment = true;
+  state.Formats.UccCodeShift = UccCodeShiftOf(line);
+  state.Job.SourceUnitsLabel = sourceUnit == 'M' ? "(m)" : "(f)";
+  state.Job.TargetUnitsLabel = targetUnit == 'M' ? "(m)" : "(f)";
+  state.Point.TargetX = 876543.2104;
+  state.Point.TargetY = 23456.7891;
+  state.Job.Accuracy = 3;  // alignment records keep three decimals whatever the index
+  return state;
+}
+
+TEST(GpnWriter, AlignmentStationAndRadiusBetweenUnits) {
+  const struct {
+    std::string note, station, radius, code;
+    char from, to;
+    std::string wantStation, wantRadius;
+  } cases[] = {
+      {"feet to meters", "    12+34.56 ", "  1145.916 R", "PC  ", 'E', 'M', "   0+376.295 ", "   349.276 R"},
+      {"degree of curve to meters", "    12+34.56 ", "005 00 00.00", "PC  ", 'E', 'M', "   0+376.295 ",
+       "   349.276  "},
+      {"degree of curve of a PISC stays", "    12+34.56 ", "005 00 00.00", "PISC", 'E', 'M', "   0+376.295 ",
+       "005 00 00.00"},
+      {"meters to feet", "   0+396.120 ", "   349.276 L", "PT  ", 'M', 'E', "    12+99.60 ", "  1145.916 L"},
+      {"rest rounded before the split (feet)", "   0+396.240 ", "", "PT  ", 'M', 'E', "    13+00.00 ", ""},
+      {"rest rounded before the split (meters)", "    32+80.832", "", "PT  ", 'E', 'M', "   1+000.000 ", ""},
+      {"equal units copy both", "    12+34.56 ", "  1145.916 R", "PC  ", 'E', 'E', "    12+34.56 ",
+       "  1145.916 R"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    const std::string source = AlignmentLine(c.station, c.radius, c.code) + "   REST";
+    const std::string line = Gpn(AlignmentPoint(source, c.from, c.to));
+    EXPECT_EQ(line.substr(0, 9), source.substr(0, 9));
+    EXPECT_EQ(line.substr(9, 13), c.wantStation);
+    EXPECT_EQ(TrimRight(line.substr(22, 12)), TrimRight(c.wantRadius));
+    EXPECT_EQ(line.substr(34, 11), " 876543.210");
+    EXPECT_EQ(line.substr(45, 10), " 23456.789");
+    EXPECT_EQ(line.substr(55), source.substr(55));  // code, the six after it, the rest
+  }
+}
+
+TEST(GpnWriter, ThreeCharacterCodeIsWidened) {
+  // POT followed directly by data in column 59.
+  const std::string source = AlignmentLine("    12+34.56 ", "", "POT", "123456") + "xyzREST";
+  AppState state = AlignmentPoint(source, 'E', 'E');
+  ASSERT_EQ(state.Formats.UccCodeShift, 1);
+  const std::string line = Gpn(state);
+  EXPECT_EQ(line.substr(55, 4), "POT ");
+  EXPECT_EQ(line.substr(59, 6), "123456");
+  EXPECT_EQ(line.substr(65), source.substr(65));
+}
+
+}  // namespace
+}  // namespace trevo::test
