@@ -12,6 +12,7 @@ bool PointFactors::Distorted(double limit) const {
 
 void PointRecord::Reset() {
   Factors = PointFactors{};
+  WriterNote.clear();
   Elevation = 0;
   GeoidHeight = 0;
   EllipsoidHeight = 0;

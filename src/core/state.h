@@ -60,6 +60,7 @@ struct PointRecord {
   double TargetX = 0;
   std::string ThetaAngle;      // "D M S.ss" from the engine
   PointFactors Factors;        // from the engine, when asked for
+  std::string WriterNote;      // what the target's writer changed to fit the point ("point number 12345 written as 2345")
   std::string PointNumber;     // reader
   std::string PointName = std::string(30, ' ');
   std::string AnythingElse;    // reader

@@ -874,6 +874,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
         if (!keyboard) PointNotWritten(line, written.Note, /*askUser=*/true);
         return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
       }
+      p.WriterNote = written.Note;
       if (!written.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(line) + ": " + written.Note);
     }
     TellFactors(p);

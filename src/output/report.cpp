@@ -209,8 +209,10 @@ void ConversionReport::WritePoint(const PointRecord& point, const JobSettings& j
 }
 
 std::string ConversionReport::WarningOf(const PointRecord& point) const {
-  if (!warnings_ || !point.Factors.Distorted(limit_)) return {};
-  return DistortionText(point.Factors, limit_);
+  std::string line = point.WriterNote;
+  if (warnings_ && point.Factors.Distorted(limit_))
+    line += (line.empty() ? "" : "; ") + DistortionText(point.Factors, limit_);
+  return line;
 }
 
 std::string ConversionReport::ReportPoint(const PointRecord& point, const JobSettings& job) {

@@ -100,7 +100,8 @@ class ConversionReport {
   void PrintAt(int column, std::string_view text);
   void PrintPoint(const PointRecord& point, const JobSettings& job);
   void WritePoint(const PointRecord& point, const JobSettings& job);
-  // The point's warning line; empty when it has none.
+  // The point's warning line (what its writer changed, its distortion);
+  // empty when it has none.
   std::string WarningOf(const PointRecord& point) const;
 
   ReportOptions options_;

@@ -45,6 +45,16 @@ TEST(ReportFile, ShortPlaneJobWithHeightsMatchesFixture) {
   EXPECT_EQ(ReadBytes(dir / "r.rpt"), ReadBytes(FixturePath("output/report-short.rpt")));
 }
 
+TEST(ReportFile, WhatAWriterChangedIsALineAfterThePoint) {
+  TempDir dir;
+  std::vector<PointRecord> points = PlanePoints();
+  points[0].WriterNote = "point number 12345 written as 2345";
+  RunReport(dir / "r.rpt", PlaneJob(), points, false);
+  const std::string report = ReadBytes(dir / "r.rpt");
+  EXPECT_NE(report.find("\r\n        point number 12345 written as 2345\r\n"), std::string::npos);
+  EXPECT_EQ(Count(report, "written as"), 1);
+}
+
 TEST(ReportFile, FifteenthPointStartsPageTwo) {
   TempDir dir;
   RunReport(dir / "r.rpt", GeographicJob(), GeographicPoints(15), false);
