@@ -57,7 +57,9 @@ ln -s "$prefix/bin/trevo" "$work/trevo-link"
 run "$work/trevo-link" -Q in27.csv again.csv -SF2 -TF2 -SP104 -TP1 -SUE -TUE -F4 2>/dev/null ||
   fail "program started through a link failed"
 cmp -s "$work/out83.csv" "$work/again.csv" || fail "a link gives another result"
-run "$prefix/bin/trevo" -h | grep -q 'running a conversion from the command line' || fail "-h"
+# (Into a file: grep -q leaving early would end the program with a broken pipe.)
+run "$prefix/bin/trevo" -h >"$tmp/help2.txt" || fail "-h ended with an error"
+grep -q 'running a conversion from the command line' "$tmp/help2.txt" || fail "-h"
 
 (cd "$prefix" && find . -type f -exec sha256sum {} + | sort) >"$tmp/after"
 cmp -s "$tmp/before" "$tmp/after" || fail "the install folder changed: $(diff "$tmp/before" "$tmp/after")"
