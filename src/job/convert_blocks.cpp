@@ -97,8 +97,8 @@ bool ConvertJob::BlockLoop() {
   source_.SetLoneLfEndsLine(inFormat.Delim != '\n');
 
   // Two blocks: the threads work on one while this thread reads the next.
-  std::vector<BlockRecord> blocks[2] = {std::vector<BlockRecord>(kBlockPoints),
-                                        std::vector<BlockRecord>(kBlockPoints)};
+  // They grow to kBlockPoints as records come, so a short file makes few.
+  std::vector<BlockRecord> blocks[2];
   std::size_t counts[2] = {0, 0};
   bool faults[2] = {false, false};
   // In order: the lines of a block, as the record reader takes them.
@@ -107,6 +107,7 @@ bool ConvertJob::BlockLoop() {
     std::size_t n = 0;
     bool readFault = false;
     while (n < kBlockPoints && !source_.AtEndOfStream()) {
+      if (n == block.size()) block.emplace_back();
       BlockRecord& r = block[n];
       source_.ReadLine(r.Line);
       if (source_.Failed()) break;
