@@ -877,20 +877,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
       p.WriterNote = written.Note;
       if (!written.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(line) + ": " + written.Note);
     }
-    TellFactors(p);
-    ++converted_;
-    if (!keyboard) {
-      ++state_.LastJob.Points;
-      ++state_.LastJob.Converted;
-    }
-    if (job.ReportsOn) {
-      results_.Grid.AddGridRow(gridRow_, p, job);
-      if (report_) {
-        const std::string failure = report_->ReportPoint(p, job);
-        if (!failure.empty() && state_.BatchMode == 0)
-          ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
-      }
-    }
+    PointWritten(p, /*fromFile=*/!keyboard);
     if (keyboard) {
       results_.Open(job);
       results_.Visible = true;
@@ -901,18 +888,42 @@ ConvertJob::Pass ConvertJob::OnePass() {
     ui_.JobProgress(converted_);
   } else {
     // 7. The point is not written; the job goes on.
-    int16_t code = state_.ConvResult;
-    state_.Scratch = state_.Engine->ErrorText(code);
     if (keyboard) {
+      int16_t code = state_.ConvResult;
+      state_.Scratch = state_.Engine->ErrorText(code);
       if (state_.BatchMode == 0) ui_.MessageBox(state_.Scratch, "TrevoX Conversion Error", BoxStyle::kOkOnly);
       return Pass::kGoOn;
     }
-    if (IsGeographic(job.SourceProjection) && job.AngleFormat == "S" &&
-        (ReadsAsMinutesOrSecondsOf60(sourceY) || ReadsAsMinutesOrSecondsOf60(sourceX)))
-      ++latLonSuspects_;
-    PointNotWritten(line, state_.Scratch, /*askUser=*/true);
+    EngineRefused(line, sourceY, sourceX);
   }
   return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
+}
+
+void ConvertJob::PointWritten(const PointRecord& point, bool fromFile) {
+  const JobSettings& job = state_.Job;
+  TellFactors(point);
+  ++converted_;
+  if (fromFile) {
+    ++state_.LastJob.Points;
+    ++state_.LastJob.Converted;
+  }
+  if (!job.ReportsOn) return;
+  results_.Grid.AddGridRow(gridRow_, point, job);
+  if (report_) {
+    const std::string failure = report_->ReportPoint(point, job);
+    if (!failure.empty() && state_.BatchMode == 0)
+      ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
+  }
+}
+
+void ConvertJob::EngineRefused(int64_t line, double sourceY, double sourceX) {
+  const JobSettings& job = state_.Job;
+  int16_t code = state_.ConvResult;
+  state_.Scratch = state_.Engine->ErrorText(code);
+  if (IsGeographic(job.SourceProjection) && job.AngleFormat == "S" &&
+      (ReadsAsMinutesOrSecondsOf60(sourceY) || ReadsAsMinutesOrSecondsOf60(sourceX)))
+    ++latLonSuspects_;
+  PointNotWritten(line, state_.Scratch, /*askUser=*/true);
 }
 
 std::string ConvertJob::NotConvertedText() const {

@@ -106,6 +106,12 @@ class ConvertJob {
   // A record of the source that gave no written point: counted, and told on
   // standard error in batch mode or in its box (askUser) interactively.
   void PointNotWritten(int64_t line, const std::string& reason, bool askUser);
+  // A point written to the target: counted, told (-V) and added to the
+  // grid and the report.
+  void PointWritten(const PointRecord& point, bool fromFile);
+  // A point the engine refused (state_.ConvResult): its text, the lat/long
+  // hint's count, and its box or stderr line.
+  void EngineRefused(int64_t line, double sourceY, double sourceX);
   // "line 12, point 105 \"NAME\"" for the point just read.
   std::string PointLabel(int64_t line) const;
   // "3 of 1,000 points were not converted." (empty when none was lost).

@@ -180,12 +180,7 @@ bool ConvertJob::BlockLoop() {
         if (r.Result > 0) {
           state_.Point = r.Point;
           state_.ConvResult = r.Result;
-          int16_t code = r.Result;
-          state_.Scratch = state_.Engine->ErrorText(code);
-          if (geographicSource && job.AngleFormat == "S" &&
-              (ReadsAsMinutesOrSecondsOf60(r.SourceY) || ReadsAsMinutesOrSecondsOf60(r.SourceX)))
-            ++latLonSuspects_;
-          PointNotWritten(r.LineNumber, state_.Scratch, /*askUser=*/true);
+          EngineRefused(r.LineNumber, r.SourceY, r.SourceX);
         } else {
           state_.ConvResult = r.Result;
           if (numbered && !r.Point.PointNumber.empty()) {
@@ -197,19 +192,7 @@ bool ConvertJob::BlockLoop() {
                           "Target File", false);
             return true;
           }
-          ++converted_;
-          ++state_.LastJob.Points;
-          ++state_.LastJob.Converted;
-          TellFactors(r.Point);
-          if (job.ReportsOn) {
-            state_.Point = r.Point;
-            results_.Grid.AddGridRow(gridRow_, r.Point, job);
-            if (report_) {
-              const std::string failure = report_->ReportPoint(r.Point, job);
-              if (!failure.empty() && state_.BatchMode == 0)
-                ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
-            }
-          }
+          PointWritten(r.Point, /*fromFile=*/true);
         }
       }
       if (stopped_ || ui_.JobCancelled() || StopSignalled()) return false;

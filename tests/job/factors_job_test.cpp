@@ -49,7 +49,7 @@ TEST_F(FactorsJob, AUserLayoutWritesThemTheSameOnOneThreadAndOnMany) {
   Setup(1, 1, in, Path("one.csv"), 0, 5);
   window->ChkSuppress.SetValue(true);
   std::vector<std::string> written;
-  for (uint16_t threads : {1, 8}) {
+  for (uint16_t threads : {uint16_t{1}, uint16_t{8}}) {
     state.Threads = threads;
     window->txtTargetFile.SetText(Path(threads == 1 ? "one.csv" : "many.csv"));
     AcceptOutputLayout(position);
