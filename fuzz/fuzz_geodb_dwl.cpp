@@ -9,29 +9,12 @@
 
 #include "core/textfile.h"
 #include "engine/engine.h"
+#include "fuzz_engine.h"
 #include "geodb/batchjobs.h"
-
-namespace {
-
-trevo::Engine* TheEngine() {
-  static std::unique_ptr<trevo::Engine> engine = [] {
-    const std::string here = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
-    trevo::EngineSettings settings;
-    settings.CatalogueFile = here + "/../data/catalogue.txt";
-    settings.GridFile = here + "/../../shared/grids/us_noaa_conus.tif";
-    settings.UserProjectFile = "/tmp/fuzz_geodb_project.txt";
-    std::unique_ptr<trevo::Engine> e = trevo::CreateEngine("TrevoX.Trvo", settings);
-    if (!e) __builtin_trap();
-    return e;
-  }();
-  return engine.get();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  trevo::Engine* engine = TheEngine();
+  trevo::Engine* engine = trevo::fuzz::SharedEngine(/*withGrid=*/true).get();
   trevo::TextReader source;
   source.OpenBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   const trevo::DumpOutput out = trevo::DwlLines(*engine, source, 0);

@@ -14,24 +14,9 @@
 
 #include "core/state.h"
 #include "engine/engine.h"
+#include "fuzz_engine.h"
 #include "ui/frmtrevo.h"
 #include "ui/headless_ui.h"
-
-namespace {
-
-std::shared_ptr<trevo::Engine> TheEngine() {
-  static std::shared_ptr<trevo::Engine> engine = [] {
-    std::string error;
-    std::shared_ptr<trevo::Engine> e = trevo::CreateEngine(
-        "TrevoX.Trvo", trevo::EngineSettings{TREVO_SOURCE_DIR "/data/catalogue.txt", "/nonexistent.tif", ""},
-        &error);
-    if (!e) std::abort();
-    return e;
-  }();
-  return engine;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The file lives in memory; the window opens it by its /proc name.
@@ -42,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   trevo::AppState state;
   trevo::HeadlessUi ui([](const std::string&) {});
   trevo::SetDefaults(state, "ARD1~ARD2~csv");
-  state.Engine = TheEngine();
+  state.Engine = trevo::fuzz::SharedEngine(/*withGrid=*/false);
   trevo::frmTrevo window(state, ui);
   window.SetDefaultsWindowSteps();
   window.btnSourceEnglish.SetValue(true);
