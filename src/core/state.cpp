@@ -31,6 +31,15 @@ void PointRecord::Reset() {
   BlueBookTag = "BQZ23";
 }
 
+void CopyHandedOver(const FormatJobValues& from, FormatJobValues& to) {
+  to.UccAlignment = from.UccAlignment;
+  to.UccSourceLine = from.UccSourceLine;
+  to.UccCodeShift = from.UccCodeShift;
+  to.ElevationPrecision = from.ElevationPrecision;
+  to.SdmsAcRecord = from.SdmsAcRecord;
+  to.ExtraLines = from.ExtraLines;
+}
+
 void SetDefaults(AppState& state, const std::string& mapSheetList) {
   JobSettings& job = state.Job;
   // 1.

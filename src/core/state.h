@@ -223,6 +223,13 @@ struct FormatJobValues {
   int64_t CsvHeadersSkipped = 0; // header lines met after the first line of a file
 };
 
+// Copies the values above that a reader hands to the writer with the point it
+// has just read: the 80-column layout and source line, the elevation's
+// decimals, the SDMS record and its extra lines. The others belong to the
+// reader alone, or to the writer (BlueBookSerial). A job that reads ahead of
+// writing keeps these with each point.
+void CopyHandedOver(const FormatJobValues& from, FormatJobValues& to);
+
 // The geodetic database CSV source: the sheet files of one county, what the
 // scan found in them and what the user chose in the CSV frame. Kept while the
 // program runs.

@@ -156,6 +156,7 @@ TextWriter::~TextWriter() { Close(); }
 
 TextWriter::TextWriter(TextWriter&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
+      text_(std::exchange(other.text_, nullptr)),
       path_(std::move(other.path_)),
       error_(std::move(other.error_)) {}
 
@@ -163,6 +164,7 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
     Close();
     file_ = std::exchange(other.file_, nullptr);
+    text_ = std::exchange(other.text_, nullptr);
     path_ = std::move(other.path_);
     error_ = std::move(other.error_);
   }
@@ -183,11 +185,22 @@ bool TextWriter::Open(const std::filesystem::path& path, OpenMode mode) {
   return true;
 }
 
+void TextWriter::OpenText(std::string* text) {
+  Close();
+  path_.clear();
+  error_.clear();
+  text_ = text;
+}
+
 void TextWriter::Fail(const char* what) {
   if (error_.empty()) error_ = what ? std::string(what) : Reason(errno);
 }
 
 bool TextWriter::Write(std::string_view text) {
+  if (text_) {
+    text_->append(text);
+    return true;
+  }
   if (!file_) {
     Fail("the file is not open");
     return false;
@@ -205,6 +218,7 @@ bool TextWriter::WriteLine(std::string_view text) {
 }
 
 bool TextWriter::Close(bool sync) {
+  text_ = nullptr;
   if (!file_) return error_.empty();
   if (std::fflush(file_) != 0) Fail(nullptr);
   if (sync && error_.empty() && ::fsync(fileno(file_)) != 0) Fail(nullptr);

@@ -86,7 +86,10 @@ class TextWriter {
   TextWriter& operator=(TextWriter&& other) noexcept;
 
   bool Open(const std::filesystem::path& path, OpenMode mode);
-  bool IsOpen() const { return file_ != nullptr; }
+  // Writes into text instead of a file until Close (text must outlive it):
+  // what a job makes ahead of writing, to be written later in order.
+  void OpenText(std::string* text);
+  bool IsOpen() const { return file_ != nullptr || text_ != nullptr; }
   // The text followed by CR LF.
   bool WriteLine(std::string_view text = {});
   // The text alone (a form feed, a line built in pieces).
@@ -101,6 +104,7 @@ class TextWriter {
  private:
   void Fail(const char* what);
   std::FILE* file_ = nullptr;
+  std::string* text_ = nullptr;
   std::filesystem::path path_;
   std::string error_;
 };

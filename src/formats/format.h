@@ -90,6 +90,12 @@ class TargetWriter {
   virtual bool WriteOpening(TextWriter& /*target*/, AppState& /*state*/) { return true; }
   // One converted point.
   virtual WriteResult WritePoint(TextWriter& target, AppState& state) = 0;
+  // A point's lines may be made on another thread, ahead of the points
+  // before it, from the point, the job and the values its reader handed over
+  // (CopyHandedOver). What they owe to the points written before them (a
+  // running serial number) is put in here, in order, on the job's state,
+  // just before they are written.
+  virtual void FollowOn(std::string& /*lines*/, AppState& /*state*/) {}
   // The lines that end the file.
   virtual bool WriteClosing(TextWriter& /*target*/, AppState& /*state*/) { return true; }
 };

@@ -763,6 +763,7 @@ void ConvertJob::RunDatabaseJob() {
 bool ConvertJob::PointLoop() {
   SetUpFactors();
   if (CanRunInBlocks()) return BlockLoop() && !stopped_;
+  if (CanRunRecordsAhead()) return RecordLoop() && !stopped_;
   state_.Engine->SetThetaWanted(true);
   while (OnePass() == Pass::kGoOn) {
     if (ui_.JobCancelled() || StopSignalled()) return false;
@@ -780,19 +781,32 @@ bool ConvertJob::ReadKeyboardPoint() {
   return true;
 }
 
+bool ConvertJob::NeedsNumber(const PointRecord& point) const {
+  return point.PointNumber.empty() && !(window_.chkAllowBlank.Value() && !state_.Formats.NumberAlways);
+}
+
+std::optional<int32_t> ConvertJob::NumberAfter(int32_t number) const {
+  const int64_t next = static_cast<int64_t>(number) + state_.Job.PointIncrement;
+  if (next >= std::numeric_limits<int32_t>::min() && next < std::numeric_limits<int32_t>::max())
+    return static_cast<int32_t>(next);
+  return std::nullopt;
+}
+
 void ConvertJob::NumberPoint(PointRecord& point) {
+  if (!NeedsNumber(point)) return;
+  point.PointNumber = std::to_string(state_.Job.NextPointNumber);
+  NextNumberUsed();
+}
+
+void ConvertJob::NextNumberUsed() {
   JobSettings& job = state_.Job;
-  if ((window_.chkAllowBlank.Value() && !state_.Formats.NumberAlways) || !point.PointNumber.empty()) return;
-  point.PointNumber = std::to_string(job.NextPointNumber);
-  const int64_t next = static_cast<int64_t>(job.NextPointNumber) + job.PointIncrement;
-  if (next >= std::numeric_limits<int32_t>::min() && next < std::numeric_limits<int32_t>::max()) {
-    job.NextPointNumber = static_cast<int32_t>(next);
+  if (const std::optional<int32_t> next = NumberAfter(job.NextPointNumber)) {
+    job.NextPointNumber = *next;
     window_.tPNo.SetText(std::to_string(job.NextPointNumber));
   }
 }
 
-std::string ConvertJob::PointLabel(int64_t line) const {
-  const PointRecord& p = state_.Point;
+std::string ConvertJob::PointLabel(const PointRecord& p, int64_t line) {
   std::string label = "line " + std::to_string(line);
   const std::string number = Trim(p.PointNumber);
   const std::string name = Trim(p.PointName);
@@ -801,15 +815,15 @@ std::string ConvertJob::PointLabel(int64_t line) const {
   return label;
 }
 
-void ConvertJob::PointNotWritten(int64_t line, const std::string& reason, bool askUser) {
+void ConvertJob::PointNotWritten(const PointRecord& point, int64_t line, const std::string& reason, bool askUser) {
   ++state_.LastJob.Points;
   if (state_.BatchMode > 0) {
-    Diagnostic(PointLabel(line) + ": " + Trim(reason));
+    Diagnostic(PointLabel(point, line) + ": " + Trim(reason));
     return;
   }
   if (!askUser || boxesOff_) return;
   ++failures_;
-  std::string label = PointLabel(line);
+  std::string label = PointLabel(point, line);
   label[0] = 'L';
   const PointFailureChoice choice =
       ui_.PointFailed(label + ":\r\n" + reason, "TrevoX Conversion Error", failures_ > 1);
@@ -843,7 +857,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
         StopWithFault(read.Fault.Text, read.Fault.Title, read.Fault.KeepWritten);
         return Pass::kStop;
       case ReadResult::Kind::kPassedOver:
-        PointNotWritten(read.Line, read.Reason, /*askUser=*/false);
+        PointNotWritten(p, read.Line, read.Reason, /*askUser=*/false);
         return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
       case ReadResult::Kind::kPoint:
         line = read.Line;
@@ -871,11 +885,11 @@ ConvertJob::Pass ConvertJob::OnePass() {
         return Pass::kStop;
       }
       if (written.What == WriteResult::Kind::kRefused) {
-        if (!keyboard) PointNotWritten(line, written.Note, /*askUser=*/true);
+        if (!keyboard) PointNotWritten(p, line, written.Note, /*askUser=*/true);
         return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
       }
       p.WriterNote = written.Note;
-      if (!written.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(line) + ": " + written.Note);
+      if (!written.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(p, line) + ": " + written.Note);
     }
     PointWritten(p, /*fromFile=*/!keyboard);
     if (keyboard) {
@@ -894,7 +908,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
       if (state_.BatchMode == 0) ui_.MessageBox(state_.Scratch, "TrevoX Conversion Error", BoxStyle::kOkOnly);
       return Pass::kGoOn;
     }
-    EngineRefused(line, sourceY, sourceX);
+    EngineRefused(p, line, sourceY, sourceX);
   }
   return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
 }
@@ -916,14 +930,14 @@ void ConvertJob::PointWritten(const PointRecord& point, bool fromFile) {
   }
 }
 
-void ConvertJob::EngineRefused(int64_t line, double sourceY, double sourceX) {
+void ConvertJob::EngineRefused(const PointRecord& point, int64_t line, double sourceY, double sourceX) {
   const JobSettings& job = state_.Job;
   int16_t code = state_.ConvResult;
   state_.Scratch = state_.Engine->ErrorText(code);
   if (IsGeographic(job.SourceProjection) && job.AngleFormat == "S" &&
       (ReadsAsMinutesOrSecondsOf60(sourceY) || ReadsAsMinutesOrSecondsOf60(sourceX)))
     ++latLonSuspects_;
-  PointNotWritten(line, state_.Scratch, /*askUser=*/true);
+  PointNotWritten(point, line, state_.Scratch, /*askUser=*/true);
 }
 
 std::string ConvertJob::NotConvertedText() const {

@@ -97,23 +97,35 @@ class ConvertJob {
   void TellFactors(const PointRecord& point);
   // A point without a number gets the next one (unless blanks are allowed).
   void NumberPoint(PointRecord& point);
-  // Delimited source to delimited target: the loop that converts many
-  // points at a time on several threads (convert_blocks.cpp). False when
-  // the job was stopped.
+  bool NeedsNumber(const PointRecord& point) const;
+  // The number after number by the job's increment; none past the end of
+  // the range (the Next box then stays where it is).
+  std::optional<int32_t> NumberAfter(int32_t number) const;
+  // The Next box moves on past the number a point was given.
+  void NextNumberUsed();
+  // The loops that convert many points at a time on several threads
+  // (convert_blocks.cpp); false when the job was stopped. Delimited source
+  // to delimited target: lines are read, then parsed, converted and written
+  // out on the threads.
   bool CanRunInBlocks() const;
-  unsigned ThreadCount() const;
   bool BlockLoop();
+  // Any other file job: the format's reader reads a block of records ahead,
+  // the threads convert them (and make their target lines where the writer
+  // allows it), and they are written in order.
+  bool CanRunRecordsAhead() const;
+  bool RecordLoop();
+  unsigned ThreadCount() const;
   // A record of the source that gave no written point: counted, and told on
   // standard error in batch mode or in its box (askUser) interactively.
-  void PointNotWritten(int64_t line, const std::string& reason, bool askUser);
+  void PointNotWritten(const PointRecord& point, int64_t line, const std::string& reason, bool askUser);
   // A point written to the target: counted, told (-V) and added to the
   // grid and the report.
   void PointWritten(const PointRecord& point, bool fromFile);
   // A point the engine refused (state_.ConvResult): its text, the lat/long
   // hint's count, and its box or stderr line.
-  void EngineRefused(int64_t line, double sourceY, double sourceX);
-  // "line 12, point 105 \"NAME\"" for the point just read.
-  std::string PointLabel(int64_t line) const;
+  void EngineRefused(const PointRecord& point, int64_t line, double sourceY, double sourceX);
+  // "line 12, point 105 \"NAME\"" for a point of the source.
+  static std::string PointLabel(const PointRecord& point, int64_t line);
   // "3 of 1,000 points were not converted." (empty when none was lost).
   std::string NotConvertedText() const;
   void EndJob();

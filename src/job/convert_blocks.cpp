@@ -1,9 +1,9 @@
-// The point loop for delimited sources and targets, many points at a time:
-// a block of lines is read in order, its records are parsed and converted
-// on several threads, and everything that depends on the order of the
-// points (numbering, the heading line, the target's lines, standard error,
-// the grid, the report, the boxes and Stop) is done in order afterwards.
-// It writes byte for byte what the one-point loop writes.
+// The point loops that convert many points at a time: a block of records is
+// read in order, its points are converted on several threads, and
+// everything that depends on the order of the points (numbering, the
+// heading line, the target's lines, standard error, the grid, the report,
+// the boxes and Stop) is done in order afterwards. Both write byte for byte
+// what the one-point loop writes.
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +39,76 @@ struct BlockRecord {
   std::string Output;  // the target line with its CR LF
 };
 
+// The threads of a block loop and an engine for each, made when a block has
+// work enough for them: a short file is converted on this thread alone, with
+// the job's own engine, and starts no faster than it ends.
+class BlockThreads {
+ public:
+  BlockThreads(Engine& engine, unsigned most, bool thetaWanted)
+      : most_(most), theta_(thetaWanted), engines_{&engine} {
+    engine.SetThetaWanted(thetaWanted);
+  }
+  ~BlockThreads() { engines_[0]->SetThetaWanted(true); }
+  BlockThreads(const BlockThreads&) = delete;
+  BlockThreads& operator=(const BlockThreads&) = delete;
+
+  // Threads enough for a block of records; true when there are more than
+  // before.
+  bool ScaleTo(std::size_t records) {
+    const unsigned wanted =
+        std::min<unsigned>(most_, static_cast<unsigned>((records + kPerThread - 1) / kPerThread));
+    if (pool_ && pool_->Size() >= wanted) return false;
+    while (engines_.size() < wanted) {
+      std::unique_ptr<Engine> e = engines_[0]->Clone();
+      if (!e) break;  // this engine converts on one thread only
+      e->SetThetaWanted(theta_);
+      engines_.push_back(e.get());
+      clones_.push_back(std::move(e));
+    }
+    const bool more = !pool_ || pool_->Size() < engines_.size();
+    if (more) pool_ = std::make_unique<WorkerPool>(static_cast<unsigned>(engines_.size()));
+    return more;
+  }
+  WorkerPool& Pool() { return *pool_; }
+  unsigned Size() const { return static_cast<unsigned>(engines_.size()); }
+  Engine& EngineOf(unsigned worker) { return *engines_[worker]; }
+
+ private:
+  const unsigned most_;
+  const bool theta_;
+  std::vector<Engine*> engines_;                 // the job's own first
+  std::vector<std::unique_ptr<Engine>> clones_;  // one per thread past the first
+  std::unique_ptr<WorkerPool> pool_;
+};
+
+// The texts TrevoVert takes by reference, one set per thread.
+struct EngineTexts {
+  std::string Source, Target, Form;
+};
+
+// One record of a format's source, read ahead of its writing.
+struct AheadRecord {
+  ReadResult::Kind What = ReadResult::Kind::kEnd;
+  int64_t Line = 0;
+  std::string Reason;      // kPassedOver
+  std::string Before;      // lines the reader passed through to the target on the way
+  PointRecord Point;       // as read (numbered), then converted and written
+  FormatJobValues Values;  // what the reader handed over with the point (CopyHandedOver)
+  bool Numbered = false;   // the point took the next automatic number
+  int16_t Result = 0;
+  double SourceY = 0, SourceX = 0;  // before conversion, for the lat/long hint
+  std::string Output;               // the point's target lines, made on a thread
+  WriteResult Written;
+};
+
+// What the writers on the threads work with: a writer and a program state
+// of their own.
+struct AheadWriter {
+  std::unique_ptr<TargetWriter> Writer;
+  std::unique_ptr<AppState> State;
+  TextWriter Text;
+};
+
 }  // namespace
 
 bool ConvertJob::CanRunInBlocks() const {
@@ -59,35 +129,11 @@ unsigned ConvertJob::ThreadCount() const {
 
 bool ConvertJob::BlockLoop() {
   JobSettings& job = state_.Job;
-  // Threads and their engines are made when a block has work enough for
-  // them: a short file is converted on this thread alone, with the job's own
-  // engine, and starts no faster than it ends.
-  const unsigned most = ThreadCount();
-  std::vector<std::unique_ptr<Engine>> clones;  // one per thread past the first
-  std::vector<Engine*> engines = {state_.Engine.get()};
-  std::unique_ptr<WorkerPool> pool;
-  state_.Engine->SetThetaWanted(job.ReportsOn);
-  struct ThetaBack {
-    Engine& e;
-    ~ThetaBack() { e.SetThetaWanted(true); }
-  } thetaBack{*state_.Engine};
-  struct Texts {
-    std::string Source, Target, Form;
-  };
-  std::vector<Texts> texts;
+  BlockThreads threads(*state_.Engine, ThreadCount(), job.ReportsOn);
+  std::vector<EngineTexts> texts;
   auto threadsFor = [&](std::size_t records) {
-    const unsigned wanted =
-        std::min<unsigned>(most, static_cast<unsigned>((records + kPerThread - 1) / kPerThread));
-    if (pool && pool->Size() >= wanted) return;
-    while (engines.size() < wanted) {
-      std::unique_ptr<Engine> e = state_.Engine->Clone();
-      if (!e) break;  // this engine converts on one thread only
-      e->SetThetaWanted(job.ReportsOn);
-      engines.push_back(e.get());
-      clones.push_back(std::move(e));
-    }
-    texts.assign(engines.size(), Texts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
-    pool = std::make_unique<WorkerPool>(static_cast<unsigned>(engines.size()));
+    if (threads.ScaleTo(records))
+      texts.assign(threads.Size(), EngineTexts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
   };
 
   const DelimFormat& inFormat = definitions_.ActiveInput;
@@ -125,8 +171,8 @@ bool ConvertJob::BlockLoop() {
   int current = 0;
   const std::function<void(std::size_t, std::size_t, unsigned)> work = [&](std::size_t begin, std::size_t end,
                                                                            unsigned worker) {
-    Engine& engine = *engines[worker];
-    Texts& t = texts[worker];
+    Engine& engine = threads.EngineOf(worker);
+    EngineTexts& t = texts[worker];
     std::vector<BlockRecord>& block = blocks[current];
     for (std::size_t i = begin; i < end; ++i) {
       BlockRecord& r = block[i];
@@ -154,13 +200,14 @@ bool ConvertJob::BlockLoop() {
     const std::size_t n = counts[current];
     if (n == 0 && !faults[current]) return true;
     threadsFor(n);
+    WorkerPool& pool = threads.Pool();
     const int next = 1 - current;
-    if (!faults[current] && pool->Size() > 1) {
-      pool->Start(n, work);
+    if (!faults[current] && pool.Size() > 1) {
+      pool.Start(n, work);
       readBlock(next);
-      pool->Wait();
+      pool.Wait();
     } else {
-      pool->Run(n, work);
+      pool.Run(n, work);
       if (!faults[current]) readBlock(next);
     }
 
@@ -172,15 +219,13 @@ bool ConvertJob::BlockLoop() {
       const bool first = std::exchange(firstRecord, false);
       if (!r.Accepted) {
         if (first && !r.CoordinateDigits) continue;  // headings: no record at all
-        state_.Point = r.Point;
-        PointNotWritten(r.LineNumber, "no coordinates", /*askUser=*/false);
+        PointNotWritten(r.Point, r.LineNumber, "no coordinates", /*askUser=*/false);
       } else {
         const bool numbered = r.Point.PointNumber.empty();
         NumberPoint(r.Point);
         if (r.Result > 0) {
-          state_.Point = r.Point;
           state_.ConvResult = r.Result;
-          EngineRefused(r.LineNumber, r.SourceY, r.SourceX);
+          EngineRefused(r.Point, r.LineNumber, r.SourceY, r.SourceX);
         } else {
           state_.ConvResult = r.Result;
           if (numbered && !r.Point.PointNumber.empty()) {
@@ -201,6 +246,208 @@ bool ConvertJob::BlockLoop() {
     if (faults[current]) {
       SourceReadFault();
       return true;
+    }
+    current = next;
+  }
+}
+
+}  // namespace trevo
+
+namespace trevo {
+
+bool ConvertJob::CanRunRecordsAhead() const {
+  const JobSettings& job = state_.Job;
+  return job.SourceFormat != kSrcKeyboard && reader_ && state_.Engine && ThreadCount() > 1;
+}
+
+bool ConvertJob::RecordLoop() {
+  JobSettings& job = state_.Job;
+  BlockThreads threads(*state_.Engine, ThreadCount(), job.ReportsOn);
+  std::vector<EngineTexts> texts;
+  std::vector<AheadWriter> writers;
+  auto threadsFor = [&](std::size_t records) {
+    if (!threads.ScaleTo(records)) return;
+    texts.assign(threads.Size(), EngineTexts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
+    while (writer_ && writers.size() < threads.Size()) {
+      AheadWriter& w = writers.emplace_back();
+      w.Writer = MakeTargetWriter(job.TargetFormat, definitions_);
+      w.State = std::make_unique<AppState>(state_);
+    }
+  };
+  const bool geographicSource = IsGeographic(job.SourceProjection);
+  TextWriter* const passThrough = PassThrough();
+  TextWriter passed;  // what the reader passes through, kept with its record
+
+  // Blocks grow to kBlockPoints as records come; the threads work on one
+  // while this thread reads the next.
+  enum class BlockEnd { kMore, kEnd, kFault, kReadFault };
+  std::vector<AheadRecord> blocks[2];
+  for (std::vector<AheadRecord>& block : blocks) block.reserve(kBlockPoints);  // its pages are touched as it fills
+  std::size_t counts[2] = {0, 0};
+  BlockEnd ends[2] = {BlockEnd::kMore, BlockEnd::kMore};
+  JobFault fault;
+  // The reader numbers the points as it goes from this number on; the Next
+  // box follows when the points are written.
+  int32_t readNext = job.NextPointNumber;
+
+  // In order, on this thread: the reader's records, each as the one-point
+  // loop would have it just before its conversion.
+  auto readBlock = [&](int which) {
+    std::vector<AheadRecord>& block = blocks[which];
+    std::size_t n = 0;
+    BlockEnd end = BlockEnd::kMore;
+    PointRecord& p = state_.Point;
+    while (n < kBlockPoints && end == BlockEnd::kMore) {
+      if (n == block.size()) block.emplace_back();
+      AheadRecord& r = block[n++];
+      r.Before.clear();
+      if (passThrough) passed.OpenText(&r.Before);
+      state_.EndOfSource = false;
+      p.Reset();
+      const ReadResult read = reader_->ReadPoint(source_, passThrough ? &passed : nullptr, state_);
+      passed.Close();
+      r.What = read.What;
+      r.Line = read.Line;
+      r.Numbered = false;
+      // A read error is no end of the file: whatever the reader made of the
+      // torn record is not written (what it passed through on the way is).
+      if (source_.Failed()) {
+        r.What = ReadResult::Kind::kEnd;
+        end = BlockEnd::kReadFault;
+        break;
+      }
+      switch (read.What) {
+        case ReadResult::Kind::kEnd:
+          end = BlockEnd::kEnd;
+          break;
+        case ReadResult::Kind::kFault:
+          fault = read.Fault;
+          end = BlockEnd::kFault;
+          break;
+        case ReadResult::Kind::kPassedOver:
+          r.Reason = read.Reason;
+          r.Point = p;
+          break;
+        case ReadResult::Kind::kPoint:
+          if (NeedsNumber(p)) {
+            p.PointNumber = std::to_string(readNext);
+            readNext = NumberAfter(readNext).value_or(readNext);
+            r.Numbered = true;
+          }
+          if (geographicSource) p.SourceX = -std::fabs(p.SourceX);
+          r.Point = p;
+          CopyHandedOver(state_.Formats, r.Values);
+          break;
+      }
+      if (end == BlockEnd::kMore && state_.EndOfSource) end = BlockEnd::kEnd;
+    }
+    counts[which] = n;
+    ends[which] = end;
+  };
+
+  // On the threads: the points converted, and their target lines made.
+  int current = 0;
+  const std::function<void(std::size_t, std::size_t, unsigned)> work = [&](std::size_t begin, std::size_t end,
+                                                                           unsigned worker) {
+    Engine& engine = threads.EngineOf(worker);
+    EngineTexts& t = texts[worker];
+    std::vector<AheadRecord>& block = blocks[current];
+    for (std::size_t i = begin; i < end; ++i) {
+      AheadRecord& r = block[i];
+      if (r.What != ReadResult::Kind::kPoint) continue;
+      PointRecord& p = r.Point;
+      r.SourceY = p.SourceY;
+      r.SourceX = p.SourceX;
+      const double elevation = p.Elevation;
+      r.Result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX, p.Elevation,
+                                  t.Target, p.ThetaAngle, t.Form);
+      if (r.Result > 0) continue;
+      if (factorsWanted_) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
+      if (!writer_) continue;
+      AheadWriter& w = writers[worker];
+      std::swap(w.State->Point, p);
+      CopyHandedOver(r.Values, w.State->Formats);
+      r.Output.clear();
+      w.Text.OpenText(&r.Output);
+      r.Written = w.Writer->WritePoint(w.Text, *w.State);
+      w.Text.Close();
+      std::swap(w.State->Point, p);
+    }
+  };
+
+  auto cannotWrite = [&] {
+    StopWithFault("The target file \"" + job.TargetFile + "\" cannot be written: " + Out().Error() + ".",
+                  "Target File", false);
+  };
+
+  readBlock(current);
+  for (;;) {
+    const std::size_t n = counts[current];
+    threadsFor(n);
+    WorkerPool& pool = threads.Pool();
+    const int next = 1 - current;
+    const bool more = ends[current] == BlockEnd::kMore;
+    if (more && pool.Size() > 1) {
+      pool.Start(n, work);
+      readBlock(next);
+      pool.Wait();
+    } else {
+      pool.Run(n, work);
+      if (more) readBlock(next);
+    }
+
+    // In order: numbering, the target, the counts, standard error, grid and
+    // report.
+    std::vector<AheadRecord>& block = blocks[current];
+    for (std::size_t i = 0; i < n; ++i) {
+      AheadRecord& r = block[i];
+      if (!r.Before.empty() && !Out().Write(r.Before)) {
+        cannotWrite();
+        return true;
+      }
+      PointRecord& p = r.Point;
+      if (r.What == ReadResult::Kind::kPassedOver) {
+        PointNotWritten(p, r.Line, r.Reason, /*askUser=*/false);
+      } else if (r.What == ReadResult::Kind::kPoint) {
+        if (r.Numbered) NextNumberUsed();
+        state_.ConvResult = r.Result;
+        if (r.Result > 0) {
+          EngineRefused(p, r.Line, r.SourceY, r.SourceX);
+        } else {
+          bool written = true;
+          if (writer_) {
+            WriteResult result = std::move(r.Written);
+            if (result.What == WriteResult::Kind::kWritten) writer_->FollowOn(r.Output, state_);
+            if (!r.Output.empty() && !Out().Write(r.Output)) result = WriteResult::Failed();
+            if (result.What == WriteResult::Kind::kFailed) {
+              cannotWrite();
+              return true;
+            }
+            if (result.What == WriteResult::Kind::kRefused) {
+              PointNotWritten(p, r.Line, result.Note, /*askUser=*/true);
+              written = false;
+            } else {
+              p.WriterNote = result.Note;
+              if (!result.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(p, r.Line) + ": " + result.Note);
+            }
+          }
+          if (written) PointWritten(p, /*fromFile=*/true);
+        }
+      }
+      if (stopped_ || ui_.JobCancelled() || StopSignalled()) return false;
+    }
+    ui_.JobProgress(converted_);
+    switch (ends[current]) {
+      case BlockEnd::kMore:
+        break;
+      case BlockEnd::kEnd:
+        return true;
+      case BlockEnd::kFault:
+        StopWithFault(fault.Text, fault.Title, fault.KeepWritten);
+        return true;
+      case BlockEnd::kReadFault:
+        SourceReadFault();
+        return true;
     }
     current = next;
   }

@@ -212,6 +212,12 @@ WriteResult BuildGpxLine(AppState& state, std::string& line) {
 
 WriteResult GpxWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPX(target, state); }
 
+void GpxWriter::FollowOn(std::string& lines, AppState& state) {
+  FormatJobValues& f = state.Formats;
+  f.BlueBookSerial = (f.BlueBookSerial + 10) % 1000000;
+  lines.replace(0, 6, FormatPattern(f.BlueBookSerial, "000000"));
+}
+
 WriteResult WriteGPX(TextWriter& target, AppState& state) {
   WriteResult r = BuildGpxLine(state, state.OutputLine);
   if (r.What != WriteResult::Kind::kWritten) return r;

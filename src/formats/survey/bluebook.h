@@ -59,6 +59,8 @@ WriteResult WriteGPX(TextWriter& target, AppState& state);
 class GpxWriter : public TargetWriter {
  public:
   WriteResult WritePoint(TextWriter& target, AppState& state) override;
+  // The record's serial follows the last written one's.
+  void FollowOn(std::string& lines, AppState& state) override;
 };
 
 }  // namespace trevo
