@@ -115,6 +115,12 @@ class ConvertJob {
   bool CanRunRecordsAhead() const;
   bool RecordLoop();
   unsigned ThreadCount() const;
+  // In order, in both: a converted point whose target lines were made ahead
+  // is written (with what it owes to the points before it), told and
+  // counted. False when the target cannot be written (the job ends).
+  bool WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written);
+  // The job ends on a write error of its target.
+  void TargetNotWritten();
   // A record of the source that gave no written point: counted, and told on
   // standard error in batch mode or in its box (askUser) interactively.
   void PointNotWritten(const PointRecord& point, int64_t line, const std::string& reason, bool askUser);

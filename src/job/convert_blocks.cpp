@@ -36,7 +36,8 @@ struct BlockRecord {
   bool Convert = false;  // the record goes to the engine
   int16_t Result = 0;
   double SourceY = 0, SourceX = 0;  // before conversion, for the lat/long hint
-  std::string Output;  // the target line with its CR LF
+  std::string Output;  // the target lines
+  WriteResult Written;
 };
 
 // The threads of a block loop and an engine for each, made when a block has
@@ -101,9 +102,24 @@ struct AheadRecord {
   WriteResult Written;
 };
 
-// What the writers on the threads work with: a writer and a program state
-// of their own.
+// A writer of the job's target format for one thread, with a program state
+// of its own.
 struct AheadWriter {
+  AheadWriter(const AppState& state, DelimitedDefinitions& definitions)
+      : Writer(MakeTargetWriter(state.Job.TargetFormat, definitions)), State(std::make_unique<AppState>(state)) {}
+
+  // The point's target lines into lines; handedOver, when given, is what the
+  // reader handed over with the point.
+  WriteResult Write(PointRecord& point, const FormatJobValues* handedOver, std::string& lines) {
+    std::swap(State->Point, point);
+    if (handedOver) CopyHandedOver(*handedOver, State->Formats);
+    Text.OpenText(&lines);
+    WriteResult result = Writer->WritePoint(Text, *State);
+    Text.Close();
+    std::swap(State->Point, point);
+    return result;
+  }
+
   std::unique_ptr<TargetWriter> Writer;
   std::unique_ptr<AppState> State;
   TextWriter Text;
@@ -113,12 +129,10 @@ struct AheadWriter {
 
 bool ConvertJob::CanRunInBlocks() const {
   const JobSettings& job = state_.Job;
-  // Waypoints+ files go point by point: their reader passes by the datum
-  // line without a word and their writer cleans names and numbers of commas
-  // and quotes (formats/exchange/waypoints.h), which this loop does not.
+  // Waypoints+ files are read by their own reader (RecordLoop): it passes by
+  // the datum line without a word (formats/exchange/waypoints.h).
   const bool delimitedSource = job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcMaptech;
-  const bool delimitedTarget = job.TargetFormat == kTgtDelimited;
-  return delimitedSource && delimitedTarget && state_.Engine && ThreadCount() > 1;
+  return delimitedSource && state_.Engine && ThreadCount() > 1;
 }
 
 unsigned ConvertJob::ThreadCount() const {
@@ -130,10 +144,15 @@ unsigned ConvertJob::ThreadCount() const {
 bool ConvertJob::BlockLoop() {
   JobSettings& job = state_.Job;
   BlockThreads threads(*state_.Engine, ThreadCount(), job.ReportsOn);
+  // A delimited target's lines are made here; any other target's by a
+  // writer of its own on each thread.
+  const bool delimitedTarget = job.TargetFormat == kTgtDelimited;
   std::vector<EngineTexts> texts;
+  std::vector<AheadWriter> writers;
   auto threadsFor = [&](std::size_t records) {
-    if (threads.ScaleTo(records))
-      texts.assign(threads.Size(), EngineTexts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
+    if (!threads.ScaleTo(records)) return;
+    texts.assign(threads.Size(), EngineTexts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
+    while (writer_ && !delimitedTarget && writers.size() < threads.Size()) writers.emplace_back(state_, definitions_);
   };
 
   const DelimFormat& inFormat = definitions_.ActiveInput;
@@ -166,8 +185,20 @@ bool ConvertJob::BlockLoop() {
     counts[which] = n;
     faults[which] = readFault;
   };
-  // On the threads: every record parsed, converted and its target line made
-  // (a point that gets its number later has its line made again).
+  // A converted point's target lines, on the threads (and again in order for
+  // a point that gets its number there).
+  auto makeLines = [&](BlockRecord& r, unsigned worker) {
+    r.Output.clear();
+    if (delimitedTarget) {
+      r.Output = BuildDelimitedLine(r.Point, outFormat, writeSettings);
+      r.Output += "\r\n";
+      r.Written = WriteResult::Written();
+    } else if (writer_) {
+      r.Written = writers[worker].Write(r.Point, nullptr, r.Output);
+    }
+  };
+  // On the threads: every record parsed, converted and its target lines
+  // made.
   int current = 0;
   const std::function<void(std::size_t, std::size_t, unsigned)> work = [&](std::size_t begin, std::size_t end,
                                                                            unsigned worker) {
@@ -189,8 +220,7 @@ bool ConvertJob::BlockLoop() {
                                   t.Target, p.ThetaAngle, t.Form);
       if (r.Result > 0) continue;
       if (factorsWanted_) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
-      r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
-      r.Output += "\r\n";
+      makeLines(r, worker);
     }
   };
 
@@ -228,16 +258,8 @@ bool ConvertJob::BlockLoop() {
           EngineRefused(r.Point, r.LineNumber, r.SourceY, r.SourceX);
         } else {
           state_.ConvResult = r.Result;
-          if (numbered && !r.Point.PointNumber.empty()) {
-            r.Output = BuildDelimitedLine(r.Point, outFormat, writeSettings);
-            r.Output += "\r\n";
-          }
-          if (!Out().Write(r.Output)) {
-            StopWithFault("The target file \"" + job.TargetFile + "\" cannot be written: " + Out().Error() + ".",
-                          "Target File", false);
-            return true;
-          }
-          PointWritten(r.Point, /*fromFile=*/true);
+          if (numbered && !r.Point.PointNumber.empty()) makeLines(r, 0);
+          if (!WriteMadeAhead(r.Point, r.LineNumber, r.Output, std::move(r.Written))) return true;
         }
       }
       if (stopped_ || ui_.JobCancelled() || StopSignalled()) return false;
@@ -255,6 +277,30 @@ bool ConvertJob::BlockLoop() {
 
 namespace trevo {
 
+void ConvertJob::TargetNotWritten() {
+  StopWithFault("The target file \"" + state_.Job.TargetFile + "\" cannot be written: " + Out().Error() + ".",
+                "Target File", false);
+}
+
+bool ConvertJob::WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written) {
+  if (writer_) {
+    if (written.What == WriteResult::Kind::kWritten) writer_->FollowOn(lines, state_);
+    if (!lines.empty() && !Out().Write(lines)) written = WriteResult::Failed();
+    if (written.What == WriteResult::Kind::kFailed) {
+      TargetNotWritten();
+      return false;
+    }
+    if (written.What == WriteResult::Kind::kRefused) {
+      PointNotWritten(point, line, written.Note, /*askUser=*/true);
+      return true;
+    }
+    point.WriterNote = written.Note;
+    if (!written.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(point, line) + ": " + written.Note);
+  }
+  PointWritten(point, /*fromFile=*/true);
+  return true;
+}
+
 bool ConvertJob::CanRunRecordsAhead() const {
   const JobSettings& job = state_.Job;
   return job.SourceFormat != kSrcKeyboard && reader_ && state_.Engine && ThreadCount() > 1;
@@ -268,11 +314,7 @@ bool ConvertJob::RecordLoop() {
   auto threadsFor = [&](std::size_t records) {
     if (!threads.ScaleTo(records)) return;
     texts.assign(threads.Size(), EngineTexts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
-    while (writer_ && writers.size() < threads.Size()) {
-      AheadWriter& w = writers.emplace_back();
-      w.Writer = MakeTargetWriter(job.TargetFormat, definitions_);
-      w.State = std::make_unique<AppState>(state_);
-    }
+    while (writer_ && writers.size() < threads.Size()) writers.emplace_back(state_, definitions_);
   };
   const bool geographicSource = IsGeographic(job.SourceProjection);
   TextWriter* const passThrough = PassThrough();
@@ -363,22 +405,11 @@ bool ConvertJob::RecordLoop() {
                                   t.Target, p.ThetaAngle, t.Form);
       if (r.Result > 0) continue;
       if (factorsWanted_) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
-      if (!writer_) continue;
-      AheadWriter& w = writers[worker];
-      std::swap(w.State->Point, p);
-      CopyHandedOver(r.Values, w.State->Formats);
       r.Output.clear();
-      w.Text.OpenText(&r.Output);
-      r.Written = w.Writer->WritePoint(w.Text, *w.State);
-      w.Text.Close();
-      std::swap(w.State->Point, p);
+      if (writer_) r.Written = writers[worker].Write(p, &r.Values, r.Output);
     }
   };
 
-  auto cannotWrite = [&] {
-    StopWithFault("The target file \"" + job.TargetFile + "\" cannot be written: " + Out().Error() + ".",
-                  "Target File", false);
-  };
 
   readBlock(current);
   for (;;) {
@@ -402,7 +433,7 @@ bool ConvertJob::RecordLoop() {
     for (std::size_t i = 0; i < n; ++i) {
       AheadRecord& r = block[i];
       if (!r.Before.empty() && !Out().Write(r.Before)) {
-        cannotWrite();
+        TargetNotWritten();
         return true;
       }
       PointRecord& p = r.Point;
@@ -414,24 +445,7 @@ bool ConvertJob::RecordLoop() {
         if (r.Result > 0) {
           EngineRefused(p, r.Line, r.SourceY, r.SourceX);
         } else {
-          bool written = true;
-          if (writer_) {
-            WriteResult result = std::move(r.Written);
-            if (result.What == WriteResult::Kind::kWritten) writer_->FollowOn(r.Output, state_);
-            if (!r.Output.empty() && !Out().Write(r.Output)) result = WriteResult::Failed();
-            if (result.What == WriteResult::Kind::kFailed) {
-              cannotWrite();
-              return true;
-            }
-            if (result.What == WriteResult::Kind::kRefused) {
-              PointNotWritten(p, r.Line, result.Note, /*askUser=*/true);
-              written = false;
-            } else {
-              p.WriterNote = result.Note;
-              if (!result.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(p, r.Line) + ": " + result.Note);
-            }
-          }
-          if (written) PointWritten(p, /*fromFile=*/true);
+          if (!WriteMadeAhead(p, r.Line, r.Output, std::move(r.Written))) return true;
         }
       }
       if (stopped_ || ui_.JobCancelled() || StopSignalled()) return false;
