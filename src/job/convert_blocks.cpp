@@ -71,6 +71,10 @@ class BlockThreads {
     return more;
   }
   WorkerPool& Pool() { return *pool_; }
+  // Until the threads are done with what they were given.
+  void Wait() {
+    if (pool_) pool_->Wait();
+  }
   unsigned Size() const { return static_cast<unsigned>(engines_.size()); }
   Engine& EngineOf(unsigned worker) { return *engines_[worker]; }
 
@@ -320,33 +324,36 @@ bool ConvertJob::RecordLoop() {
   TextWriter* const passThrough = PassThrough();
   TextWriter passed;  // what the reader passes through, kept with its record
 
-  // Blocks grow to kBlockPoints as records come; the threads work on one
-  // while this thread reads the next.
+  // Three blocks in flight: the reader fills one on a thread of its own, the
+  // threads convert the one before it, and this thread writes the one before
+  // that. They grow to kBlockPoints as records come.
   enum class BlockEnd { kMore, kEnd, kFault, kReadFault };
-  std::vector<AheadRecord> blocks[2];
+  constexpr int kBlocks = 3;
+  std::vector<AheadRecord> blocks[kBlocks];
   for (std::vector<AheadRecord>& block : blocks) block.reserve(kBlockPoints);  // its pages are touched as it fills
-  std::size_t counts[2] = {0, 0};
-  BlockEnd ends[2] = {BlockEnd::kMore, BlockEnd::kMore};
+  std::size_t counts[kBlocks] = {};
+  BlockEnd ends[kBlocks] = {};
   JobFault fault;
-  // The reader numbers the points as it goes from this number on; the Next
-  // box follows when the points are written.
-  int32_t readNext = job.NextPointNumber;
 
-  // In order, on this thread: the reader's records, each as the one-point
-  // loop would have it just before its conversion.
+  // The reader works on a program state of its own while this thread writes
+  // (what it made of it comes back at the end). It numbers the points as it
+  // goes; the Next box follows as they are written.
+  AppState reading = state_;
+  const bool blanksAllowed = window_.chkAllowBlank.Value();
+  int32_t readNext = job.NextPointNumber;
   auto readBlock = [&](int which) {
     std::vector<AheadRecord>& block = blocks[which];
     std::size_t n = 0;
     BlockEnd end = BlockEnd::kMore;
-    PointRecord& p = state_.Point;
+    PointRecord& p = reading.Point;
     while (n < kBlockPoints && end == BlockEnd::kMore) {
       if (n == block.size()) block.emplace_back();
       AheadRecord& r = block[n++];
       r.Before.clear();
       if (passThrough) passed.OpenText(&r.Before);
-      state_.EndOfSource = false;
+      reading.EndOfSource = false;
       p.Reset();
-      const ReadResult read = reader_->ReadPoint(source_, passThrough ? &passed : nullptr, state_);
+      const ReadResult read = reader_->ReadPoint(source_, passThrough ? &passed : nullptr, reading);
       passed.Close();
       r.What = read.What;
       r.Line = read.Line;
@@ -371,29 +378,34 @@ bool ConvertJob::RecordLoop() {
           r.Point = p;
           break;
         case ReadResult::Kind::kPoint:
-          if (NeedsNumber(p)) {
+          if (p.PointNumber.empty() && !(blanksAllowed && !reading.Formats.NumberAlways)) {
             p.PointNumber = std::to_string(readNext);
             readNext = NumberAfter(readNext).value_or(readNext);
             r.Numbered = true;
           }
           if (geographicSource) p.SourceX = -std::fabs(p.SourceX);
           r.Point = p;
-          CopyHandedOver(state_.Formats, r.Values);
+          CopyHandedOver(reading.Formats, r.Values);
           break;
       }
-      if (end == BlockEnd::kMore && state_.EndOfSource) end = BlockEnd::kEnd;
+      if (end == BlockEnd::kMore && reading.EndOfSource) end = BlockEnd::kEnd;
     }
     counts[which] = n;
     ends[which] = end;
   };
+  int readInto = 0;
+  const std::function<void(std::size_t, std::size_t, unsigned)> read = [&](std::size_t, std::size_t, unsigned) {
+    readBlock(readInto);
+  };
+  WorkerPool reader(2);
 
   // On the threads: the points converted, and their target lines made.
-  int current = 0;
+  int converting = 0;
   const std::function<void(std::size_t, std::size_t, unsigned)> work = [&](std::size_t begin, std::size_t end,
                                                                            unsigned worker) {
     Engine& engine = threads.EngineOf(worker);
     EngineTexts& t = texts[worker];
-    std::vector<AheadRecord>& block = blocks[current];
+    std::vector<AheadRecord>& block = blocks[converting];
     for (std::size_t i = begin; i < end; ++i) {
       AheadRecord& r = block[i];
       if (r.What != ReadResult::Kind::kPoint) continue;
@@ -410,31 +422,36 @@ bool ConvertJob::RecordLoop() {
     }
   };
 
-
-  readBlock(current);
-  for (;;) {
-    const std::size_t n = counts[current];
-    threadsFor(n);
-    WorkerPool& pool = threads.Pool();
-    const int next = 1 - current;
-    const bool more = ends[current] == BlockEnd::kMore;
-    if (more && pool.Size() > 1) {
-      pool.Start(n, work);
-      readBlock(next);
-      pool.Wait();
-    } else {
-      pool.Run(n, work);
-      if (more) readBlock(next);
+  // However the loop ends, the threads are done with the blocks first, and
+  // what the reader made of its state comes back: its point and format
+  // values (the writer's own, the Blue Book serial, stay the job's).
+  struct Finish {
+    WorkerPool& reader;
+    BlockThreads& threads;
+    AppState& state;
+    AppState& reading;
+    ~Finish() {
+      reader.Wait();
+      threads.Wait();
+      const int32_t serial = state.Formats.BlueBookSerial;
+      state.Formats = std::move(reading.Formats);
+      state.Formats.BlueBookSerial = serial;
+      state.Point = std::move(reading.Point);
+      state.InputLine = std::move(reading.InputLine);
+      state.EndOfSource = reading.EndOfSource;
     }
+  } finish{reader, threads, state_, reading};
 
-    // In order: numbering, the target, the counts, standard error, grid and
-    // report.
-    std::vector<AheadRecord>& block = blocks[current];
-    for (std::size_t i = 0; i < n; ++i) {
+  // In order: numbering, the target, the counts, standard error, grid and
+  // report.
+  enum class Written { kGoOn, kFault, kStopped };
+  auto writeBlock = [&](int which) {
+    std::vector<AheadRecord>& block = blocks[which];
+    for (std::size_t i = 0; i < counts[which]; ++i) {
       AheadRecord& r = block[i];
       if (!r.Before.empty() && !Out().Write(r.Before)) {
         TargetNotWritten();
-        return true;
+        return Written::kFault;
       }
       PointRecord& p = r.Point;
       if (r.What == ReadResult::Kind::kPassedOver) {
@@ -444,27 +461,49 @@ bool ConvertJob::RecordLoop() {
         state_.ConvResult = r.Result;
         if (r.Result > 0) {
           EngineRefused(p, r.Line, r.SourceY, r.SourceX);
-        } else {
-          if (!WriteMadeAhead(p, r.Line, r.Output, std::move(r.Written))) return true;
+        } else if (!WriteMadeAhead(p, r.Line, r.Output, std::move(r.Written))) {
+          return Written::kFault;
         }
       }
-      if (stopped_ || ui_.JobCancelled() || StopSignalled()) return false;
+      if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
     }
     ui_.JobProgress(converted_);
-    switch (ends[current]) {
-      case BlockEnd::kMore:
-        break;
-      case BlockEnd::kEnd:
-        return true;
-      case BlockEnd::kFault:
-        StopWithFault(fault.Text, fault.Title, fault.KeepWritten);
-        return true;
-      case BlockEnd::kReadFault:
-        SourceReadFault();
-        return true;
+    return Written::kGoOn;
+  };
+
+  readBlock(0);
+  int k = 0;
+  for (;; ++k) {
+    const int current = k % kBlocks;
+    const bool last = ends[current] != BlockEnd::kMore;
+    if (!last) {
+      readInto = (k + 1) % kBlocks;
+      reader.Start(1, read);
     }
-    current = next;
+    threadsFor(counts[current]);
+    converting = current;
+    threads.Pool().Start(counts[current], work);
+    const Written before = k == 0 ? Written::kGoOn : writeBlock((k - 1) % kBlocks);
+    threads.Pool().Wait();
+    if (before != Written::kGoOn) return before == Written::kFault;
+    if (last) break;
+    reader.Wait();
   }
+  const int current = k % kBlocks;
+  const Written lastBlock = writeBlock(current);
+  if (lastBlock != Written::kGoOn) return lastBlock == Written::kFault;
+  switch (ends[current]) {
+    case BlockEnd::kFault:
+      StopWithFault(fault.Text, fault.Title, fault.KeepWritten);
+      break;
+    case BlockEnd::kReadFault:
+      SourceReadFault();
+      break;
+    case BlockEnd::kMore:
+    case BlockEnd::kEnd:
+      break;
+  }
+  return true;
 }
 
 }  // namespace trevo
