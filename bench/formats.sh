@@ -5,20 +5,21 @@
 #   bash bench/formats.sh [POINTS] [RUNS]
 #
 # Generates POINTS (default 500,000) NAD83 points in the Central zone, then
-# times, as the median of RUNS runs (default 3) of each job:
+# times, in RUNS pairs of runs (default 5) of each job:
 #  - every writer: the delimited geographic file into the format, against
 #    the delimited job into a delimited file (state plane feet; geographic
 #    for the Blue Book, whose plane records must be metres);
 #  - every reader: a file of the format (made by its writer, or generated for
 #    Coords.log and the Geopak print points) into a delimited UTM file,
 #    against the same points read from a delimited file.
-# Prints microseconds per record of both and their ratio (below 1.5 is the
-# goal). TREVO_THREADS is passed on, so TREVO_THREADS=1 shows the one-thread
-# figures.
+# Each job and its delimited baseline run alternately; prints the median
+# microseconds per record of both and the median of the pairs' ratios (below
+# 1.5 is the goal). TREVO_THREADS is passed on, so TREVO_THREADS=1 shows the
+# one-thread figures.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 points=${1:-500000}
-runs=${2:-3}
+runs=${2:-5}
 build=${TREVO_BUILD_DIR:-$here/build}
 trevo="$build/bin/trevo"
 [ -x "$trevo" ] || { echo "build the program first (bash scripts/build.sh)" >&2; exit 1; }
@@ -45,49 +46,56 @@ awk -v n="$points" 'BEGIN {
   }
 }' >"$work/geo.csv"
 
-# Seconds of one run, the median of $runs.
-timed() {  # command...
-  local t=()
-  for ((r = 1; r <= runs; r++)); do
-    local status=0
-    /usr/bin/time -f "%e" -o "$work/time" "$@" >/dev/null 2>"$work/err" || status=$?
-    if [ "$status" != 0 ]; then
-      echo "failed with status $status: $*" >&2
-      tail -3 "$work/err" >&2
-      exit 1
-    fi
-    t+=("$(cat "$work/time")")
-  done
-  printf '%s\n' "${t[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+# One run's seconds.
+once() {  # command...
+  local status=0
+  /usr/bin/time -f "%e" -o "$work/time" "$@" >/dev/null 2>"$work/err" || status=$?
+  if [ "$status" != 0 ]; then
+    echo "failed with status $status: $*" >&2
+    tail -3 "$work/err" >&2
+    exit 1
+  fi
+  cat "$work/time"
 }
-line() {  # label, seconds, baseline seconds
-  awk -v l="$1" -v t="$2" -v b="$3" -v n="$points" 'BEGIN {
-    printf "%-28s %7.3f us/record   delimited %7.3f us/record   ratio %5.2f\n", l, t * 1e6 / n, b * 1e6 / n, (b > 0 ? t / b : 0) }'
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+# The job against its delimited baseline, run alternately $runs times: the
+# medians of both and of the pairs' ratios (a busy machine slows both alike).
+pair() {  # label, then the job's arguments, "--", the baseline's arguments
+  local label=$1; shift
+  local job=() base=()
+  while [ "$1" != -- ]; do job+=("$1"); shift; done
+  shift
+  base=("$@")
+  local ts=() bs=() rs=()
+  for ((r = 1; r <= runs; r++)); do
+    local t b
+    t=$(once "$trevo" -Q "${job[@]}")
+    b=$(once "$trevo" -Q "${base[@]}")
+    ts+=("$t"); bs+=("$b")
+    rs+=("$(awk -v t="$t" -v b="$b" 'BEGIN { print (b > 0 ? t / b : 0) }')")
+  done
+  awk -v l="$label" -v t="$(printf '%s\n' "${ts[@]}" | median)" -v b="$(printf '%s\n' "${bs[@]}" | median)" \
+    -v r="$(printf '%s\n' "${rs[@]}" | median)" -v n="$points" 'BEGIN {
+    printf "%-24s %7.3f us/record   delimited %7.3f us/record   ratio %5.2f\n", l, t * 1e6 / n, b * 1e6 / n, r }'
 }
 
-echo "points: $points, median of $runs runs, threads: ${TREVO_THREADS:-all}"
-# The same points as delimited state plane and geographic sources.
+echo "points: $points, $runs pairs of runs, threads: ${TREVO_THREADS:-all} (ratio: median of the pairs)"
+# The same points as a delimited state plane source.
 "$trevo" -Q "$work/geo.csv" "$work/spc.csv" -SP1 -SUE -SF2 -TP4 -TUE -TF2 2>/dev/null
-base_spc=$(timed "$trevo" -Q "$work/geo.csv" "$work/b.csv" -SP1 -SUE -SF2 -TP4 -TUE -TF2)
-base_geo=$(timed "$trevo" -Q "$work/geo.csv" "$work/b.csv" -SP1 -SUE -SF2 -TP1 -TUE -TF2)
 
 echo "writers (delimited geographic source):"
 for w in "3:80-column:4" "4:Blue Book:1" "5:SDMS:4" "6:Trimble waypoints:1" "7:DeLorme:1" \
   "8:Geodimeter control:4" "9:Geodimeter alignment:4" "13:Maptech:1" "14:Waypoints+:1" \
   "15:Geopak XY:4" "16:Geopak NE:4"; do
   IFS=: read -r tf name tp <<<"$w"
-  base=$base_spc
-  [ "$tp" = 1 ] && base=$base_geo
   out="$work/out.$tf"
   [ "$tf" = 14 ] && out="$out.txt"
-  t=$(timed "$trevo" -Q "$work/geo.csv" "$out" -SP1 -SUE -SF2 -TP"$tp" -TUE -TF"$tf")
-  line "$name" "$t" "$base"
+  pair "$name" "$work/geo.csv" "$out" -SP1 -SUE -SF2 -TP"$tp" -TUE -TF"$tf" -- \
+    "$work/geo.csv" "$work/b.csv" -SP1 -SUE -SF2 -TP"$tp" -TUE -TF2
 done
 
 # Readers: into delimited UTM zone 15 (metres) from the Central zone in feet
 # or from geographic NAD83.
-base_spc=$(timed "$trevo" -Q "$work/spc.csv" "$work/b.csv" -SP4 -SUE -SF2 -TP2 -TUM -TF2)
-base_geo=$(timed "$trevo" -Q "$work/geo.csv" "$work/b.csv" -SP1 -SUE -SF2 -TP2 -TUM -TF2)
 awk -F, 'NR > 1 {
   if (NR == 2) printf "Coordinate Log\nProject : BENCH\nDatum : NAD-83\nCoordinate System : 1983 State Plane Lambert\nZone : Kestava Central\n\nPOINT DESCRIPTION\n----------------------------------------\n\n"
   printf "%s %s\n          Y=%49s\n          X=%49s\n          ORTHO HT=%42s\n\n", $4, $3, $1, $2, $5
@@ -101,8 +109,8 @@ echo "readers (delimited UTM target):"
 for r in "3:80-column:out.3:4" "4:Blue Book:out.4:1" "5:SDMS:out.5:4" "6:Coords.log:in.log:4" \
   "8:Geopak print points:in.gpk:4" "12:Maptech:out.13:1" "13:Waypoints+:out.14.txt:1"; do
   IFS=: read -r sf name file sp <<<"$r"
-  base=$base_spc
-  [ "$sp" = 1 ] && base=$base_geo
-  t=$(timed "$trevo" -Q "$work/$file" "$work/r.csv" -SP"$sp" -SUE -SF"$sf" -TP2 -TUM -TF2)
-  line "$name" "$t" "$base"
+  base="$work/spc.csv"
+  [ "$sp" = 1 ] && base="$work/geo.csv"
+  pair "$name" "$work/$file" "$work/r.csv" -SP"$sp" -SUE -SF"$sf" -TP2 -TUM -TF2 -- \
+    "$base" "$work/b.csv" -SP"$sp" -SUE -SF2 -TP2 -TUM -TF2
 done

@@ -31,6 +31,48 @@ void PointRecord::Reset() {
   BlueBookTag = "BQZ23";
 }
 
+void PointRecord::KeepFrom(const PointRecord& before) {
+  SourceY = before.SourceY;
+  SourceX = before.SourceX;
+  TargetY = before.TargetY;
+  TargetX = before.TargetX;
+  ThetaAngle = before.ThetaAngle;
+  PointNumber = before.PointNumber;
+  AnythingElse = before.AnythingElse;
+  Attributes = before.Attributes;
+}
+
+// Every field of PointRecord, in its order.
+void swap(PointRecord& a, PointRecord& b) noexcept {
+  using std::swap;
+  swap(a.SourceY, b.SourceY);
+  swap(a.SourceX, b.SourceX);
+  swap(a.Elevation, b.Elevation);
+  swap(a.GeoidHeight, b.GeoidHeight);
+  swap(a.EllipsoidHeight, b.EllipsoidHeight);
+  swap(a.TargetY, b.TargetY);
+  swap(a.TargetX, b.TargetX);
+  a.ThetaAngle.swap(b.ThetaAngle);
+  swap(a.Factors, b.Factors);
+  a.WriterNote.swap(b.WriterNote);
+  a.PointNumber.swap(b.PointNumber);
+  a.PointName.swap(b.PointName);
+  a.AnythingElse.swap(b.AnythingElse);
+  a.PhField.swap(b.PhField);
+  a.OwField.swap(b.OwField);
+  a.OdField.swap(b.OdField);
+  a.FeField.swap(b.FeField);
+  a.FgField.swap(b.FgField);
+  a.Station.swap(b.Station);
+  a.Offset.swap(b.Offset);
+  a.Radius.swap(b.Radius);
+  a.Comment.swap(b.Comment);
+  for (std::size_t i = 0; i < a.Attributes.size(); ++i) a.Attributes[i].swap(b.Attributes[i]);
+  a.CodeField.swap(b.CodeField);
+  a.TailField.swap(b.TailField);
+  a.BlueBookTag.swap(b.BlueBookTag);
+}
+
 void CopyHandedOver(const FormatJobValues& from, FormatJobValues& to) {
   to.UccAlignment = from.UccAlignment;
   to.UccSourceLine = from.UccSourceLine;
@@ -38,6 +80,7 @@ void CopyHandedOver(const FormatJobValues& from, FormatJobValues& to) {
   to.ElevationPrecision = from.ElevationPrecision;
   to.SdmsAcRecord = from.SdmsAcRecord;
   to.ExtraLines = from.ExtraLines;
+  to.NumberAlways = from.NumberAlways;
 }
 
 void SetDefaults(AppState& state, const std::string& mapSheetList) {

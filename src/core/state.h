@@ -80,6 +80,11 @@ struct PointRecord {
 
   // The per-point reset: every field with an unset value gets it again.
   void Reset();
+  // The fields Reset leaves alone, from the point before: what a reader
+  // finds of the last point when it reads the next.
+  void KeepFrom(const PointRecord& before);
+  // Exchanges every field (a block of points trades them without copying).
+  friend void swap(PointRecord& a, PointRecord& b) noexcept;
 };
 
 // Source format index (SourceFormat).
@@ -223,9 +228,10 @@ struct FormatJobValues {
   int64_t CsvHeadersSkipped = 0; // header lines met after the first line of a file
 };
 
-// Copies the values above that a reader hands to the writer with the point it
-// has just read: the 80-column layout and source line, the elevation's
-// decimals, the SDMS record and its extra lines. The others belong to the
+// Copies the values above that a reader hands on with the point it has just
+// read: the 80-column layout and source line, the elevation's decimals, the
+// SDMS record and its extra lines (for the writer), whether it takes the next
+// number (for the job). The others belong to the
 // reader alone, or to the writer (BlueBookSerial). A job that reads ahead of
 // writing keeps these with each point.
 void CopyHandedOver(const FormatJobValues& from, FormatJobValues& to);

@@ -79,6 +79,7 @@ bool TextReader::OpenBytes(std::string bytes) {
 bool TextReader::Start() {
   lineNumber_ = 0;
   readFailed_ = false;
+  loneLfEndsLine_ = true;  // a file read before may have had it otherwise
   pos_ = len_ = 0;
   if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
   // A UTF-8 byte-order mark is no text of the file.

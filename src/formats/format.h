@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/state.h"
 #include "core/textfile.h"
@@ -63,6 +64,23 @@ class SourceReader {
   }
   // Reads the next record into state.Point (already reset by the loop).
   virtual ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) = 0;
+
+  // A reader that can tell where a record ends without understanding it may
+  // also read in two steps, so that a job parses many records at once:
+  // CutRecord takes the next record's lines in order into text (joined by
+  // "\n"; kPoint with the record's first line, or kEnd or kFault as
+  // ReadPoint), and ParseRecord makes the point of them on any thread, with a
+  // state of its own: from the text and the job alone, setting every field of
+  // state.Point a record of the format gives (the loop has reset it). Such a
+  // reader's ReadPoint is the two together.
+  virtual bool CutsRecords() const { return false; }
+  virtual ReadResult CutRecord(TextReader& /*source*/, TextWriter* /*target*/, AppState& /*state*/,
+                               std::string& /*text*/) {
+    return ReadResult::End();
+  }
+  virtual ReadResult ParseRecord(std::string_view /*text*/, int64_t /*line*/, AppState& /*state*/) const {
+    return ReadResult::End();
+  }
 };
 
 // What a writer did with one converted point.

@@ -24,8 +24,12 @@ namespace {
 // Enough points that the threads' start and end cost little; few enough
 // that memory stays flat whatever the size of the file.
 constexpr std::size_t kBlockPoints = 8192;
+
 // Records below which one more thread is not worth its start.
 constexpr std::size_t kPerThread = 512;
+// A parsed record's elevation decimals while they are those of the record
+// before it.
+constexpr int16_t kPrecisionBefore = -1;
 
 struct BlockRecord {
   std::string Line;
@@ -34,6 +38,7 @@ struct BlockRecord {
   bool Accepted = false;
   bool CoordinateDigits = false;
   bool Convert = false;  // the record goes to the engine
+  bool Unnumbered = false;  // the point has no number yet (the job may give it one in order)
   int16_t Result = 0;
   double SourceY = 0, SourceX = 0;  // before conversion, for the lat/long hint
   std::string Output;  // the target lines
@@ -96,6 +101,7 @@ struct AheadRecord {
   ReadResult::Kind What = ReadResult::Kind::kEnd;
   int64_t Line = 0;
   std::string Reason;      // kPassedOver
+  std::string Text;        // the record's lines, for a reader that cuts its records
   std::string Before;      // lines the reader passed through to the target on the way
   PointRecord Point;       // as read (numbered), then converted and written
   FormatJobValues Values;  // what the reader handed over with the point (CopyHandedOver)
@@ -115,12 +121,12 @@ struct AheadWriter {
   // The point's target lines into lines; handedOver, when given, is what the
   // reader handed over with the point.
   WriteResult Write(PointRecord& point, const FormatJobValues* handedOver, std::string& lines) {
-    std::swap(State->Point, point);
+    swap(State->Point, point);
     if (handedOver) CopyHandedOver(*handedOver, State->Formats);
     Text.OpenText(&lines);
     WriteResult result = Writer->WritePoint(Text, *State);
     Text.Close();
-    std::swap(State->Point, point);
+    swap(State->Point, point);
     return result;
   }
 
@@ -224,7 +230,11 @@ bool ConvertJob::BlockLoop() {
                                   t.Target, p.ThetaAngle, t.Form);
       if (r.Result > 0) continue;
       if (factorsWanted_) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
-      makeLines(r, worker);
+      // A writer may change the point it writes (a Blue Book number cut to
+      // four digits): a point that may still get a number is written once it
+      // has it.
+      r.Unnumbered = p.PointNumber.empty();
+      if (delimitedTarget || !r.Unnumbered) makeLines(r, worker);
     }
   };
 
@@ -255,14 +265,13 @@ bool ConvertJob::BlockLoop() {
         if (first && !r.CoordinateDigits) continue;  // headings: no record at all
         PointNotWritten(r.Point, r.LineNumber, "no coordinates", /*askUser=*/false);
       } else {
-        const bool numbered = r.Point.PointNumber.empty();
         NumberPoint(r.Point);
         if (r.Result > 0) {
           state_.ConvResult = r.Result;
           EngineRefused(r.Point, r.LineNumber, r.SourceY, r.SourceX);
         } else {
           state_.ConvResult = r.Result;
-          if (numbered && !r.Point.PointNumber.empty()) makeLines(r, 0);
+          if (r.Unnumbered && (!delimitedTarget || !r.Point.PointNumber.empty())) makeLines(r, 0);
           if (!WriteMadeAhead(r.Point, r.LineNumber, r.Output, std::move(r.Written))) return true;
         }
       }
@@ -313,12 +322,17 @@ bool ConvertJob::CanRunRecordsAhead() const {
 bool ConvertJob::RecordLoop() {
   JobSettings& job = state_.Job;
   BlockThreads threads(*state_.Engine, ThreadCount(), job.ReportsOn);
+  // A delimited target's lines are made here; any other target's by a
+  // writer of its own on each thread.
+  const bool delimitedTarget = job.TargetFormat == kTgtDelimited;
+  const DelimFormat& outFormat = definitions_.ActiveOutput;
+  const DelimitedWriteSettings writeSettings = DelimitedWriteSettingsOf(state_);
   std::vector<EngineTexts> texts;
   std::vector<AheadWriter> writers;
   auto threadsFor = [&](std::size_t records) {
     if (!threads.ScaleTo(records)) return;
     texts.assign(threads.Size(), EngineTexts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
-    while (writer_ && writers.size() < threads.Size()) writers.emplace_back(state_, definitions_);
+    while (writer_ && !delimitedTarget && writers.size() < threads.Size()) writers.emplace_back(state_, definitions_);
   };
   const bool geographicSource = IsGeographic(job.SourceProjection);
   TextWriter* const passThrough = PassThrough();
@@ -341,6 +355,57 @@ bool ConvertJob::RecordLoop() {
   AppState reading = state_;
   const bool blanksAllowed = window_.chkAllowBlank.Value();
   int32_t readNext = job.NextPointNumber;
+  // The point read goes to its record; the reader goes on with what the
+  // per-point reset leaves of it.
+  auto keep = [&](AheadRecord& r) {
+    r.Point = std::move(reading.Point);
+    reading.Point.KeepFrom(r.Point);
+  };
+  // A reader that cuts its records has them parsed on threads of its own,
+  // each with a state of its own, from the point the job started with.
+  const bool cutting = reader_->CutsRecords();
+  std::unique_ptr<WorkerPool> parsePool;
+  std::vector<std::unique_ptr<AppState>> parsers;
+  const PointRecord startPoint = reading.Point;
+  int parsing = 0;
+  const std::function<void(std::size_t, std::size_t, unsigned)> parse = [&](std::size_t begin, std::size_t end,
+                                                                            unsigned worker) {
+    AppState& ps = *parsers[worker];
+    std::vector<AheadRecord>& block = blocks[parsing];
+    for (std::size_t i = begin; i < end; ++i) {
+      AheadRecord& r = block[i];
+      if (r.What != ReadResult::Kind::kPoint) continue;
+      ps.Point.Reset();
+      ps.Point.KeepFrom(startPoint);
+      // A record that gives no elevation keeps the decimals of the one
+      // before it: that is put right in order, below.
+      ps.Formats.ElevationPrecision = kPrecisionBefore;
+      const ReadResult parsed = reader_->ParseRecord(r.Text, r.Line, ps);
+      r.What = parsed.What;
+      r.Reason = parsed.Reason;
+      swap(ps.Point, r.Point);
+      CopyHandedOver(ps.Formats, r.Values);
+    }
+  };
+  auto parseBlock = [&](int which, std::size_t n) {
+    const unsigned wanted =
+        std::min<unsigned>(ThreadCount(), static_cast<unsigned>((n + kPerThread - 1) / kPerThread));
+    if (!parsePool || parsePool->Size() < wanted) {
+      parsePool = std::make_unique<WorkerPool>(wanted);
+      while (parsers.size() < wanted) parsers.push_back(std::make_unique<AppState>(reading));
+    }
+    parsing = which;
+    parsePool->Run(n, parse);
+  };
+  // In order, as the one-point loop does it before the conversion.
+  auto numberAndTurn = [&](AheadRecord& r, PointRecord& p, bool numberAlways) {
+    if (p.PointNumber.empty() && !(blanksAllowed && !numberAlways)) {
+      p.PointNumber = std::to_string(readNext);
+      readNext = NumberAfter(readNext).value_or(readNext);
+      r.Numbered = true;
+    }
+    if (geographicSource) p.SourceX = -std::fabs(p.SourceX);
+  };
   auto readBlock = [&](int which) {
     std::vector<AheadRecord>& block = blocks[which];
     std::size_t n = 0;
@@ -352,8 +417,13 @@ bool ConvertJob::RecordLoop() {
       r.Before.clear();
       if (passThrough) passed.OpenText(&r.Before);
       reading.EndOfSource = false;
-      p.Reset();
-      const ReadResult read = reader_->ReadPoint(source_, passThrough ? &passed : nullptr, reading);
+      ReadResult read;
+      if (cutting) {
+        read = reader_->CutRecord(source_, passThrough ? &passed : nullptr, reading, r.Text);
+      } else {
+        p.Reset();
+        read = reader_->ReadPoint(source_, passThrough ? &passed : nullptr, reading);
+      }
       passed.Close();
       r.What = read.What;
       r.Line = read.Line;
@@ -375,20 +445,27 @@ bool ConvertJob::RecordLoop() {
           break;
         case ReadResult::Kind::kPassedOver:
           r.Reason = read.Reason;
-          r.Point = p;
+          if (!cutting) keep(r);
           break;
         case ReadResult::Kind::kPoint:
-          if (p.PointNumber.empty() && !(blanksAllowed && !reading.Formats.NumberAlways)) {
-            p.PointNumber = std::to_string(readNext);
-            readNext = NumberAfter(readNext).value_or(readNext);
-            r.Numbered = true;
-          }
-          if (geographicSource) p.SourceX = -std::fabs(p.SourceX);
-          r.Point = p;
+          if (cutting) break;  // parsed below
+          numberAndTurn(r, p, reading.Formats.NumberAlways);
+          keep(r);
           CopyHandedOver(reading.Formats, r.Values);
           break;
       }
       if (end == BlockEnd::kMore && reading.EndOfSource) end = BlockEnd::kEnd;
+    }
+    if (cutting) {
+      parseBlock(which, n);
+      int16_t& precision = reading.Formats.ElevationPrecision;
+      for (std::size_t i = 0; i < n; ++i) {
+        AheadRecord& r = block[i];
+        if (r.What != ReadResult::Kind::kPoint && r.What != ReadResult::Kind::kPassedOver) continue;
+        if (r.Values.ElevationPrecision == kPrecisionBefore) r.Values.ElevationPrecision = precision;
+        precision = r.Values.ElevationPrecision;
+        if (r.What == ReadResult::Kind::kPoint) numberAndTurn(r, r.Point, r.Values.NumberAlways);
+      }
     }
     counts[which] = n;
     ends[which] = end;
@@ -418,7 +495,13 @@ bool ConvertJob::RecordLoop() {
       if (r.Result > 0) continue;
       if (factorsWanted_) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
       r.Output.clear();
-      if (writer_) r.Written = writers[worker].Write(p, &r.Values, r.Output);
+      if (delimitedTarget) {
+        r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
+        r.Output += "\r\n";
+        r.Written = WriteResult::Written();
+      } else if (writer_) {
+        r.Written = writers[worker].Write(p, &r.Values, r.Output);
+      }
     }
   };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,157 @@ TEST_F(Blocks, ManyThreadsWriteWhatOneThreadWrites) {
   EXPECT_EQ(one.next, many.next);
   ASSERT_FALSE(one.diagnostics.empty());
   EXPECT_EQ(one.diagnostics.back(), "19,969 of 20,000 points converted");
+}
+
+// Every other format goes through its reader on a thread of its own and
+// through a writer on each thread: the same bytes, lines and numbers again,
+// for sources of three blocks and more, made by the program's own writers
+// from the points above (and for the formats it cannot write, from its
+// delimited state plane output).
+class FormatBlocks : public JobTest {
+ protected:
+  struct Run {
+    std::string target;
+    std::vector<std::string> diagnostics;
+    int32_t next = 0;
+  };
+  Run Job(int src, int tgt, const std::string& in, const std::string& out, int sp, int tp, uint16_t threads) {
+    Run r;
+    window->Shown = false;  // as the command line sets a job up: no file dialog
+    Setup(src, tgt, in, Path(out), sp, tp);
+    window->txtSourceFile.SetText(in);
+    window->txtTargetFile.SetText(Path(out));
+    state.Threads = threads;
+    state.Job.NextPointNumber = 500;
+    job->Diagnostics = [&r](const std::string& line) { r.diagnostics.push_back(line); };
+    Convert();
+    r.target = ReadBytes(Path(out));
+    r.next = state.Job.NextPointNumber;
+    if (r.target.empty()) ADD_FAILURE() << "nothing written: " << state.ErrorMessage;
+    return r;
+  }
+  void SetUp() override {
+    JobTest::SetUp();
+    state.BatchMode = 2;
+    window->ChkSuppress.SetValue(true);
+  }
+};
+
+// The Coords.log and Geopak print points files of a delimited state plane
+// file: every point, now and then one without coordinates.
+std::string CoordsLogOf(const std::string& delimited) {
+  std::string s =
+      "Coordinate Log\nProject : TEST\nDatum : NAD-83\nCoordinate System : 1983 State Plane Lambert\n"
+      "Zone : Kestava Central\n\nPOINT DESCRIPTION\n------------------------------\n\n";
+  std::size_t at = delimited.find('\n') + 1;  // past the tag line
+  for (int i = 0; at < delimited.size(); ++i) {
+    const std::size_t end = delimited.find("\r\n", at);
+    const std::string line = delimited.substr(at, end - at);
+    at = end + 2;
+    std::vector<std::string> f;
+    for (std::size_t b = 0, e; ; b = e + 1) {
+      e = line.find(',', b);
+      f.push_back(line.substr(b, e == std::string::npos ? e : e - b));
+      if (e == std::string::npos) break;
+    }
+    char number[8];
+    std::snprintf(number, sizeof number, "%4d", i % 9999);
+    s += std::string(number) + " " + f[2] + "\n";
+    auto field = [](const char* key, const std::string& v) {
+      std::string l = std::string("          ") + key;
+      l.resize(46, ' ');
+      return l + v + "\n";
+    };
+    if (i % 1234 != 5) s += field("Y=", f[0]) + field("X=", f[1]);
+    s += field("ORTHO HT=", f[4]) + "\n";
+  }
+  return s;
+}
+
+std::string GeopakOf(const std::string& delimited) {
+  std::string s =
+      "   Point      Northing       Easting        Station      Elevation\n"
+      "----------- -------------- -------------- ------------ ------------\n";
+  std::size_t at = delimited.find('\n') + 1;
+  for (int i = 0; at < delimited.size(); ++i) {
+    const std::size_t end = delimited.find("\r\n", at);
+    const std::string line = delimited.substr(at, end - at);
+    at = end + 2;
+    const std::size_t c1 = line.find(','), c2 = line.find(',', c1 + 1);
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%-11d %14s %14s %12s %d\n", i + 1, line.substr(0, c1).c_str(),
+                  i % 2345 == 7 ? "N/A" : line.substr(c1 + 1, c2 - c1 - 1).c_str(), "", i % 700);
+    s += buffer;
+  }
+  return s;
+}
+
+// SDMS records with blocks that hold no point (passed through to an SDMS
+// target) among them, and records without an elevation.
+std::string WithPassedBlocks(const std::string& sdms) {
+  std::string s;
+  int records = 0;
+  for (std::size_t at = 0; at < sdms.size();) {
+    const std::size_t end = sdms.find("\r\n", at);
+    const std::string line = sdms.substr(at, end - at);
+    at = end + 2;
+    if (line.rfind("AC:", 0) == 0 && ++records % 2000 == 0) s += "AC:EQ\r\nEQ:1 2 3\r\n\r\nAC:PR\r\nHD:X\r\n";
+    if (line.rfind("ZC:", 0) == 0 && records % 7 == 0) continue;
+    s += line + "\r\n";
+  }
+  return s;
+}
+
+TEST_F(FormatBlocks, ManyThreadsWriteWhatOneThreadWrites) {
+  const std::string points = File("in.csv", ManyPoints());
+  // The sources, made on one thread.
+  Job(1, 1, points, "plane.csv", 0, 3, 1);
+  const std::string plane = ReadBytes(Path("plane.csv"));
+  Job(1, 2, points, "in.ucc", 0, 3, 1);
+  Job(1, 3, points, "in.blu", 0, 0, 1);
+  Job(1, 4, points, "plain.sdms", 0, 3, 1);
+  File("in.sdms", WithPassedBlocks(ReadBytes(Path("plain.sdms"))));
+  Job(1, 12, points, "in.mtk", 0, 0, 1);
+  Job(1, 13, points, "in.wpt.txt", 0, 0, 1);
+  // A line with a TAB in the third block ends the job, keeping the points
+  // before it.
+  std::string tabbed = ReadBytes(Path("in.ucc"));
+  tabbed.insert(tabbed.find("\r\n", tabbed.size() * 3 / 4) + 2, "0007\tTABBED\r\n");
+  File("tab.ucc", tabbed);
+  File("in.log", CoordsLogOf(plane));
+  File("in.gpk", GeopakOf(plane));
+
+  struct Case {
+    const char* name;
+    int src;
+    const char* in;
+    int sp;
+    int tgt;
+    int tp;
+  };
+  const Case cases[] = {
+      {"delimited to Blue Book", 1, "in.csv", 0, 3, 0},  {"delimited to 80-column", 1, "in.csv", 0, 2, 3},
+      {"80-column to delimited", 2, "in.ucc", 3, 1, 0},  {"80-column to SDMS", 2, "in.ucc", 3, 4, 3},
+      {"80-column with a TAB", 2, "tab.ucc", 3, 1, 3},
+      {"Blue Book to Blue Book", 3, "in.blu", 0, 3, 0},  {"Blue Book to delimited", 3, "in.blu", 0, 1, 3},
+      {"SDMS to SDMS", 4, "in.sdms", 3, 4, 3},           {"SDMS to 80-column", 4, "in.sdms", 3, 2, 3},
+      {"Coords.log to delimited", 5, "in.log", 3, 1, 0}, {"Geopak to Geopak NE", 7, "in.gpk", 3, 15, 3},
+      {"Maptech to delimited", 11, "in.mtk", 0, 1, 3},   {"Waypoints+ to delimited", 12, "in.wpt.txt", 0, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = c.tgt == 13 ? "out.txt" : "out";
+    const Run one = Job(c.src, c.tgt, Path(c.in), "one." + target, c.sp, c.tp, 1);
+    const Run many = Job(c.src, c.tgt, Path(c.in), "many." + target, c.sp, c.tp, 8);
+    ASSERT_GT(one.target.size(), 100000u);
+    EXPECT_TRUE(one.target == many.target) << one.target.size() << " bytes against " << many.target.size();
+    EXPECT_EQ(one.diagnostics, many.diagnostics);
+    EXPECT_EQ(one.next, many.next);
+    ASSERT_FALSE(one.diagnostics.empty());
+    EXPECT_NE(one.diagnostics.back().find(" points converted"), std::string::npos) << one.diagnostics.back();
+    EXPECT_EQ(one.diagnostics.back().find("before the job ended") != std::string::npos, c.in == std::string("tab.ucc"))
+        << one.diagnostics.back();
+  }
 }
 
 }  // namespace

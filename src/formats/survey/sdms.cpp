@@ -69,14 +69,15 @@ std::optional<JobFault> SdmsReader::ReadHeader(TextReader& source, TextWriter* t
 // Reader
 
 ReadResult SdmsReader::ReadPoint(TextReader& source, TextWriter* target, AppState& state) {
-  PointRecord& p = state.Point;
+  const ReadResult cut = CutRecord(source, target, state, text_);
+  if (cut.What != ReadResult::Kind::kPoint) return cut;
+  return ParseRecord(text_, cut.Line, state);
+}
+
+ReadResult SdmsReader::CutRecord(TextReader& source, TextWriter* target, AppState& state, std::string& text) {
   FormatJobValues& f = state.Formats;
   const bool copy = CopiesTo(target, state);
-  p.PointNumber.clear();
-  p.PointName.clear();
-  p.Elevation = 0;
   f.SdmsAcRecord = f.SdmsNextAc;
-  f.ExtraLines.clear();
   int64_t at = acLine_;
 
   // Blocks that are no points pass through to an SDMS target.
@@ -100,22 +101,48 @@ ReadResult SdmsReader::ReadPoint(TextReader& source, TextWriter* target, AppStat
     }
   }
 
-  std::string y = "0", x = "0", lat = "0", lon = "0", geoid = "0", ellipsoid = "0";
-  bool yGiven = false, xGiven = false, latGiven = false, lonGiven = false;
+  // The record: its AC line and the lines up to the next one.
+  text = f.SdmsAcRecord;
+  std::string line;
   for (;;) {
     if (source.AtEndOfStream()) {
       state.EndOfSource = true;
       break;
     }
-    const std::string line = Trim(source.ReadLine());
-    if (line.empty()) continue;
-    const std::string tag = Left(line, 2);
-    const std::string value = Mid(line, 4);
-    if (tag == "AC") {
-      f.SdmsNextAc = line;
+    source.ReadLine(line);
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    const std::string_view trimmed =
+        std::string_view(line).substr(first, line.find_last_not_of(' ') - first + 1);
+    if (trimmed.substr(0, 2) == "AC") {
+      f.SdmsNextAc = trimmed;
       acLine_ = source.LineNumber();
       break;
     }
+    text += '\n';
+    text += trimmed;
+  }
+  return ReadResult::Point(at);
+}
+
+ReadResult SdmsReader::ParseRecord(std::string_view text, int64_t at, AppState& state) const {
+  PointRecord& p = state.Point;
+  FormatJobValues& f = state.Formats;
+  p.PointNumber.clear();
+  p.PointName.clear();
+  p.Elevation = 0;
+  f.ExtraLines.clear();
+  std::size_t end = text.find('\n');
+  f.SdmsAcRecord = text.substr(0, end);
+
+  std::string y = "0", x = "0", lat = "0", lon = "0", geoid = "0", ellipsoid = "0";
+  bool yGiven = false, xGiven = false, latGiven = false, lonGiven = false;
+  while (end != std::string_view::npos) {
+    const std::size_t start = end + 1;
+    end = text.find('\n', start);
+    const std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+    const std::string_view tag = line.substr(0, 2);
+    const std::string_view value = line.size() > 3 ? line.substr(3) : std::string_view();
     if (tag == "PN") {
       p.PointNumber = value;
     } else if (tag == "PD") {
@@ -127,20 +154,21 @@ ReadResult SdmsReader::ReadPoint(TextReader& source, TextWriter* target, AppStat
     } else if (tag == "RA") {
       p.Radius = value;
     } else if (tag == "CM") {
-      p.Comment += p.Comment.empty() ? value : " " + value;
+      if (!p.Comment.empty()) p.Comment += ' ';
+      p.Comment += value;
     } else if (tag == "XC" || (tag == "XX" && NumericValue(x) == 0)) {
       x = value, xGiven = true;
     } else if (tag == "YC" || (tag == "YY" && NumericValue(y) == 0)) {
       y = value, yGiven = true;
     } else if (tag == "ZC") {
       p.Elevation = NumericValue(value);
-      f.ElevationPrecision = SdmsElevationPrecision(value);
+      f.ElevationPrecision = SdmsElevationPrecision(std::string(value));
     } else if (tag == "ZZ") {
       // A second choice only while no elevation is known, and only a number.
       if (p.Elevation == 0) {
         if (const std::optional<double> z = FieldNumber(value)) {
           p.Elevation = *z;
-          f.ElevationPrecision = SdmsElevationPrecision(value);
+          f.ElevationPrecision = SdmsElevationPrecision(std::string(value));
         }
       }
     } else if (tag == "HE") {
@@ -162,7 +190,7 @@ ReadResult SdmsReader::ReadPoint(TextReader& source, TextWriter* target, AppStat
     } else if (tag == "FG") {
       p.FgField = value;
     } else if (tag != "XX" && tag != "YY") {
-      f.ExtraLines.push_back(line);
+      f.ExtraLines.emplace_back(line);
     }
   }
 

@@ -34,9 +34,15 @@ class SdmsReader : public SourceReader {
   // ReadSdmsRecord: one record, its known tags into the point, the others into
   // state.Formats.ExtraLines for the writer.
   ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
+  // The same in two steps: a record is its AC line and the lines up to the
+  // next one (blocks that hold no point pass through on the way).
+  bool CutsRecords() const override { return true; }
+  ReadResult CutRecord(TextReader& source, TextWriter* target, AppState& state, std::string& text) override;
+  ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override;
 
  private:
   int64_t acLine_ = 0;  // where the next record's AC line stands
+  std::string text_;    // the record ReadPoint cut
 };
 
 // ---- writer ----

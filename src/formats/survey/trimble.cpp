@@ -11,7 +11,7 @@ namespace {
 
 bool Contains(std::string_view line, std::string_view what) { return line.find(what) != std::string_view::npos; }
 
-bool IsBlank(std::string_view line) { return Trim(line).empty(); }
+bool IsBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
 
 JobFault CoordsLogFault(const std::string& text) { return {text, kCoordsLogFaultTitle, false}; }
 
@@ -75,17 +75,29 @@ std::optional<JobFault> CoordsLogReader::ReadHeader(TextReader& source, TextWrit
 // ---------------------------------------------------------------------------
 // Reader
 
-ReadResult ReadCoordsLogRecord(TextReader& source, PointRecord& point, int sp, bool pnInPd, bool& endOfSource) {
+ReadResult CutCoordsLogRecord(TextReader& source, std::string& text, bool& endOfSource) {
   std::string line;
   do {
     if (source.AtEndOfStream()) {
       endOfSource = true;
       return ReadResult::End();
     }
-    line = source.ReadLine();
+    source.ReadLine(line);
   } while (IsBlank(line));
   const int64_t first = source.LineNumber();
+  text = line;
+  while (!source.AtEndOfStream()) {
+    source.ReadLine(line);
+    if (IsBlank(line)) break;
+    text += '\n';
+    text += line;
+  }
+  return ReadResult::Point(first);
+}
 
+ReadResult ParseCoordsLogRecord(std::string_view text, int64_t first, PointRecord& point, int sp, bool pnInPd) {
+  std::size_t end = text.find('\n');
+  std::string line(text.substr(0, end));
   point.PointNumber = Trim(Mid(line, 1, 4));
   point.PointName = Trim(Mid(line, 5));
   if (pnInPd && NumericValue(Left(point.PointName, 4)) > 0) {
@@ -98,9 +110,10 @@ ReadResult ReadCoordsLogRecord(TextReader& source, PointRecord& point, int sp, b
   std::string lat = "0", lon = "0", y = "0", x = "0", ell = "0", ortho = "0", geoid = "0";
   bool hasLat = false, hasLon = false, hasY = false, hasX = false;
   auto packedAngle = [](const std::string& l) { return Mid(l, 47, 2) + Mid(l, 51, 2) + Mid(l, 55, 9); };
-  while (!source.AtEndOfStream()) {
-    line = source.ReadLine();
-    if (IsBlank(line)) break;
+  while (end != std::string_view::npos) {
+    const std::size_t start = end + 1;
+    end = text.find('\n', start);
+    line.assign(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (Contains(line, "LAT=")) {
       lat = packedAngle(line), hasLat = true;
     } else if (Contains(line, "Y=")) {
@@ -133,6 +146,13 @@ ReadResult ReadCoordsLogRecord(TextReader& source, PointRecord& point, int sp, b
     point.SourceX = *nx;
   }
   return ReadResult::Point(first);
+}
+
+ReadResult ReadCoordsLogRecord(TextReader& source, PointRecord& point, int sp, bool pnInPd, bool& endOfSource) {
+  std::string text;
+  const ReadResult cut = CutCoordsLogRecord(source, text, endOfSource);
+  if (cut.What != ReadResult::Kind::kPoint) return cut;
+  return ParseCoordsLogRecord(text, cut.Line, point, sp, pnInPd);
 }
 
 ReadResult CoordsLogReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {

@@ -39,12 +39,24 @@ std::optional<JobFault> ReadCoordsLogHeader(TextReader& source, int sourceProjec
 // end. pnInPd selects the "PN in PD" variant.
 ReadResult ReadCoordsLogRecord(TextReader& source, PointRecord& point, int sourceProjection, bool pnInPd,
                                bool& endOfSource);
+// The same in two steps: the record's lines (from its first line to the
+// blank line after it), then the point of them.
+ReadResult CutCoordsLogRecord(TextReader& source, std::string& text, bool& endOfSource);
+ReadResult ParseCoordsLogRecord(std::string_view text, int64_t first, PointRecord& point, int sourceProjection,
+                                bool pnInPd);
 
 class CoordsLogReader : public SourceReader {
  public:
   explicit CoordsLogReader(bool pnInPd) : pnInPd_(pnInPd) {}
   std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*, AppState& state) override;
   ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override;
+  bool CutsRecords() const override { return true; }
+  ReadResult CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) override {
+    return CutCoordsLogRecord(source, text, state.EndOfSource);
+  }
+  ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override {
+    return ParseCoordsLogRecord(text, line, state.Point, state.Job.SourceProjection, pnInPd_);
+  }
 
  private:
   bool pnInPd_;
