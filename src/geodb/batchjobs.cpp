@@ -359,6 +359,28 @@ std::string RemoveBlanks(std::string text) {
   return text;
 }
 
+// A county's code and zone letter, its code text and whether it has several
+// zones.
+struct CountyLookup {
+  int16_t Code = 0;
+  std::string Zone;
+  std::string CodeText;
+  bool SeveralZones = false;
+};
+
+CountyLookup LookUpCounty(Engine& engine, const std::string& county, bool oblique) {
+  CountyLookup c;
+  std::string lookup = county + " County " + (oblique ? "Shore" : "");
+  c.Code = engine.GetProjectionFromText(lookup, c.Zone);
+  if (c.Code > 102) return c;
+  int16_t code = c.Code;
+  c.CodeText = CodeTextOf(engine.GetProjectionData(code));
+  const double countyNumber = std::fabs(NumericValue(c.CodeText));
+  c.SeveralZones = countyNumber == 4 || countyNumber == 11 || countyNumber == 16 || countyNumber == 31 ||
+                   countyNumber == 38 || countyNumber == 39 || countyNumber == 69;
+  return c;
+}
+
 // A corner as the three phases of its job see it.
 struct RbtCorner : DumpLine {
   // What becomes of a corner that has its numbers, before its county is known.
@@ -376,6 +398,13 @@ struct RbtCorner : DumpLine {
   int16_t SourceCode = 0;
   int16_t Status = 0;  // of the geographic step made before the county's
   double Lat = 0, Lon = 0;
+  // With several threads, the lookups of the corner's county and of its CCS
+  // system, made beforehand on the threads (a lookup's answer depends on its
+  // text alone).
+  bool LookedUp = false;
+  CountyLookup Own;
+  int16_t CcsCode = 0;
+  std::string CcsZone;
   // From the corners before it, in order.
   int16_t CountyCode = 0;
   std::string ZoneLetter;
@@ -391,8 +420,8 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned t
     out.DataFound = true;
     return true;
   };
-  // The corner's own fields, and for a system other than CCS its geographic
-  // step, which needs nothing of the corners before it.
+  // The corner's own fields, its lookups, and for a system other than CCS
+  // its geographic step, which needs nothing of the corners before it.
   phases.Prepare = [&](RbtCorner& r, Engine& lineEngine) {
     const std::vector<std::string> f = CutAtCommas(r.Line);
     // Columns 21 to 33, each followed by a comma.
@@ -423,6 +452,11 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned t
       if (r.Nad27) r.AccuracyFeet += 0.5;
     }
     r.Adjustment = Trim(f[32]);
+    // Most corners need no lookup, their county being the one before; but a
+    // lookup costs more than the rest of a corner's work on the calling
+    // thread, so with several threads every corner has its lookups made here.
+    r.LookedUp = threads > 1;
+    if (r.LookedUp) r.Own = LookUpCounty(lineEngine, r.County, r.Oblique);
 
     // 4. Source projection.
     const std::string upper = ToUpper(system);
@@ -437,6 +471,10 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned t
       if (cut.empty() || cut.back() != '-') cut += '-';
       r.Kind = RbtCorner::Source::kCcs;
       r.Cut = std::move(cut);
+      if (r.LookedUp) {
+        std::string lookup = r.Cut;
+        r.CcsCode = lineEngine.GetProjectionFromText(lookup, r.CcsZone);
+      }
       return;
     }
     r.Kind = RbtCorner::Source::kOther;
@@ -475,8 +513,9 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned t
   std::string countyCodeText;
   phases.InOrder = [&](RbtCorner& r) {
     if (r.County != rememberedCounty) {
-      std::string lookup = r.County + " County " + (r.Oblique ? "Shore" : "");
-      countyCode = engine.GetProjectionFromText(lookup, zoneLetter);
+      const CountyLookup c = r.LookedUp ? r.Own : LookUpCounty(engine, r.County, r.Oblique);
+      countyCode = c.Code;
+      zoneLetter = c.Zone;
       if (countyCode > 102) {
         r.Text = "**** County Not Found ****" + r.Line + kCrLf;
         r.Unreadable = LineRef(r.Number, "county \"" + r.County + "\" not found");
@@ -484,20 +523,20 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned t
         rememberedCounty.clear();
         return;
       }
-      int16_t code = countyCode;
-      countyCodeText = CodeTextOf(engine.GetProjectionData(code));
-      const double countyNumber = std::fabs(NumericValue(countyCodeText));
-      const bool severalZones = countyNumber == 4 || countyNumber == 11 || countyNumber == 16 ||
-                                countyNumber == 31 || countyNumber == 38 || countyNumber == 39 ||
-                                countyNumber == 69;
-      rememberedCounty = severalZones ? std::string() : r.County;
+      countyCodeText = c.CodeText;
+      rememberedCounty = c.SeveralZones ? std::string() : r.County;
     }
     if (r.Kind == RbtCorner::Source::kCcs) {
       if (r.Cut == countyCodeText) {
         r.SourceCode = countyCode;
       } else {
-        std::string lookup = r.Cut;
-        r.SourceCode = engine.GetProjectionFromText(lookup, zoneLetter);
+        if (r.LookedUp) {
+          r.SourceCode = r.CcsCode;
+          zoneLetter = r.CcsZone;
+        } else {
+          std::string lookup = r.Cut;
+          r.SourceCode = engine.GetProjectionFromText(lookup, zoneLetter);
+        }
         if (r.SourceCode > 102) {
           r.Text = "**** CCS System Not Found ****" + r.Line + kCrLf;
           r.Done = true;

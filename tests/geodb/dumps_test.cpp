@@ -257,29 +257,31 @@ TEST_F(DumpJobs, RbtSourceSystemsAndCountyLookups) {
   EXPECT_EQ(engine.Conversions, (std::vector<std::string>{"3M>0", "3M>6", "3M>1"}));
 }
 
-// Sources of some thousands of lines, more than a block, in which good lines
-// come between unreadable ones, points outside the state and unknown
-// counties. The RBT corners carry a county from one corner to the next: a
+// Sources of more lines than two blocks hold (a block's records are then used
+// again for the third), in which good lines come between unreadable ones,
+// points outside the state and unknown counties. The RBT corners carry a county from one corner to the next: a
 // CCS system naming another county changes the zone of the Ardmoor corners
-// after it, and a corner without a county takes the one before it.
+// after it, a corner without a county takes the one before it, and a corner
+// whose system has no zone still changes the county.
 TEST_F(DumpJobs, SeveralThreadsWriteWhatOneThreadWrites) {
   Engine& engine = *state.Engine;
   ASSERT_NE(engine.Clone(), nullptr);
-  constexpr int kLines = 9000;
+  constexpr int kLines = 17000;
   auto rbt = [](int i) {
     const std::string lat = "46.1" + std::to_string(100 + i % 50), lon = "93.1" + std::to_string(200 + i % 40);
-    switch (i % 11) {
+    switch (i % 12) {
       case 0: return RbtCorner("Ardmoor", lat, lon, "LAT/LONG NAD83");
       case 1: return RbtCorner("Ardmoor", "1" + std::to_string(50000 + i % 997), "830000", "CCS-04-", "METERS");
       case 2: return RbtCorner("Ardmoor", "250000", std::to_string(830000 + i % 991), "SPC-C", "METERS");
       case 3: return RbtCorner("Barrowmere", "48.01" + std::to_string(i % 10), "95.3000", "LAT");
       case 4: return RbtCorner("", lat, lon, "LAT");
-      case 5: return RbtCorner("Lake Oblique", "47.1", "89.9" + std::to_string(i % 10), "LAT");
+      case 5: return RbtCorner("Lake Oblique", "47.1", "89.5" + std::to_string(i % 10), "LAT");
       case 6: return RbtCorner("Nowhere", lat, lon, "LAT");
       case 7: return std::string("SEC,R1,short\r\n");
       case 8: return RbtCorner("Ardmoor", "abc", lon, "LAT");
       case 9: return RbtCorner("Ardmoor", "41.1", lon, "LAT");
-      default: return RbtCorner("Ardmoor", "5110000", std::to_string(500000 + i % 983), "UTM NAD 27");
+      case 10: return RbtCorner("Abelin", lat, lon, "SPC-NAD83");
+      default: return RbtCorner("Abelin", "46.4" + std::to_string(100 + i % 50), "92.18" + std::to_string(10 + i % 40), "LAT");
     }
   };
   auto dwl = [](int i) -> std::string {
