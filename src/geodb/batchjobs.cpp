@@ -1,11 +1,16 @@
 #include "geodb/batchjobs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "core/formatting.h"
 #include "core/numbers.h"
+#include "core/workers.h"
 
 namespace trevo {
 
@@ -83,15 +88,141 @@ int16_t ZoneByLatitude(int16_t code, double latitude) {
 
 std::string Plain(int code) { return std::to_string(code); }
 
-// Reads every line; false after a read error.
-template <class Each>
-void ForEachLine(TextReader& source, DumpOutput& out, Each each) {
-  while (!source.AtEndOfStream()) {
-    std::string line = source.ReadLine();
-    if (source.Failed()) break;
-    each(line, source.LineNumber());
+// Lines read at a time: enough that starting the threads costs little, few
+// enough that a block's records stay small whatever the size of the source.
+constexpr std::size_t kBlockLines = 8192;
+// Lines below which one more thread is not worth its start.
+constexpr std::size_t kPerThread = 512;
+
+// One source line on its way to the target: what it adds to the target's
+// text and its entry in the list of lines not converted (at most one).
+struct DumpLine {
+  std::string Line;
+  int64_t Number = 0;
+  std::string Text;
+  std::string Unreadable;
+  bool Done = false;  // Text is complete; no thread has work on the line
+};
+
+// The job's engine for the calling thread and, once a block has lines enough
+// for them, clones of it for the other threads: one engine is never used by
+// two threads at once.
+class DumpThreads {
+ public:
+  DumpThreads(Engine& engine, unsigned most) : most_(std::max(1u, most)), engines_{&engine} {}
+
+  // Makes threads enough for a block of that many lines.
+  void Fit(std::size_t lines) {
+    const std::size_t wanted = std::clamp<std::size_t>((lines + kPerThread - 1) / kPerThread, 1, most_);
+    while (engines_.size() < wanted && !cannotClone_) {
+      std::unique_ptr<Engine> e = engines_[0]->Clone();
+      if (!e) {
+        cannotClone_ = true;  // this engine converts on one thread only
+        break;
+      }
+      engines_.push_back(e.get());
+      clones_.push_back(std::move(e));
+    }
+    if (!pool_ || pool_->Size() != engines_.size())
+      pool_ = std::make_unique<WorkerPool>(static_cast<unsigned>(engines_.size()));
   }
-  if (source.Failed()) out.ReadFailed = true;
+  WorkerPool& Pool() { return *pool_; }
+  Engine& Of(unsigned worker) { return *engines_[worker]; }
+
+ private:
+  const unsigned most_;
+  std::vector<Engine*> engines_;
+  std::vector<std::unique_ptr<Engine>> clones_;
+  std::unique_ptr<WorkerPool> pool_;
+  bool cannotClone_ = false;
+};
+
+// What a job does with its lines. Take runs in order as each line is read
+// and says whether the line goes on (it may write a heading into the
+// line's Text); Prepare, when given, runs on the threads over a whole block,
+// InOrder then over the block in order on the calling thread, and Convert last
+// on the threads. Records the phases mark Done are passed over by the later
+// ones.
+template <class Record>
+struct DumpPhases {
+  std::function<bool(Record&)> Take;
+  std::function<void(Record&, Engine&)> Prepare;
+  std::function<void(Record&)> InOrder;
+  std::function<void(Record&, Engine&)> Convert;
+};
+
+// Reads every line of source in blocks and puts together the lines' texts
+// and entries in the order of the source, whatever thread made them. A read
+// error ends the reading; the lines before it still count.
+template <class Record>
+void RunInBlocks(TextReader& source, DumpOutput& out, Engine& engine, unsigned threads,
+                 const DumpPhases<Record>& phases) {
+  DumpThreads workers(engine, threads);
+  // Two blocks: the threads convert one while this thread reads the next.
+  std::vector<Record> blocks[2];
+  std::size_t counts[2] = {0, 0};
+  bool faults[2] = {false, false};
+  auto readBlock = [&](int which) {
+    std::vector<Record>& block = blocks[which];
+    std::size_t n = 0;
+    while (n < kBlockLines && !source.AtEndOfStream()) {
+      if (n == block.size()) block.emplace_back();
+      Record& r = block[n];
+      source.ReadLine(r.Line);
+      if (source.Failed()) break;
+      r.Number = source.LineNumber();
+      r.Text.clear();
+      r.Unreadable.clear();
+      r.Done = false;
+      if (phases.Take(r)) ++n;
+    }
+    counts[which] = n;
+    faults[which] = source.Failed();
+  };
+  int current = 0;
+  auto onThreads = [&](const std::function<void(Record&, Engine&)>& each) {
+    return [&blocks, &current, &workers, &each](std::size_t begin, std::size_t end, unsigned worker) {
+      Engine& e = workers.Of(worker);
+      std::vector<Record>& block = blocks[current];
+      for (std::size_t i = begin; i < end; ++i)
+        if (!block[i].Done) each(block[i], e);
+    };
+  };
+  const std::function<void(std::size_t, std::size_t, unsigned)> prepare = onThreads(phases.Prepare);
+  const std::function<void(std::size_t, std::size_t, unsigned)> convert = onThreads(phases.Convert);
+
+  readBlock(current);
+  for (;;) {
+    const std::size_t n = counts[current];
+    if (n > 0) {
+      workers.Fit(n);
+      WorkerPool& pool = workers.Pool();
+      if (phases.Prepare) pool.Run(n, prepare);
+      if (phases.InOrder)
+        for (std::size_t i = 0; i < n; ++i)
+          if (!blocks[current][i].Done) phases.InOrder(blocks[current][i]);
+      if (!faults[current] && pool.Size() > 1) {
+        pool.Start(n, convert);
+        readBlock(1 - current);
+        pool.Wait();
+      } else {
+        pool.Run(n, convert);
+        if (!faults[current]) readBlock(1 - current);
+      }
+      for (std::size_t i = 0; i < n; ++i) {
+        Record& r = blocks[current][i];
+        out.Text += r.Text;
+        if (!r.Unreadable.empty()) out.Unreadable.push_back(std::move(r.Unreadable));
+      }
+    } else if (!faults[current]) {
+      return;  // the end of the source
+    }
+    if (faults[current]) {
+      out.ReadFailed = true;
+      return;
+    }
+    current = 1 - current;
+  }
 }
 
 }  // namespace
@@ -100,22 +231,27 @@ void ForEachLine(TextReader& source, DumpOutput& out, Each each) {
 // Geodetics Special
 
 DumpOutput GeodeticsSpecialLines(Engine& engine, TextReader& source, const std::string& targetUnitsLetter,
-                                 int accuracy) {
+                                 int accuracy, unsigned threads) {
   DumpOutput out;
-  Converter conv{engine};
-  std::string& o = out.Text;
-  ForEachLine(source, out, [&](const std::string& line, int64_t number) {
+  DumpPhases<DumpLine> phases;
+  phases.Take = [&](DumpLine& r) {
     if (!out.DataFound) {
       // Leading lines up to the first that starts with a digit.
-      if (line.empty() || line[0] < '0' || line[0] > '9') return;
+      if (r.Line.empty() || r.Line[0] < '0' || r.Line[0] > '9') return false;
       out.DataFound = true;
-      o += "STATION NAME,COUNTY NAME,LATITUDE,LONGITUDE,XCOORD,YCOORD,COUNTY X,COUNTY Y,ORDER";
-      o += kCrLf;
+      r.Text = "STATION NAME,COUNTY NAME,LATITUDE,LONGITUDE,XCOORD,YCOORD,COUNTY X,COUNTY Y,ORDER";
+      r.Text += kCrLf;
     }
+    return true;
+  };
+  phases.Convert = [&](DumpLine& r, Engine& lineEngine) {
+    Converter conv{lineEngine};
+    const std::string& line = r.Line;
+    std::string& o = r.Text;
     if (line.find(',') == std::string::npos) return;
     std::vector<std::string> f = CutAtCommas(line);
     if (f.size() < 7) {
-      out.Unreadable.push_back(LineRef(number, "fewer than six commas"));
+      r.Unreadable = LineRef(r.Number, "fewer than six commas");
       return;
     }
     const std::size_t sixth = [&] {
@@ -127,7 +263,7 @@ DumpOutput GeodeticsSpecialLines(Engine& engine, TextReader& source, const std::
     const std::optional<double> latField = StrictNumber(f[0]);
     const std::optional<double> lonField = StrictNumber(f[1]);
     if (!latField || !lonField) {
-      out.Unreadable.push_back(LineRef(number, "the latitude or longitude is no number"));
+      r.Unreadable = LineRef(r.Number, "the latitude or longitude is no number");
       return;
     }
     const double latitude = *latField / 100000;
@@ -143,10 +279,10 @@ DumpOutput GeodeticsSpecialLines(Engine& engine, TextReader& source, const std::
     }
     std::string lookup = county + " " + f[4];
     std::string zone;
-    const int16_t code = engine.GetProjectionFromText(lookup, zone);
+    const int16_t code = lineEngine.GetProjectionFromText(lookup, zone);
     if (code >= 103) {
       o += name + "," + county + "," + f[4] + "," + latText + "," + lonText + " **** County Not Found ****" + kCrLf;
-      out.Unreadable.push_back(LineRef(number, "county \"" + Trim(county + " " + f[4]) + "\" not found"));
+      r.Unreadable = LineRef(r.Number, "county \"" + Trim(county + " " + f[4]) + "\" not found");
       return;
     }
     const std::string planeText = std::string(zone == "N" ? "2" : zone == "C" ? "3" : "4") + targetUnitsLetter;
@@ -163,7 +299,8 @@ DumpOutput GeodeticsSpecialLines(Engine& engine, TextReader& source, const std::
       return;
     }
     o += RoundToAccuracy(x, accuracy) + "," + RoundToAccuracy(y, accuracy) + "," + order + kCrLf;
-  });
+  };
+  RunInBlocks(source, out, engine, threads, phases);
   return out;
 }
 
@@ -222,137 +359,241 @@ std::string RemoveBlanks(std::string text) {
   return text;
 }
 
+// A county's code and zone letter, its code text and whether it has several
+// zones.
+struct CountyLookup {
+  int16_t Code = 0;
+  std::string Zone;
+  std::string CodeText;
+  bool SeveralZones = false;
+};
+
+CountyLookup LookUpCounty(Engine& engine, const std::string& county, bool oblique) {
+  CountyLookup c;
+  std::string lookup = county + " County " + (oblique ? "Shore" : "");
+  c.Code = engine.GetProjectionFromText(lookup, c.Zone);
+  if (c.Code > 102) return c;
+  int16_t code = c.Code;
+  c.CodeText = CodeTextOf(engine.GetProjectionData(code));
+  const double countyNumber = std::fabs(NumericValue(c.CodeText));
+  c.SeveralZones = countyNumber == 4 || countyNumber == 11 || countyNumber == 16 || countyNumber == 31 ||
+                   countyNumber == 38 || countyNumber == 39 || countyNumber == 69;
+  return c;
+}
+
+// A corner as the three phases of its job see it.
+struct RbtCorner : DumpLine {
+  // What becomes of a corner that has its numbers, before its county is known.
+  enum class Source { kCcs, kOther, kNoSpcZone, kNoSystem, kGeographicFailed };
+  // From its own line, on the threads.
+  bool Oblique = false;
+  std::string County;
+  Source Kind = Source::kOther;
+  std::string Cut;  // the county code text of a CCS system
+  bool Nad27 = false;
+  std::string UnitsLetter;
+  double AccuracyFeet = 0;
+  std::string Adjustment;
+  double Y = 0, X = 0;
+  int16_t SourceCode = 0;
+  int16_t Status = 0;  // of the geographic step made before the county's
+  double Lat = 0, Lon = 0;
+  // With several threads, the lookups of the corner's county and of its CCS
+  // system, made beforehand on the threads (a lookup's answer depends on its
+  // text alone).
+  bool LookedUp = false;
+  CountyLookup Own;
+  int16_t CcsCode = 0;
+  std::string CcsZone;
+  // From the corners before it, in order.
+  int16_t CountyCode = 0;
+  std::string ZoneLetter;
+};
+
 }  // namespace
 
-DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy) {
+DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned threads) {
   DumpOutput out;
-  Converter conv{engine};
-  std::string& o = out.Text;
-  o += kRbtHeader;
-  o += kCrLf;
-  std::string rememberedCounty;
-  int16_t countyCode = 0;
-  std::string zoneLetter;
-  std::string countyCodeText;
-  ForEachLine(source, out, [&](const std::string& line, int64_t number) {
-    if (line.find(',') == std::string::npos || line.find("CORNER_TYPE") != std::string::npos) return;
+  DumpPhases<RbtCorner> phases;
+  phases.Take = [&](RbtCorner& r) {
+    if (r.Line.find(',') == std::string::npos || r.Line.find("CORNER_TYPE") != std::string::npos) return false;
     out.DataFound = true;
-    const std::vector<std::string> f = CutAtCommas(line);
+    return true;
+  };
+  // The corner's own fields, its lookups, and for a system other than CCS
+  // its geographic step, which needs nothing of the corners before it.
+  phases.Prepare = [&](RbtCorner& r, Engine& lineEngine) {
+    const std::vector<std::string> f = CutAtCommas(r.Line);
     // Columns 21 to 33, each followed by a comma.
     if (f.size() < 34) {
-      out.Unreadable.push_back(LineRef(number, "fewer than 33 commas"));
+      r.Unreadable = LineRef(r.Number, "fewer than 33 commas");
+      r.Done = true;
       return;
     }
     const std::optional<double> y0 = StrictNumber(f[24]);
     const std::optional<double> x0 = StrictNumber(f[25]);
     if (!y0 || !x0) {
-      out.Unreadable.push_back(LineRef(number, "LAT_NORTH_Y or LONG_EAST_X is no number"));
+      r.Unreadable = LineRef(r.Number, "LAT_NORTH_Y or LONG_EAST_X is no number");
+      r.Done = true;
       return;
     }
-    // 3. County.
-    const bool oblique = Holds(f[20], "OBLIQUE");
-    const std::string county = Trim(RemoveNoCase(f[20], "Oblique"));
-    if (county != rememberedCounty) {
-      std::string lookup = county + " County " + (oblique ? "Shore" : "");
-      countyCode = engine.GetProjectionFromText(lookup, zoneLetter);
-      if (countyCode > 102) {
-        o += "**** County Not Found ****" + line + kCrLf;
-        out.Unreadable.push_back(LineRef(number, "county \"" + county + "\" not found"));
-        rememberedCounty.clear();
-        return;
-      }
-      int16_t code = countyCode;
-      countyCodeText = CodeTextOf(engine.GetProjectionData(code));
-      const double countyNumber = std::fabs(NumericValue(countyCodeText));
-      const bool severalZones = countyNumber == 4 || countyNumber == 11 || countyNumber == 16 ||
-                                countyNumber == 31 || countyNumber == 38 || countyNumber == 39 ||
-                                countyNumber == 69;
-      rememberedCounty = severalZones ? std::string() : county;
-    }
+    r.Y = *y0, r.X = *x0;
+    r.Oblique = Holds(f[20], "OBLIQUE");
+    r.County = Trim(RemoveNoCase(f[20], "Oblique"));
     const std::string system = Trim(f[26]);
-    const bool nad27 = Holds(system, "NAD27") || Holds(system, "NAD 27");
-    const std::string unitsLetter = Holds(Trim(f[27]), "METERS") ? "M" : "";
+    r.Nad27 = Holds(system, "NAD27") || Holds(system, "NAD 27");
+    r.UnitsLetter = Holds(Trim(f[27]), "METERS") ? "M" : "";
     const std::string& accText = f[28];
-    double accuracyFeet = NumericValue(accText);
-    if (accuracyFeet == 0) {
-      accuracyFeet = 50;
+    r.AccuracyFeet = NumericValue(accText);
+    if (r.AccuracyFeet == 0) {
+      r.AccuracyFeet = 50;
     } else {
-      if (!Holds(accText, "F") && (unitsLetter == "M" || Holds(accText, "M"))) accuracyFeet *= kFeetPerMeter;
-      if (nad27) accuracyFeet += 0.5;
+      if (!Holds(accText, "F") && (r.UnitsLetter == "M" || Holds(accText, "M"))) r.AccuracyFeet *= kFeetPerMeter;
+      if (r.Nad27) r.AccuracyFeet += 0.5;
     }
-    const std::string adjustment = Trim(f[32]);
+    r.Adjustment = Trim(f[32]);
+    // Most corners need no lookup, their county being the one before; but a
+    // lookup costs more than the rest of a corner's work on the calling
+    // thread, so with several threads every corner has its lookups made here.
+    r.LookedUp = threads > 1;
+    if (r.LookedUp) r.Own = LookUpCounty(lineEngine, r.County, r.Oblique);
 
     // 4. Source projection.
-    int16_t sourceCode = 0;
-    double y = *y0, x = *x0;
-    double lat = 0, lon = 0;
     const std::string upper = ToUpper(system);
-    bool geographicDone = false;
+    r.SourceCode = 0;
+    r.Status = 0;
+    r.Lat = r.Lon = 0;
     if (upper.find("CCS") != std::string::npos) {
       std::string cut = system.substr(upper.find("CCS") + 3);
       const std::size_t nad = ToUpper(cut).find("NAD");
       if (nad != std::string::npos && nad >= 2) cut.erase(nad);
       cut = RemoveBlanks(cut);
       if (cut.empty() || cut.back() != '-') cut += '-';
-      if (cut == countyCodeText) {
-        sourceCode = countyCode;
+      r.Kind = RbtCorner::Source::kCcs;
+      r.Cut = std::move(cut);
+      if (r.LookedUp) {
+        std::string lookup = r.Cut;
+        r.CcsCode = lineEngine.GetProjectionFromText(lookup, r.CcsZone);
+      }
+      return;
+    }
+    r.Kind = RbtCorner::Source::kOther;
+    if (upper.find("LAT") != std::string::npos) {
+      r.SourceCode = r.Nad27 ? 103 : 0;
+    } else if (upper.find("UTM") != std::string::npos) {
+      if (system.find("14") != std::string::npos) {
+        r.SourceCode = r.Nad27 ? 264 : 266;
+      } else if (system.find("16") != std::string::npos) {
+        r.SourceCode = r.Nad27 ? 265 : 267;
       } else {
-        std::string lookup = cut;
-        sourceCode = engine.GetProjectionFromText(lookup, zoneLetter);
-        if (sourceCode > 102) {
-          o += "**** CCS System Not Found ****" + line + kCrLf;
+        r.SourceCode = r.Nad27 ? 104 : 1;
+      }
+    } else if (upper.find("SPC") != std::string::npos) {
+      const int zone = SpcZone(system);
+      if (zone == 0) {
+        r.Kind = RbtCorner::Source::kNoSpcZone;
+        return;
+      }
+      r.SourceCode = static_cast<int16_t>(zone + (r.Nad27 ? 103 : 0));
+    } else {
+      r.Kind = RbtCorner::Source::kNoSystem;
+      return;
+    }
+    Converter conv{lineEngine};
+    r.Status = conv.Convert(r.Y, r.X, Plain(r.SourceCode) + r.UnitsLetter, "0", r.Lat, r.Lon);
+    if (r.Status > 0) r.Kind = RbtCorner::Source::kGeographicFailed;
+  };
+
+  // 3. County. A county is looked up again only when it changes, and a
+  // corner's CCS system or latitude may change the county's code and zone
+  // for the corners after it: this part goes corner by corner.
+  std::string rememberedCounty;
+  int16_t countyCode = 0;
+  std::string zoneLetter;
+  std::string countyCodeText;
+  phases.InOrder = [&](RbtCorner& r) {
+    if (r.County != rememberedCounty) {
+      const CountyLookup c = r.LookedUp ? r.Own : LookUpCounty(engine, r.County, r.Oblique);
+      countyCode = c.Code;
+      zoneLetter = c.Zone;
+      if (countyCode > 102) {
+        r.Text = "**** County Not Found ****" + r.Line + kCrLf;
+        r.Unreadable = LineRef(r.Number, "county \"" + r.County + "\" not found");
+        r.Done = true;
+        rememberedCounty.clear();
+        return;
+      }
+      countyCodeText = c.CodeText;
+      rememberedCounty = c.SeveralZones ? std::string() : r.County;
+    }
+    if (r.Kind == RbtCorner::Source::kCcs) {
+      if (r.Cut == countyCodeText) {
+        r.SourceCode = countyCode;
+      } else {
+        if (r.LookedUp) {
+          r.SourceCode = r.CcsCode;
+          zoneLetter = r.CcsZone;
+        } else {
+          std::string lookup = r.Cut;
+          r.SourceCode = engine.GetProjectionFromText(lookup, zoneLetter);
+        }
+        if (r.SourceCode > 102) {
+          r.Text = "**** CCS System Not Found ****" + r.Line + kCrLf;
+          r.Done = true;
           return;
         }
-        if (NumericValue(cut) == NumericValue(countyCodeText)) {
-          countyCode = sourceCode;
-          countyCodeText = cut;
+        if (NumericValue(r.Cut) == NumericValue(countyCodeText)) {
+          countyCode = r.SourceCode;
+          countyCodeText = r.Cut;
         }
       }
-    } else {
-      if (upper.find("LAT") != std::string::npos) {
-        sourceCode = nad27 ? 103 : 0;
-      } else if (upper.find("UTM") != std::string::npos) {
-        if (system.find("14") != std::string::npos) {
-          sourceCode = nad27 ? 264 : 266;
-        } else if (system.find("16") != std::string::npos) {
-          sourceCode = nad27 ? 265 : 267;
-        } else {
-          sourceCode = nad27 ? 104 : 1;
-        }
-      } else if (upper.find("SPC") != std::string::npos) {
-        const int zone = SpcZone(system);
-        if (zone == 0) {
-          o += "**** S.P. Zone Not Found ****" + line + kCrLf;
-          return;
-        }
-        sourceCode = static_cast<int16_t>(zone + (nad27 ? 103 : 0));
-      } else {
+    } else if (r.Kind == RbtCorner::Source::kOther) {
+      if (!r.Oblique) countyCode = ZoneByLatitude(countyCode, r.Lat);
+    }
+    r.CountyCode = countyCode;
+    r.ZoneLetter = zoneLetter;
+  };
+
+  // The corner's line.
+  phases.Convert = [&](RbtCorner& r, Engine& lineEngine) {
+    Converter conv{lineEngine};
+    const std::string& line = r.Line;
+    std::string& o = r.Text;
+    switch (r.Kind) {
+      case RbtCorner::Source::kNoSpcZone:
+        o += "**** S.P. Zone Not Found ****" + line + kCrLf;
+        return;
+      case RbtCorner::Source::kNoSystem:
         o += "**** Coordinate System Not Found ****," + line + kCrLf;
         return;
-      }
-      const int16_t status = conv.Convert(y, x, Plain(sourceCode) + unitsLetter, "0", lat, lon);
-      if (status > 0) {
-        o += conv.ErrorText(status) + line + kCrLf;
+      case RbtCorner::Source::kGeographicFailed:
+        o += conv.ErrorText(r.Status) + line + kCrLf;
         return;
-      }
-      geographicDone = true;
-      if (!oblique) countyCode = ZoneByLatitude(countyCode, lat);
+      case RbtCorner::Source::kCcs:
+      case RbtCorner::Source::kOther:
+        break;
     }
+    const int16_t sourceCode = r.SourceCode;
+    const std::string& unitsLetter = r.UnitsLetter;
+    const double y = r.Y, x = r.X;
     const std::string sourceText = Plain(sourceCode) + unitsLetter;
     // 5. The source's name.
     int16_t code = sourceCode;
-    const std::string sourceName = ProjectionNameOf(engine.GetProjectionData(code));
-    const std::string sourceCoords = std::string("NAD") + (nad27 ? "27" : "83") +
-                                     (!nad27 && !adjustment.empty() ? "(" + adjustment + ") " : " ") + sourceName;
+    const std::string sourceName = ProjectionNameOf(lineEngine.GetProjectionData(code));
+    const std::string sourceCoords = std::string("NAD") + (r.Nad27 ? "27" : "83") +
+                                     (!r.Nad27 && !r.Adjustment.empty() ? "(" + r.Adjustment + ") " : " ") +
+                                     sourceName;
 
     // 6. The corner's line.
+    const double accuracyFeet = r.AccuracyFeet;
     o += line + "," +
          RoundToAccuracy(accuracyFeet, accuracyFeet > 49 ? 4 : accuracyFeet >= 5 ? 3 : accuracyFeet >= 1 ? 2 : 1);
     auto fail = [&](int16_t status) { o += conv.ErrorText(status) + kCrLf; };
     auto inFeet = [&](double v) { return unitsLetter == "M" ? v * kFeetPerMeter : v; };
     // Geographic values always come from the engine, so that they are in its
     // packed form whatever form the corner gave them in.
-    if (!geographicDone) {
+    double lat = r.Lat, lon = r.Lon;
+    if (r.Kind == RbtCorner::Source::kCcs) {
       const int16_t status = conv.Convert(y, x, sourceText, "0", lat, lon);
       if (status > 0) return fail(status);
     }
@@ -362,17 +603,17 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy) {
     if (sourceCode >= 2 && sourceCode <= 4) {
       ty = inFeet(y), tx = inFeet(x);
     } else {
-      const int16_t status = conv.Convert(y, x, sourceText, zoneLetter == "N" ? "2" : zoneLetter == "C" ? "3" : "4", ty, tx);
+      const int16_t status = conv.Convert(y, x, sourceText, r.ZoneLetter == "N" ? "2" : r.ZoneLetter == "C" ? "3" : "4", ty, tx);
       if (status > 0) return fail(status);
     }
-    o += "," + RoundToAccuracy(tx, accuracy) + "," + RoundToAccuracy(ty, accuracy) + "," + zoneLetter;
+    o += "," + RoundToAccuracy(tx, accuracy) + "," + RoundToAccuracy(ty, accuracy) + "," + r.ZoneLetter;
     if (sourceCode >= 5 && sourceCode <= 102) {
       ty = inFeet(y), tx = inFeet(x);
     } else {
-      const int16_t status = conv.Convert(y, x, sourceText, Plain(countyCode), ty, tx);
+      const int16_t status = conv.Convert(y, x, sourceText, Plain(r.CountyCode), ty, tx);
       if (status > 0) return fail(status);
     }
-    o += "," + RoundToAccuracy(tx, accuracy) + "," + RoundToAccuracy(ty, accuracy) + "," + CountyZoneName(countyCode);
+    o += "," + RoundToAccuracy(tx, accuracy) + "," + RoundToAccuracy(ty, accuracy) + "," + CountyZoneName(r.CountyCode);
     if (sourceCode == 1) {
       ty = inFeet(y), tx = inFeet(x);
     } else {
@@ -380,37 +621,46 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy) {
       if (status > 0) return fail(status);
     }
     o += "," + RoundToAccuracy(tx, accuracy) + "," + RoundToAccuracy(ty, accuracy) + "," + sourceCoords + kCrLf;
-  });
+  };
+  out.Text = kRbtHeader;
+  out.Text += kCrLf;
+  RunInBlocks(source, out, engine, threads, phases);
   return out;
 }
 
 // ---------------------------------------------------------------------------
 // DWL control points
 
-DumpOutput DwlLines(Engine& engine, TextReader& source, int accuracy) {
+DumpOutput DwlLines(Engine& engine, TextReader& source, int accuracy, unsigned threads) {
   DumpOutput out;
-  Converter conv{engine};
-  std::string& o = out.Text;
+  DumpPhases<DumpLine> phases;
   bool first = true;
-  ForEachLine(source, out, [&](const std::string& line, int64_t number) {
+  phases.Take = [&](DumpLine& r) {
     if (first) {
       first = false;
-      if (NumericValue(line) == 0) {
-        o += line + ",LATD,LATM,LATS,LOND,LONM,LONS,CCX,CCY,CCZONE,SPX,SPY,SPZONE,UTX,UTY" + kCrLf;
-        return;
+      if (NumericValue(r.Line) == 0) {
+        r.Text = r.Line + ",LATD,LATM,LATS,LOND,LONM,LONS,CCX,CCY,CCZONE,SPX,SPY,SPZONE,UTX,UTY" + kCrLf;
+        r.Done = true;
+        return true;
       }
     }
-    if (NumericValue(line) == 0) return;
+    if (NumericValue(r.Line) == 0) return false;
     out.DataFound = true;
+    return true;
+  };
+  phases.Convert = [&](DumpLine& r, Engine& lineEngine) {
+    Converter conv{lineEngine};
+    const std::string& line = r.Line;
+    std::string& o = r.Text;
     const std::vector<std::string> f = CutAtCommas(line);
     if (f.size() < 4) {
-      out.Unreadable.push_back(LineRef(number, "fewer than three commas"));
+      r.Unreadable = LineRef(r.Number, "fewer than three commas");
       return;
     }
     const std::optional<double> xField = StrictNumber(f[0]);
     const std::optional<double> yField = StrictNumber(f[1]);
     if (!xField || !yField) {
-      out.Unreadable.push_back(LineRef(number, "X or Y is no number"));
+      r.Unreadable = LineRef(r.Number, "X or Y is no number");
       return;
     }
     double x = *xField, y = *yField;
@@ -434,10 +684,10 @@ DumpOutput DwlLines(Engine& engine, TextReader& source, int accuracy) {
     std::string lookup = county + " " + zoneName;
     std::string zoneLetter;
     int16_t countyCode = 999;
-    if (county != "OUT OF STATE") countyCode = engine.GetProjectionFromText(lookup, zoneLetter);
+    if (county != "OUT OF STATE") countyCode = lineEngine.GetProjectionFromText(lookup, zoneLetter);
     if (countyCode >= 103) {
       o += " **** County Name Was Not Found **** " + line + kCrLf;
-      out.Unreadable.push_back(LineRef(number, "county \"" + county + "\" not found"));
+      r.Unreadable = LineRef(r.Number, "county \"" + county + "\" not found");
       return;
     }
     // Source projection.
@@ -501,7 +751,8 @@ DumpOutput DwlLines(Engine& engine, TextReader& source, int accuracy) {
     o += "," + zoneLetter;
     columns(1, "**UTM Conversion Failed**");
     o += kCrLf;
-  });
+  };
+  RunInBlocks(source, out, engine, threads, phases);
   return out;
 }
 
@@ -509,7 +760,8 @@ DumpOutput DwlLines(Engine& engine, TextReader& source, int accuracy) {
 // The jobs
 
 DumpJobResult RunDumpJob(DumpJob job, Engine& engine, const std::string& sourceFile,
-                         const std::string& targetFile, const std::string& targetUnitsLetter, int accuracy) {
+                         const std::string& targetFile, const std::string& targetUnitsLetter, int accuracy,
+                         unsigned threads) {
   DumpJobResult result;
   TextReader source;
   if (!source.Open(sourceFile)) {
@@ -517,9 +769,10 @@ DumpJobResult RunDumpJob(DumpJob job, Engine& engine, const std::string& sourceF
     result.Error = "The source file \"" + sourceFile + "\" cannot be opened: " + source.Error() + ".";
     return result;
   }
-  DumpOutput out = job == DumpJob::kGeodeticsSpecial ? GeodeticsSpecialLines(engine, source, targetUnitsLetter, accuracy)
-                   : job == DumpJob::kRbt            ? RbtLines(engine, source, accuracy)
-                                                     : DwlLines(engine, source, accuracy);
+  DumpOutput out = job == DumpJob::kGeodeticsSpecial
+                       ? GeodeticsSpecialLines(engine, source, targetUnitsLetter, accuracy, threads)
+                   : job == DumpJob::kRbt ? RbtLines(engine, source, accuracy, threads)
+                                          : DwlLines(engine, source, accuracy, threads);
   result.Unreadable = std::move(out.Unreadable);
   if (out.ReadFailed) {
     result.What = DumpJobResult::Kind::kSourceFault;

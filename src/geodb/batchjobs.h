@@ -24,11 +24,15 @@ struct DumpOutput {
 };
 
 // The lines of a dump into the target's text; accuracy is the rounding index
-// of the plane coordinates (the job runs them at 0).
+// of the plane coordinates (the job runs them at 0). threads: the most
+// threads the lines are converted on, each with its own clone of engine
+// (1: this thread alone, with engine; a source of few lines, or an engine
+// that cannot be cloned, also runs here). The output is the same whatever
+// the number of threads.
 DumpOutput GeodeticsSpecialLines(Engine& engine, TextReader& source, const std::string& targetUnitsLetter,
-                                 int accuracy);
-DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy);
-DumpOutput DwlLines(Engine& engine, TextReader& source, int accuracy);
+                                 int accuracy, unsigned threads = 1);
+DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned threads = 1);
+DumpOutput DwlLines(Engine& engine, TextReader& source, int accuracy, unsigned threads = 1);
 
 // The header line of an RBT target.
 extern const char kRbtHeader[];
@@ -49,7 +53,8 @@ struct DumpJobResult {
 
 // Runs one dump job from sourceFile into targetFile.
 DumpJobResult RunDumpJob(DumpJob job, Engine& engine, const std::string& sourceFile,
-                         const std::string& targetFile, const std::string& targetUnitsLetter, int accuracy);
+                         const std::string& targetFile, const std::string& targetUnitsLetter, int accuracy,
+                         unsigned threads = 1);
 
 // The completion message of a job ("... Output File Written").
 std::string DumpJobFinishedText(DumpJob job);

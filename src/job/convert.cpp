@@ -740,7 +740,8 @@ void ConvertJob::RunDatabaseJob() {
     job.TargetUnitsLetter = window_.txtTargetProjection.Text().find_first_of("Mm") != std::string::npos ? "M" : "";
   ui_.SetBusy(true);
   const DumpJobResult result =
-      RunDumpJob(which, *state_.Engine, job.SourceFile, job.TargetFile, job.TargetUnitsLetter, job.Accuracy);
+      RunDumpJob(which, *state_.Engine, job.SourceFile, job.TargetFile, job.TargetUnitsLetter, job.Accuracy,
+                 ThreadCount());
   ui_.SetBusy(false);
   switch (result.What) {
     case DumpJobResult::Kind::kSourceFault:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "geodb/batchjobs.h"
 #include "geodb/geodb_fixture.h"
@@ -254,6 +255,97 @@ TEST_F(DumpJobs, RbtSourceSystemsAndCountyLookups) {
   source.OpenBytes(RbtCorner("Ardmoor", "250000", "830000", "SPC-C", "METERS"));
   RbtLines(engine, source, 0);
   EXPECT_EQ(engine.Conversions, (std::vector<std::string>{"3M>0", "3M>6", "3M>1"}));
+}
+
+// Sources of more lines than two blocks hold (a block's records are then used
+// again for the third), in which good lines come between unreadable ones,
+// points outside the state and unknown counties. The RBT corners carry a county from one corner to the next: a
+// CCS system naming another county changes the zone of the Ardmoor corners
+// after it, a corner without a county takes the one before it, and a corner
+// whose system has no zone still changes the county.
+TEST_F(DumpJobs, SeveralThreadsWriteWhatOneThreadWrites) {
+  Engine& engine = *state.Engine;
+  ASSERT_NE(engine.Clone(), nullptr);
+  constexpr int kLines = 17000;
+  auto rbt = [](int i) {
+    const std::string lat = "46.1" + std::to_string(100 + i % 50), lon = "93.1" + std::to_string(200 + i % 40);
+    switch (i % 12) {
+      case 0: return RbtCorner("Ardmoor", lat, lon, "LAT/LONG NAD83");
+      case 1: return RbtCorner("Ardmoor", "1" + std::to_string(50000 + i % 997), "830000", "CCS-04-", "METERS");
+      case 2: return RbtCorner("Ardmoor", "250000", std::to_string(830000 + i % 991), "SPC-C", "METERS");
+      case 3: return RbtCorner("Barrowmere", "48.01" + std::to_string(i % 10), "95.3000", "LAT");
+      case 4: return RbtCorner("", lat, lon, "LAT");
+      case 5: return RbtCorner("Lake Oblique", "47.1", "89.5" + std::to_string(i % 10), "LAT");
+      case 6: return RbtCorner("Nowhere", lat, lon, "LAT");
+      case 7: return std::string("SEC,R1,short\r\n");
+      case 8: return RbtCorner("Ardmoor", "abc", lon, "LAT");
+      case 9: return RbtCorner("Ardmoor", "41.1", lon, "LAT");
+      case 10: return RbtCorner("Abelin", lat, lon, "SPC-NAD83");
+      default: return RbtCorner("Abelin", "46.4" + std::to_string(100 + i % 50), "92.18" + std::to_string(10 + i % 40), "LAT");
+    }
+  };
+  auto dwl = [](int i) -> std::string {
+    const std::string n = std::to_string(i);
+    switch (i % 9) {
+      case 0: return "46.1" + std::to_string(200 + i % 50) + ",93.1545,Ardmoor,LL,P" + n;
+      case 1: return std::to_string(830000 + i % 997) + ",250000,Ardmoor,MSPC,P" + n;
+      case 2: return "500000,1" + std::to_string(10000 + i % 991) + ",Barrowmere,CCN,P" + n;
+      case 3: return "48.0100,95.3" + std::to_string(100 + i % 50) + ",Barrowmere,LL,P" + n;
+      case 4: return "1,2,Nowhere,LL,P" + n;
+      case 5: return "5,6";
+      case 6: return "x,6,Ardmoor,LL";
+      case 7: return "41.1000,93.1545,Ardmoor,LL,P" + n;
+      default: return "1,2,OUT OF STATE,LL,P" + n;
+    }
+  };
+  auto gs = [](int i) -> std::string {
+    const std::string lat = "4612" + std::to_string(100 + i % 500), n = std::to_string(i);
+    switch (i % 7) {
+      case 0: return lat + ",9312345,STA " + n + ",Ardmoor,,x,FIRST";
+      case 1: return "4801500,95" + std::to_string(30000 + i % 999) + ",STA " + n + ",Barrowmere,North,x,B";
+      case 2: return lat + ",9312345,STA " + n + ",OUT OF STATE,,x,SECOND";
+      case 3: return lat + ",9312345,STA " + n + ",Nowhere,Zone,x,THIRD";
+      case 4: return "abc,9312345,BAD,Ardmoor,,x,Z";
+      case 5: return "4112345,9312345,STA " + n + ",Ardmoor,,x,SOUTH";
+      default: return "1,2,short";
+    }
+  };
+  std::string rbtSource = "CORNER_TYPE,TYPE_NUM\r\n", dwlSource = "X,Y,COUNTY,CODE\r\n", gsSource = "Stations\r\n";
+  for (int i = 0; i < kLines; ++i) {
+    rbtSource += rbt(i);
+    dwlSource += dwl(i) + "\r\n";
+    gsSource += gs(i) + "\r\n";
+  }
+  const struct {
+    const char* job;
+    std::string source;
+    const char* refused;  // in the text of a point outside the state
+    std::function<DumpOutput(TextReader&, unsigned)> run;
+  } jobs[] = {
+      {"RBT", rbtSource, "Point Outside The State", [&](TextReader& s, unsigned threads) { return RbtLines(engine, s, 2, threads); }},
+      {"DWL", dwlSource, "Conversion Failed", [&](TextReader& s, unsigned threads) { return DwlLines(engine, s, 2, threads); }},
+      {"Geodetics Special", gsSource, "Point Outside The State",
+       [&](TextReader& s, unsigned threads) { return GeodeticsSpecialLines(engine, s, "M", 2, threads); }},
+  };
+  for (const auto& j : jobs) {
+    SCOPED_TRACE(j.job);
+    auto run = [&](unsigned threads) {
+      TextReader source;
+      source.OpenBytes(j.source);
+      return j.run(source, threads);
+    };
+    const DumpOutput one = run(1);
+    // The mix is there: lines written, lines refused and lines left out.
+    ASSERT_GT(Lines(one.Text).size(), kLines / 2u);
+    ASSERT_NE(one.Text.find(j.refused), std::string::npos);
+    ASSERT_GT(one.Unreadable.size(), kLines / 10u);
+    for (unsigned threads : {3u, 8u}) {
+      const DumpOutput many = run(threads);
+      EXPECT_TRUE(many.Text == one.Text) << threads << " threads";
+      EXPECT_EQ(many.Unreadable, one.Unreadable) << threads << " threads";
+      EXPECT_TRUE(many.DataFound);
+    }
+  }
 }
 
 }  // namespace
