@@ -81,6 +81,10 @@ class SourceReader {
   virtual ReadResult ParseRecord(std::string_view /*text*/, int64_t /*line*/, AppState& /*state*/) const {
     return ReadResult::End();
   }
+  // Whether a record may take something of the point before it as that
+  // point was written (its number, with what the writer made of it): then
+  // it cannot be read ahead of a writer that changes numbers.
+  virtual bool FollowsWrittenPoint() const { return false; }
 };
 
 // What a writer did with one converted point.
@@ -114,6 +118,9 @@ class TargetWriter {
   // running serial number) is put in here, in order, on the job's state,
   // just before they are written.
   virtual void FollowOn(std::string& /*lines*/, AppState& /*state*/) {}
+  // Whether the writer changes the number of the point it writes (to fit
+  // the format).
+  virtual bool ChangesPointNumbers() const { return false; }
   // The lines that end the file.
   virtual bool WriteClosing(TextWriter& /*target*/, AppState& /*state*/) { return true; }
 };

@@ -102,6 +102,7 @@ struct AheadRecord {
   int64_t Line = 0;
   std::string Reason;      // kPassedOver
   std::string Text;        // the record's lines, for a reader that cuts its records
+  JobFault Fault;          // kFault: why the record cannot be parsed
   std::string Before;      // lines the reader passed through to the target on the way
   PointRecord Point;       // as read (numbered), then converted and written
   FormatJobValues Values;  // what the reader handed over with the point (CopyHandedOver)
@@ -316,7 +317,10 @@ bool ConvertJob::WriteMadeAhead(PointRecord& point, int64_t line, std::string& l
 
 bool ConvertJob::CanRunRecordsAhead() const {
   const JobSettings& job = state_.Job;
-  return job.SourceFormat != kSrcKeyboard && reader_ && state_.Engine && ThreadCount() > 1;
+  // A reader that takes the number of the point before as it was written
+  // waits for each point's writer when the writer changes numbers.
+  const bool waits = reader_ && reader_->FollowsWrittenPoint() && writer_ && writer_->ChangesPointNumbers();
+  return job.SourceFormat != kSrcKeyboard && reader_ && !waits && state_.Engine && ThreadCount() > 1;
 }
 
 bool ConvertJob::RecordLoop() {
@@ -380,9 +384,10 @@ bool ConvertJob::RecordLoop() {
       // A record that gives no elevation keeps the decimals of the one
       // before it: that is put right in order, below.
       ps.Formats.ElevationPrecision = kPrecisionBefore;
-      const ReadResult parsed = reader_->ParseRecord(r.Text, r.Line, ps);
+      ReadResult parsed = reader_->ParseRecord(r.Text, r.Line, ps);
       r.What = parsed.What;
-      r.Reason = parsed.Reason;
+      r.Reason = std::move(parsed.Reason);
+      if (parsed.What == ReadResult::Kind::kFault) r.Fault = std::move(parsed.Fault);
       swap(ps.Point, r.Point);
       CopyHandedOver(ps.Formats, r.Values);
     }
@@ -461,6 +466,16 @@ bool ConvertJob::RecordLoop() {
       int16_t& precision = reading.Formats.ElevationPrecision;
       for (std::size_t i = 0; i < n; ++i) {
         AheadRecord& r = block[i];
+        // A record that cannot be parsed ends the job there (a fault of the
+        // cutting is the block's last record and already told).
+        if (r.What == ReadResult::Kind::kFault) {
+          if (i + 1 < n || end != BlockEnd::kFault) {
+            fault = std::move(r.Fault);
+            end = BlockEnd::kFault;
+            n = i + 1;
+          }
+          break;
+        }
         if (r.What != ReadResult::Kind::kPoint && r.What != ReadResult::Kind::kPassedOver) continue;
         if (r.Values.ElevationPrecision == kPrecisionBefore) r.Values.ElevationPrecision = precision;
         precision = r.Values.ElevationPrecision;

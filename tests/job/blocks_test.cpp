@@ -85,7 +85,8 @@ class FormatBlocks : public JobTest {
     window->txtSourceFile.SetText(in);
     window->txtTargetFile.SetText(Path(out));
     state.Threads = threads;
-    state.Job.NextPointNumber = 500;
+    // Blue Book numbers of five digits are cut to four, with a note.
+    state.Job.NextPointNumber = tgt == kTgtBlueBook ? 99990 : 500;
     job->Diagnostics = [&r](const std::string& line) { r.diagnostics.push_back(line); };
     Convert();
     r.target = ReadBytes(Path(out));
@@ -181,6 +182,17 @@ TEST_F(FormatBlocks, ManyThreadsWriteWhatOneThreadWrites) {
   std::string tabbed = ReadBytes(Path("in.ucc"));
   tabbed.insert(tabbed.find("\r\n", tabbed.size() * 3 / 4) + 2, "0007\tTABBED\r\n");
   File("tab.ucc", tabbed);
+  // An invalid position record in the third block ends the job there.
+  std::string invalid = ReadBytes(Path("in.blu"));
+  const std::size_t record = invalid.find("\r\n", invalid.size() * 3 / 4) + 2;
+  invalid.replace(record + 44, 5, "4X1Y2");
+  File("invalid.blu", invalid);
+  // Two 80-column records in five take the number of the point before
+  // them as that point was written: the first of them one the job gave.
+  std::string blanks = ReadBytes(Path("in.ucc"));
+  for (std::size_t at = blanks.find("\r\n") + 2, i = 0; at < blanks.size(); at = blanks.find("\r\n", at) + 2, ++i)
+    if (i % 5 < 2) blanks.replace(at, 4, "    ");
+  File("blanks.ucc", blanks);
   File("in.log", CoordsLogOf(plane));
   File("in.gpk", GeopakOf(plane));
 
@@ -195,7 +207,8 @@ TEST_F(FormatBlocks, ManyThreadsWriteWhatOneThreadWrites) {
   const Case cases[] = {
       {"delimited to Blue Book", 1, "in.csv", 0, 3, 0},  {"delimited to 80-column", 1, "in.csv", 0, 2, 3},
       {"80-column to delimited", 2, "in.ucc", 3, 1, 0},  {"80-column to SDMS", 2, "in.ucc", 3, 4, 3},
-      {"80-column with a TAB", 2, "tab.ucc", 3, 1, 3},
+      {"80-column with a TAB", 2, "tab.ucc", 3, 1, 3},   {"80-column to Blue Book", 2, "blanks.ucc", 3, 3, 0},
+      {"80-column to Waypoints+", 2, "blanks.ucc", 3, 13, 0}, {"an invalid Blue Book record", 3, "invalid.blu", 0, 1, 3},
       {"Blue Book to Blue Book", 3, "in.blu", 0, 3, 0},  {"Blue Book to delimited", 3, "in.blu", 0, 1, 3},
       {"SDMS to SDMS", 4, "in.sdms", 3, 4, 3},           {"SDMS to 80-column", 4, "in.sdms", 3, 2, 3},
       {"Coords.log to delimited", 5, "in.log", 3, 1, 0}, {"Geopak to Geopak NE", 7, "in.gpk", 3, 15, 3},
@@ -212,7 +225,8 @@ TEST_F(FormatBlocks, ManyThreadsWriteWhatOneThreadWrites) {
     EXPECT_EQ(one.next, many.next);
     ASSERT_FALSE(one.diagnostics.empty());
     EXPECT_NE(one.diagnostics.back().find(" points converted"), std::string::npos) << one.diagnostics.back();
-    EXPECT_EQ(one.diagnostics.back().find("before the job ended") != std::string::npos, c.in == std::string("tab.ucc"))
+    const bool fault = c.in == std::string("tab.ucc") || c.in == std::string("invalid.blu");
+    EXPECT_EQ(one.diagnostics.back().find("before the job ended") != std::string::npos, fault)
         << one.diagnostics.back();
   }
 }

@@ -53,6 +53,8 @@ class WaypointsWriter : public TargetWriter {
   explicit WaypointsWriter(DelimitedDefinitions& definitions) : definitions_(definitions) {}
   bool WriteOpening(TextWriter& target, AppState& state) override;
   WriteResult WritePoint(TextWriter& target, AppState& state) override;
+  // Commas and quotes go from numbers.
+  bool ChangesPointNumbers() const override { return true; }
 
  private:
   DelimitedDefinitions& definitions_;

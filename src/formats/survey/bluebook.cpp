@@ -112,14 +112,16 @@ bool ReadBlueBookHeights(const std::string& line, PointRecord& p, FormatJobValue
   return height(36, 39, p.GeoidHeight) && height(46, 49, p.EllipsoidHeight);
 }
 
-ReadResult BlueBookReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
-  FormatJobValues& f = state.Formats;
-  const std::string type = f.NgsRecordType;
-  const int64_t at = recordLine_;
-  const std::string record = f.NgsLine;
-  if (!ReadBlueBookPosition(record, type, state)) return ReadResult::Failure(InvalidRecord(type));
-  ReadBlueBookTail(record, state.Point, f);
+ReadResult BlueBookReader::ReadPoint(TextReader& source, TextWriter* target, AppState& state) {
+  const ReadResult cut = CutRecord(source, target, state, text_);
+  if (cut.What != ReadResult::Kind::kPoint) return cut;
+  return ParseRecord(text_, cut.Line, state);
+}
 
+ReadResult BlueBookReader::CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) {
+  FormatJobValues& f = state.Formats;
+  const int64_t at = recordLine_;
+  text = f.NgsLine;
   // The height record, if one belongs to this point.
   bool heights = false;
   for (;;) {
@@ -127,15 +129,29 @@ ReadResult BlueBookReader::ReadPoint(TextReader& source, TextWriter*, AppState& 
       state.EndOfSource = true;
       return ReadResult::Point(at);
     }
-    f.NgsLine = source.ReadLine();
+    source.ReadLine(f.NgsLine);
     const std::string t = BlueBookRecordType(f.NgsLine);
-    if (t == type) break;
+    if (t == f.NgsRecordType) break;
     if (t == "*86*" && !heights) {
-      if (!ReadBlueBookHeights(f.NgsLine, state.Point, f)) return ReadResult::Failure(InvalidRecord("*86*"));
+      text += '\n';
+      text += f.NgsLine;
       heights = true;
     }
   }
   recordLine_ = source.LineNumber();
+  return ReadResult::Point(at);
+}
+
+ReadResult BlueBookReader::ParseRecord(std::string_view text, int64_t at, AppState& state) const {
+  FormatJobValues& f = state.Formats;
+  const std::string& type = f.NgsRecordType;
+  const std::size_t end = text.find('\n');
+  const std::string record(text.substr(0, end));
+  if (!ReadBlueBookPosition(record, type, state)) return ReadResult::Failure(InvalidRecord(type));
+  ReadBlueBookTail(record, state.Point, f);
+  if (end != std::string_view::npos &&
+      !ReadBlueBookHeights(std::string(text.substr(end + 1)), state.Point, f))
+    return ReadResult::Failure(InvalidRecord("*86*"));
   return ReadResult::Point(at);
 }
 

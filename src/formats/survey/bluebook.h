@@ -30,9 +30,15 @@ class BlueBookReader : public SourceReader {
   // orthometric height that is no number ends the job ("Invalid *81* Record
   // Found"), keeping the points written before it.
   ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
+  // The same in two steps: a record is its position line and the first
+  // "*86*" line before the next position line.
+  bool CutsRecords() const override { return true; }
+  ReadResult CutRecord(TextReader& source, TextWriter* target, AppState& state, std::string& text) override;
+  ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override;
 
  private:
   int64_t recordLine_ = 0;
+  std::string text_;  // the record ReadPoint cut
 };
 
 // Fills the point from a position record of the given type; false when a
@@ -61,6 +67,8 @@ class GpxWriter : public TargetWriter {
   WriteResult WritePoint(TextWriter& target, AppState& state) override;
   // The record's serial follows the last written one's.
   void FollowOn(std::string& lines, AppState& state) override;
+  // Numbers are written as four digits.
+  bool ChangesPointNumbers() const override { return true; }
 };
 
 }  // namespace trevo

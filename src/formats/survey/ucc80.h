@@ -38,6 +38,9 @@ class UccReader : public SourceReader {
   // line; the last point comes with EndOfSource set. A line with a TAB ends
   // the job at the next call (the TAB fault).
   ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
+  // A record with blank columns 1-4 takes the number the point before it
+  // ended with.
+  bool FollowsWrittenPoint() const override { return true; }
 
  private:
   void ReadAhead(TextReader& source, AppState& state);
