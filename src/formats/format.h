@@ -81,6 +81,9 @@ class SourceReader {
   virtual ReadResult ParseRecord(std::string_view /*text*/, int64_t /*line*/, AppState& /*state*/) const {
     return ReadResult::End();
   }
+  // In order, after ParseRecord: what a parsed record takes from the point
+  // before it, state.Point as the job left it (a blank number).
+  virtual void FollowRecord(std::string_view /*text*/, const AppState& /*state*/, PointRecord& /*point*/) {}
   // Whether a record may take something of the point before it as that
   // point was written (its number, with what the writer made of it): then
   // it cannot be read ahead of a writer that changes numbers.

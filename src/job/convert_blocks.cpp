@@ -479,7 +479,9 @@ bool ConvertJob::RecordLoop() {
         if (r.What != ReadResult::Kind::kPoint && r.What != ReadResult::Kind::kPassedOver) continue;
         if (r.Values.ElevationPrecision == kPrecisionBefore) r.Values.ElevationPrecision = precision;
         precision = r.Values.ElevationPrecision;
+        reader_->FollowRecord(r.Text, reading, r.Point);
         if (r.What == ReadResult::Kind::kPoint) numberAndTurn(r, r.Point, r.Values.NumberAlways);
+        reading.Point.KeepFrom(r.Point);  // the point before the next one
       }
     }
     counts[which] = n;

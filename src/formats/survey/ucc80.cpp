@@ -245,19 +245,43 @@ bool ReadUccAlignmentRecord(const std::string& line, PointRecord& p, FormatJobVa
   return x && y;
 }
 
-ReadResult UccReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
+ReadResult UccReader::ReadPoint(TextReader& source, TextWriter* target, AppState& state) {
+  const std::string before = state.Point.PointNumber;
+  const ReadResult cut = CutRecord(source, target, state, text_);
+  if (cut.What != ReadResult::Kind::kPoint) return cut;
+  const ReadResult read = ParseRecord(text_, cut.Line, state);
+  TakeNumberBefore(text_, before, state.Formats.UccAlignment, state.Point);
+  return read;
+}
+
+ReadResult UccReader::CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) {
   FormatJobValues& f = state.Formats;
   if (f.UccTabFound) return ReadResult::Failure(TabFault());
-  // A record with blank columns 1-4 takes the number the point before it
-  // ended with (also one the job gave it).
-  if (readOne_) lastNumber_ = state.Point.PointNumber;
-  readOne_ = true;
-  const std::string line = f.UccNextLine;
+  text = f.UccNextLine;
   const int64_t at = nextLineNumber_;
-  const bool ok = f.UccAlignment ? ReadUccAlignmentRecord(line, state.Point, f)
-                                 : ReadUccPlainRecord(line, lastNumber_, state.Point, f);
   ReadAhead(source, state);
+  return ReadResult::Point(at);
+}
+
+ReadResult UccReader::ParseRecord(std::string_view text, int64_t at, AppState& state) const {
+  FormatJobValues& f = state.Formats;
+  const std::string line(text);
+  const bool ok = f.UccAlignment ? ReadUccAlignmentRecord(line, state.Point, f)
+                                 : ReadUccPlainRecord(line, std::string(), state.Point, f);
   return ok ? ReadResult::Point(at) : ReadResult::PassedOver(at, "no coordinates");
+}
+
+void UccReader::FollowRecord(std::string_view text, const AppState& state, PointRecord& point) {
+  TakeNumberBefore(text, state.Point.PointNumber, state.Formats.UccAlignment, point);
+}
+
+// A record with blank columns 1-4 takes the number the point before it
+// ended with (also one the job gave it); the first takes none.
+void UccReader::TakeNumberBefore(std::string_view text, const std::string& before, bool alignment,
+                                 PointRecord& point) {
+  if (readOne_) lastNumber_ = before;
+  readOne_ = true;
+  if (!alignment && ColumnsBlank(text, 1, 4)) point.PointNumber = lastNumber_;
 }
 
 void UccReader::ReadAhead(TextReader& source, AppState& state) {

@@ -38,12 +38,18 @@ class UccReader : public SourceReader {
   // line; the last point comes with EndOfSource set. A line with a TAB ends
   // the job at the next call (the TAB fault).
   ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
-  // A record with blank columns 1-4 takes the number the point before it
-  // ended with.
+  // The same in steps: a record is one data line; one with blank columns 1-4
+  // takes the number the point before it ended with.
+  bool CutsRecords() const override { return true; }
+  ReadResult CutRecord(TextReader& source, TextWriter* target, AppState& state, std::string& text) override;
+  ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override;
+  void FollowRecord(std::string_view text, const AppState& state, PointRecord& point) override;
   bool FollowsWrittenPoint() const override { return true; }
 
  private:
   void ReadAhead(TextReader& source, AppState& state);
+  void TakeNumberBefore(std::string_view text, const std::string& before, bool alignment, PointRecord& point);
+  std::string text_;  // the record ReadPoint cut
   int64_t nextLineNumber_ = 0;
   bool readOne_ = false;
   std::string lastNumber_;
