@@ -1,9 +1,12 @@
 // Nanoseconds per record of one format's reader alone: no conversion, no
 // writing. A benchmark, not a test. Run by hand:
-//   build/bin/bench_reader FORMAT FILE [geographic]
+//   build/bin/bench_reader FORMAT FILE [geographic] [cut]
 // FORMAT is the source format index of the program (1 delimited, 2 80-column,
 // 3 Blue Book, 4 SDMS, 5 Coords.log, 7 Geopak print points, 11 Maptech,
-// 12 Waypoints+); "geographic" reads the file as latitudes and longitudes.
+// 12 Waypoints+); "geographic" reads the file as latitudes and longitudes
+// (in the Central zone otherwise); "cut" times only the cutting of the
+// records, for a reader that cuts them (the part that cannot be spread over
+// threads).
 
 #include <algorithm>
 #include <chrono>
@@ -23,14 +26,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int format = std::atoi(argv[1]);
-  const bool geographic = argc > 3 && std::string(argv[3]) == "geographic";
+  bool geographic = false, cutOnly = false;
+  for (int i = 3; i < argc; ++i) {
+    geographic = geographic || std::string(argv[i]) == "geographic";
+    cutOnly = cutOnly || std::string(argv[i]) == "cut";
+  }
   trevo::DelimitedDefinitions definitions;
   definitions.ActiveInput = trevo::StandardDelimFormat();
   std::vector<double> ns;
   long records = 0;
+  std::string text;
   for (int run = 0; run < 5; ++run) {
     trevo::AppState state;
-    state.Job.SourceProjection = geographic ? 0 : 2;
+    state.Job.SourceProjection = geographic ? 0 : 3;
     state.Job.SourceFormat = static_cast<int16_t>(format);
     std::unique_ptr<trevo::SourceReader> reader = trevo::MakeSourceReader(format, definitions);
     if (!reader) {
@@ -51,7 +59,8 @@ int main(int argc, char** argv) {
     for (;;) {
       state.EndOfSource = false;
       state.Point.Reset();
-      const trevo::ReadResult r = reader->ReadPoint(source, nullptr, state);
+      const trevo::ReadResult r =
+          cutOnly ? reader->CutRecord(source, nullptr, state, text) : reader->ReadPoint(source, nullptr, state);
       if (r.What == trevo::ReadResult::Kind::kEnd || r.What == trevo::ReadResult::Kind::kFault) break;
       ++records;
       if (state.EndOfSource) break;

@@ -16,6 +16,7 @@
 #include "core/workers.h"
 #include "engine/engine.h"
 #include "formats/delimited/delimited.h"
+#include "formats/exchange/waypoints.h"
 #include "job/convert.h"
 
 namespace trevo {
@@ -140,9 +141,9 @@ struct AheadWriter {
 
 bool ConvertJob::CanRunInBlocks() const {
   const JobSettings& job = state_.Job;
-  // Waypoints+ files are read by their own reader (RecordLoop): it passes by
-  // the datum line without a word (formats/exchange/waypoints.h).
-  const bool delimitedSource = job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcMaptech;
+  // Maptech and Waypoints+ files are delimited files of a layout of their own.
+  const bool delimitedSource = job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcMaptech ||
+                               job.SourceFormat == kSrcWaypointsPlus;
   return delimitedSource && state_.Engine && ThreadCount() > 1;
 }
 
@@ -170,7 +171,8 @@ bool ConvertJob::BlockLoop() {
   const DelimFormat& outFormat = definitions_.ActiveOutput;
   const DelimitedWriteSettings writeSettings = DelimitedWriteSettingsOf(state_);
   const bool geographicSource = IsGeographic(job.SourceProjection);
-  source_.SetLoneLfEndsLine(inFormat.Delim != '\n');
+  const bool waypoints = job.SourceFormat == kSrcWaypointsPlus;
+  source_.SetLoneLfEndsLine(job.SourceFormat != kSrcDelimited || inFormat.Delim != '\n');
 
   // Two blocks: the threads work on one while this thread reads the next.
   // They grow to kBlockPoints as records come, so a short file makes few.
@@ -264,6 +266,7 @@ bool ConvertJob::BlockLoop() {
       const bool first = std::exchange(firstRecord, false);
       if (!r.Accepted) {
         if (first && !r.CoordinateDigits) continue;  // headings: no record at all
+        if (waypoints && IsWaypointsDatumLine(r.Line)) continue;  // passed by without a word
         PointNotWritten(r.Point, r.LineNumber, "no coordinates", /*askUser=*/false);
       } else {
         NumberPoint(r.Point);
@@ -342,11 +345,12 @@ bool ConvertJob::RecordLoop() {
   TextWriter* const passThrough = PassThrough();
   TextWriter passed;  // what the reader passes through, kept with its record
 
-  // Three blocks in flight: the reader fills one on a thread of its own, the
-  // threads convert the one before it, and this thread writes the one before
-  // that. They grow to kBlockPoints as records come.
+  // Blocks in flight: the reader fills one on a thread of its own (and cuts
+  // the one after it), the threads convert the one before it, and this
+  // thread writes the one before that. They grow to kBlockPoints as records
+  // come.
   enum class BlockEnd { kMore, kEnd, kFault, kReadFault };
-  constexpr int kBlocks = 3;
+  constexpr int kBlocks = 4;
   std::vector<AheadRecord> blocks[kBlocks];
   for (std::vector<AheadRecord>& block : blocks) block.reserve(kBlockPoints);  // its pages are touched as it fills
   std::size_t counts[kBlocks] = {};
@@ -392,15 +396,20 @@ bool ConvertJob::RecordLoop() {
       CopyHandedOver(ps.Formats, r.Values);
     }
   };
-  auto parseBlock = [&](int which, std::size_t n) {
+  // The parse of a block cut runs while the reader cuts the next.
+  auto startParse = [&](int which) {
+    const std::size_t n = counts[which];
     const unsigned wanted =
         std::min<unsigned>(ThreadCount(), static_cast<unsigned>((n + kPerThread - 1) / kPerThread));
     if (!parsePool || parsePool->Size() < wanted) {
-      parsePool = std::make_unique<WorkerPool>(wanted);
-      while (parsers.size() < wanted) parsers.push_back(std::make_unique<AppState>(reading));
+      parsePool = std::make_unique<WorkerPool>(std::max(1u, wanted));
+      while (parsers.size() < parsePool->Size()) parsers.push_back(std::make_unique<AppState>(reading));
     }
     parsing = which;
-    parsePool->Run(n, parse);
+    parsePool->Start(n, parse);
+  };
+  auto parseDone = [&] {
+    if (parsePool) parsePool->Wait();
   };
   // In order, as the one-point loop does it before the conversion.
   auto numberAndTurn = [&](AheadRecord& r, PointRecord& p, bool numberAlways) {
@@ -411,7 +420,7 @@ bool ConvertJob::RecordLoop() {
     }
     if (geographicSource) p.SourceX = -std::fabs(p.SourceX);
   };
-  auto readBlock = [&](int which) {
+  auto takeBlock = [&](int which) {
     std::vector<AheadRecord>& block = blocks[which];
     std::size_t n = 0;
     BlockEnd end = BlockEnd::kMore;
@@ -461,8 +470,17 @@ bool ConvertJob::RecordLoop() {
       }
       if (end == BlockEnd::kMore && reading.EndOfSource) end = BlockEnd::kEnd;
     }
-    if (cutting) {
-      parseBlock(which, n);
+    counts[which] = n;
+    ends[which] = end;
+  };
+  // In order, once a cut block is parsed: what each record owes to the one
+  // before it, and its number. A record that cannot be parsed ends the block
+  // (and the job) there.
+  auto followBlock = [&](int which) {
+    std::vector<AheadRecord>& block = blocks[which];
+    std::size_t& n = counts[which];
+    BlockEnd& end = ends[which];
+    {
       int16_t& precision = reading.Formats.ElevationPrecision;
       for (std::size_t i = 0; i < n; ++i) {
         AheadRecord& r = block[i];
@@ -484,8 +502,26 @@ bool ConvertJob::RecordLoop() {
         reading.Point.KeepFrom(r.Point);  // the point before the next one
       }
     }
-    counts[which] = n;
-    ends[which] = end;
+  };
+  // A block ready to convert. A cut block is parsed while the next one is
+  // cut (when one follows).
+  int cutParsing = -1;  // the block whose parse is running
+  auto readBlock = [&](int which) {
+    if (!cutting) return takeBlock(which);
+    if (cutParsing != which) {
+      takeBlock(which);
+      startParse(which);
+    }
+    const int next = (which + 1) % kBlocks;
+    const bool more = ends[which] == BlockEnd::kMore;
+    if (more) takeBlock(next);
+    parseDone();
+    cutParsing = -1;
+    if (more) {
+      startParse(next);
+      cutParsing = next;
+    }
+    followBlock(which);
   };
   int readInto = 0;
   const std::function<void(std::size_t, std::size_t, unsigned)> read = [&](std::size_t, std::size_t, unsigned) {
@@ -527,11 +563,13 @@ bool ConvertJob::RecordLoop() {
   // values (the writer's own, the Blue Book serial, stay the job's).
   struct Finish {
     WorkerPool& reader;
+    std::unique_ptr<WorkerPool>& parsePool;
     BlockThreads& threads;
     AppState& state;
     AppState& reading;
     ~Finish() {
       reader.Wait();
+      if (parsePool) parsePool->Wait();
       threads.Wait();
       const int32_t serial = state.Formats.BlueBookSerial;
       state.Formats = std::move(reading.Formats);
@@ -540,7 +578,7 @@ bool ConvertJob::RecordLoop() {
       state.InputLine = std::move(reading.InputLine);
       state.EndOfSource = reading.EndOfSource;
     }
-  } finish{reader, threads, state_, reading};
+  } finish{reader, parsePool, threads, state_, reading};
 
   // In order: numbering, the target, the counts, standard error, grid and
   // report.
