@@ -102,7 +102,8 @@ class FormatBlocks : public JobTest {
 };
 
 // The Coords.log and Geopak print points files of a delimited state plane
-// file: every point, now and then one without coordinates.
+// file: every point, now and then one without coordinates (and Geopak's
+// Feature and Description lines and page breaks).
 std::string CoordsLogOf(const std::string& delimited) {
   std::string s =
       "Coordinate Log\nProject : TEST\nDatum : NAD-83\nCoordinate System : 1983 State Plane Lambert\n"
@@ -146,6 +147,11 @@ std::string GeopakOf(const std::string& delimited) {
     std::snprintf(buffer, sizeof buffer, "%-11d %14s %14s %12s %d\n", i + 1, line.substr(0, c1).c_str(),
                   i % 2345 == 7 ? "N/A" : line.substr(c1 + 1, c2 - c1 - 1).c_str(), "", i % 700);
     s += buffer;
+    if (i % 300 == 1) s += "           Feature: F" + std::to_string(i) + "\n";
+    if (i % 500 == 2) s += "           Description : D" + std::to_string(i) + "\n";
+    if (i % 1000 == 999)
+      s += "*\n   Point      Northing       Easting        Station      Elevation\n"
+           "----------- -------------- -------------- ------------ ------------\n";
   }
   return s;
 }

@@ -44,11 +44,22 @@ std::optional<std::string> ValueAfterColon(std::string_view line) {
   return Trim(line.substr(colon + 1));
 }
 
+// The Feature or Description a continuation line gives the point.
+void ReadContinuationLine(std::string_view line, PointRecord& point) {
+  const std::string upper = ToUpper(line);
+  if (upper.find("FEATURE") != std::string::npos) {
+    if (auto value = ValueAfterColon(line)) point.FeField = *value;
+  } else if (upper.find("DESCRIPTION") != std::string::npos) {
+    if (auto value = ValueAfterColon(line)) point.PointName = *value;
+  }
+}
+
 // Reads on to the next point line and leaves it in v.GeopakLine; false when
 // the file ends first. A page break's heading block is passed over up to and
-// including its underline; the Feature and Description lines met on the way
-// go into point (when there is one); other lines are passed by.
-bool ReadToPointLine(TextReader& source, FormatJobValues& v, PointRecord* point) {
+// including its underline; the continuation lines met on the way (they begin
+// with eleven blanks) go into the record's text (when there is one); other
+// lines are passed by.
+bool ReadToPointLine(TextReader& source, FormatJobValues& v, std::string* record) {
   v.GeopakLine.clear();
   while (!source.AtEndOfStream()) {
     std::string line = source.ReadLine();
@@ -63,13 +74,9 @@ bool ReadToPointLine(TextReader& source, FormatJobValues& v, PointRecord* point)
       return true;
     }
     // A continuation line begins with eleven blanks.
-    if (!point || !StartsWith(line, "           ")) continue;
-    const std::string upper = ToUpper(line);
-    if (upper.find("FEATURE") != std::string::npos) {
-      if (auto value = ValueAfterColon(line)) point->FeField = *value;
-    } else if (upper.find("DESCRIPTION") != std::string::npos) {
-      if (auto value = ValueAfterColon(line)) point->PointName = *value;
-    }
+    if (!record || !StartsWith(line, "           ")) continue;
+    *record += '\n';
+    *record += line;
   }
   return false;
 }
@@ -119,9 +126,16 @@ std::optional<JobFault> GeopakReader::ReadHeader(TextReader& source, TextWriter*
 // ---------------------------------------------------------------------------
 // Reader
 
-ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, FormatJobValues& v, bool& endOfSource) {
-  const std::string line = v.GeopakLine;
+ReadResult CutGeopakRecord(TextReader& source, FormatJobValues& v, std::string& text, bool& endOfSource) {
+  text = v.GeopakLine;
   const int64_t lineNumber = v.GeopakLineNumber;
+  if (!ReadToPointLine(source, v, &text)) endOfSource = true;
+  return ReadResult::Point(lineNumber);
+}
+
+ReadResult ParseGeopakRecord(std::string_view text, int64_t lineNumber, PointRecord& point, const FormatJobValues& v) {
+  std::size_t end = text.find('\n');
+  const std::string line(text.substr(0, end));
   const std::string first = Mid(line, static_cast<std::size_t>(v.GeopakCol1),
                                 static_cast<std::size_t>(v.GeopakCol2 - v.GeopakCol1));
   const std::string second = Mid(line, static_cast<std::size_t>(v.GeopakCol2),
@@ -135,14 +149,31 @@ ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, FormatJobValu
   (v.GeopakXyOrder ? point.SourceY : point.SourceX) = ParseNumber(second);
   point.FeField.clear();
   point.PointName.clear();
-
-  if (!ReadToPointLine(source, v, &point)) endOfSource = true;
+  while (end != std::string_view::npos) {
+    const std::size_t start = end + 1;
+    end = text.find('\n', start);
+    ReadContinuationLine(text.substr(start, end == std::string_view::npos ? end : end - start), point);
+  }
   if (!coordinates) return ReadResult::PassedOver(lineNumber, "no coordinates");
   return ReadResult::Point(lineNumber);
 }
 
+ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, FormatJobValues& v, bool& endOfSource) {
+  std::string text;
+  const ReadResult cut = CutGeopakRecord(source, v, text, endOfSource);
+  return ParseGeopakRecord(text, cut.Line, point, v);
+}
+
 ReadResult GeopakReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
   return ReadGeopakPoint(source, state.Point, state.Formats, state.EndOfSource);
+}
+
+ReadResult GeopakReader::CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) {
+  return CutGeopakRecord(source, state.Formats, text, state.EndOfSource);
+}
+
+ReadResult GeopakReader::ParseRecord(std::string_view text, int64_t line, AppState& state) const {
+  return ParseGeopakRecord(text, line, state.Point, state.Formats);
 }
 
 // ---------------------------------------------------------------------------

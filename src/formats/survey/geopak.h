@@ -38,11 +38,19 @@ std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& 
 // or no Y is passed over. Coordinates and elevation are read with
 // ParseNumber: "2,876,543.210" is 2876543.21.
 ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, FormatJobValues& values, bool& endOfSource);
+// The same in two steps: the point line and its continuation lines, then
+// the point of them.
+ReadResult CutGeopakRecord(TextReader& source, FormatJobValues& values, std::string& text, bool& endOfSource);
+ReadResult ParseGeopakRecord(std::string_view text, int64_t lineNumber, PointRecord& point,
+                             const FormatJobValues& values);
 
 class GeopakReader : public SourceReader {
  public:
   std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*, AppState& state) override;
   ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override;
+  bool CutsRecords() const override { return true; }
+  ReadResult CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) override;
+  ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override;
 };
 
 // ---- writer ----
