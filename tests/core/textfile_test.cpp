@@ -49,6 +49,13 @@ TEST(TextFiles, ALineEndsAtCrLfCrOrLfUnlessTheLfIsADelimiter) {
   while (!keep.AtEndOfStream()) lines.push_back(keep.ReadLine());
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c\nd", "", "last"}));
   EXPECT_FALSE(keep.Failed());
+
+  // The next file opened with the same reader (the next job's source) ends
+  // its lines at a lone LF again.
+  ASSERT_TRUE(keep.Open(dir / "in.txt"));
+  lines.clear();
+  while (!keep.AtEndOfStream()) lines.push_back(keep.ReadLine());
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "last"}));
 }
 
 TEST(TextFiles, AByteOrderMarkAtTheStartIsSkipped) {
