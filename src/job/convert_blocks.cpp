@@ -38,7 +38,6 @@ struct BlockRecord {
   PointRecord Point;
   bool Accepted = false;
   bool CoordinateDigits = false;
-  bool Convert = false;  // the record goes to the engine
   bool Unnumbered = false;  // the point has no number yet (the job may give it one in order)
   int16_t Result = 0;
   double SourceY = 0, SourceX = 0;  // before conversion, for the lat/long hint
@@ -137,6 +136,58 @@ struct AheadWriter {
   TextWriter Text;
 };
 
+// The target lines of converted points, made on the threads: a delimited
+// target's here, any other target's by a writer of its format for each
+// thread (none for the screen).
+class LineMakers {
+ public:
+  LineMakers(const AppState& state, DelimitedDefinitions& definitions, bool written)
+      : state_(state),
+        definitions_(definitions),
+        delimited_(state.Job.TargetFormat == kTgtDelimited),
+        written_(written),
+        format_(definitions.ActiveOutput),
+        settings_(DelimitedWriteSettingsOf(state)) {}
+  bool Delimited() const { return delimited_; }
+  // Makers for so many threads.
+  void ScaleTo(unsigned threads) {
+    while (written_ && !delimited_ && writers_.size() < threads) writers_.emplace_back(state_, definitions_);
+  }
+  // The point's lines; handedOver is what its reader handed over with it,
+  // when the reader hands anything over.
+  WriteResult Make(PointRecord& point, const FormatJobValues* handedOver, std::string& lines, unsigned worker) {
+    lines.clear();
+    if (delimited_) {
+      lines = BuildDelimitedLine(point, format_, settings_);
+      lines += "\r\n";
+      return WriteResult::Written();
+    }
+    if (!written_) return WriteResult::Written();
+    return writers_[worker].Write(point, handedOver, lines);
+  }
+
+ private:
+  const AppState& state_;
+  DelimitedDefinitions& definitions_;
+  const bool delimited_;
+  const bool written_;
+  const DelimFormat& format_;
+  const DelimitedWriteSettings settings_;
+  std::vector<AheadWriter> writers_;
+};
+
+// One point through its thread's engine, with its factors when the job
+// shows them; sourceY and sourceX keep where it was, for the lat/long hint.
+int16_t ConvertOne(Engine& engine, EngineTexts& t, PointRecord& p, bool factors, double& sourceY, double& sourceX) {
+  sourceY = p.SourceY;
+  sourceX = p.SourceX;
+  const double elevation = p.Elevation;
+  const int16_t result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX,
+                                          p.Elevation, t.Target, p.ThetaAngle, t.Form);
+  if (result <= 0 && factors) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
+  return result;
+}
+
 }  // namespace
 
 bool ConvertJob::CanRunInBlocks() const {
@@ -156,20 +207,15 @@ unsigned ConvertJob::ThreadCount() const {
 bool ConvertJob::BlockLoop() {
   JobSettings& job = state_.Job;
   BlockThreads threads(*state_.Engine, ThreadCount(), job.ReportsOn);
-  // A delimited target's lines are made here; any other target's by a
-  // writer of its own on each thread.
-  const bool delimitedTarget = job.TargetFormat == kTgtDelimited;
+  LineMakers makers(state_, definitions_, writer_ != nullptr);
   std::vector<EngineTexts> texts;
-  std::vector<AheadWriter> writers;
   auto threadsFor = [&](std::size_t records) {
     if (!threads.ScaleTo(records)) return;
     texts.assign(threads.Size(), EngineTexts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
-    while (writer_ && !delimitedTarget && writers.size() < threads.Size()) writers.emplace_back(state_, definitions_);
+    makers.ScaleTo(threads.Size());
   };
 
   const DelimFormat& inFormat = definitions_.ActiveInput;
-  const DelimFormat& outFormat = definitions_.ActiveOutput;
-  const DelimitedWriteSettings writeSettings = DelimitedWriteSettingsOf(state_);
   const bool geographicSource = IsGeographic(job.SourceProjection);
   const bool waypoints = job.SourceFormat == kSrcWaypointsPlus;
   source_.SetLoneLfEndsLine(job.SourceFormat != kSrcDelimited || inFormat.Delim != '\n');
@@ -198,18 +244,6 @@ bool ConvertJob::BlockLoop() {
     counts[which] = n;
     faults[which] = readFault;
   };
-  // A converted point's target lines, on the threads (and again in order for
-  // a point that gets its number there).
-  auto makeLines = [&](BlockRecord& r, unsigned worker) {
-    r.Output.clear();
-    if (delimitedTarget) {
-      r.Output = BuildDelimitedLine(r.Point, outFormat, writeSettings);
-      r.Output += "\r\n";
-      r.Written = WriteResult::Written();
-    } else if (writer_) {
-      r.Written = writers[worker].Write(r.Point, nullptr, r.Output);
-    }
-  };
   // On the threads: every record parsed, converted and its target lines
   // made.
   int current = 0;
@@ -223,21 +257,15 @@ bool ConvertJob::BlockLoop() {
       PointRecord& p = r.Point;
       p.Reset();
       r.Accepted = ReadDelimitedLine(r.Line, inFormat, p, r.CoordinateDigits);
-      r.Convert = r.Accepted;
       if (!r.Accepted) continue;
       if (geographicSource) p.SourceX = -std::fabs(p.SourceX);
-      r.SourceY = p.SourceY;
-      r.SourceX = p.SourceX;
-      const double elevation = p.Elevation;
-      r.Result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX, p.Elevation,
-                                  t.Target, p.ThetaAngle, t.Form);
+      r.Result = ConvertOne(engine, t, p, factorsWanted_, r.SourceY, r.SourceX);
       if (r.Result > 0) continue;
-      if (factorsWanted_) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
       // A writer may change the point it writes (a Blue Book number cut to
       // four digits): a point that may still get a number is written once it
       // has it.
       r.Unnumbered = p.PointNumber.empty();
-      if (delimitedTarget || !r.Unnumbered) makeLines(r, worker);
+      if (makers.Delimited() || !r.Unnumbered) r.Written = makers.Make(p, nullptr, r.Output, worker);
     }
   };
 
@@ -275,7 +303,8 @@ bool ConvertJob::BlockLoop() {
           EngineRefused(r.Point, r.LineNumber, r.SourceY, r.SourceX);
         } else {
           state_.ConvResult = r.Result;
-          if (r.Unnumbered && (!delimitedTarget || !r.Point.PointNumber.empty())) makeLines(r, 0);
+          if (r.Unnumbered && (!makers.Delimited() || !r.Point.PointNumber.empty()))
+            r.Written = makers.Make(r.Point, nullptr, r.Output, 0);
           if (!WriteMadeAhead(r.Point, r.LineNumber, r.Output, std::move(r.Written))) return true;
         }
       }
@@ -329,17 +358,12 @@ bool ConvertJob::CanRunRecordsAhead() const {
 bool ConvertJob::RecordLoop() {
   JobSettings& job = state_.Job;
   BlockThreads threads(*state_.Engine, ThreadCount(), job.ReportsOn);
-  // A delimited target's lines are made here; any other target's by a
-  // writer of its own on each thread.
-  const bool delimitedTarget = job.TargetFormat == kTgtDelimited;
-  const DelimFormat& outFormat = definitions_.ActiveOutput;
-  const DelimitedWriteSettings writeSettings = DelimitedWriteSettingsOf(state_);
+  LineMakers makers(state_, definitions_, writer_ != nullptr);
   std::vector<EngineTexts> texts;
-  std::vector<AheadWriter> writers;
   auto threadsFor = [&](std::size_t records) {
     if (!threads.ScaleTo(records)) return;
     texts.assign(threads.Size(), EngineTexts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
-    while (writer_ && !delimitedTarget && writers.size() < threads.Size()) writers.emplace_back(state_, definitions_);
+    makers.ScaleTo(threads.Size());
   };
   const bool geographicSource = IsGeographic(job.SourceProjection);
   TextWriter* const passThrough = PassThrough();
@@ -540,21 +564,8 @@ bool ConvertJob::RecordLoop() {
       AheadRecord& r = block[i];
       if (r.What != ReadResult::Kind::kPoint) continue;
       PointRecord& p = r.Point;
-      r.SourceY = p.SourceY;
-      r.SourceX = p.SourceX;
-      const double elevation = p.Elevation;
-      r.Result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX, p.Elevation,
-                                  t.Target, p.ThetaAngle, t.Form);
-      if (r.Result > 0) continue;
-      if (factorsWanted_) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
-      r.Output.clear();
-      if (delimitedTarget) {
-        r.Output = BuildDelimitedLine(p, outFormat, writeSettings);
-        r.Output += "\r\n";
-        r.Written = WriteResult::Written();
-      } else if (writer_) {
-        r.Written = writers[worker].Write(p, &r.Values, r.Output);
-      }
+      r.Result = ConvertOne(engine, t, p, factorsWanted_, r.SourceY, r.SourceX);
+      if (r.Result <= 0) r.Written = makers.Make(p, &r.Values, r.Output, worker);
     }
   };
 
