@@ -394,8 +394,18 @@ bool ConvertJob::RecordLoop() {
     reading.Point.KeepFrom(r.Point);
   };
   // A reader that cuts its records has them parsed on threads of its own,
-  // each with a state of its own, from the point the job started with.
+  // each with a state of its own, from the point the job started with; what
+  // the records owe to the ones before them is put right in order from a
+  // brief of each (the records themselves are far away in memory).
   const bool cutting = reader_->CutsRecords();
+  const bool follows = reader_->FollowsWrittenPoint();
+  struct Brief {
+    ReadResult::Kind What = ReadResult::Kind::kEnd;
+    int16_t Precision = 0;
+    bool NumberAlways = false;
+    bool Unnumbered = false;
+  };
+  std::vector<Brief> briefs[kBlocks];
   std::unique_ptr<WorkerPool> parsePool;
   std::vector<std::unique_ptr<AppState>> parsers;
   const PointRecord startPoint = reading.Point;
@@ -416,6 +426,8 @@ bool ConvertJob::RecordLoop() {
       r.What = parsed.What;
       r.Reason = std::move(parsed.Reason);
       if (parsed.What == ReadResult::Kind::kFault) r.Fault = std::move(parsed.Fault);
+      briefs[parsing][i] = {parsed.What, ps.Formats.ElevationPrecision, ps.Formats.NumberAlways,
+                            ps.Point.PointNumber.empty()};
       swap(ps.Point, r.Point);
       CopyHandedOver(ps.Formats, r.Values);
     }
@@ -423,6 +435,8 @@ bool ConvertJob::RecordLoop() {
   // The parse of a block cut runs while the reader cuts the next.
   auto startParse = [&](int which) {
     const std::size_t n = counts[which];
+    briefs[which].resize(n);
+    for (std::size_t i = 0; i < n; ++i) briefs[which][i].What = blocks[which][i].What;
     const unsigned wanted =
         std::min<unsigned>(ThreadCount(), static_cast<unsigned>((n + kPerThread - 1) / kPerThread));
     if (!parsePool || parsePool->Size() < wanted) {
@@ -436,13 +450,12 @@ bool ConvertJob::RecordLoop() {
     if (parsePool) parsePool->Wait();
   };
   // In order, as the one-point loop does it before the conversion.
-  auto numberAndTurn = [&](AheadRecord& r, PointRecord& p, bool numberAlways) {
+  auto numberPoint = [&](AheadRecord& r, PointRecord& p, bool numberAlways) {
     if (p.PointNumber.empty() && !(blanksAllowed && !numberAlways)) {
       p.PointNumber = std::to_string(readNext);
       readNext = NumberAfter(readNext).value_or(readNext);
       r.Numbered = true;
     }
-    if (geographicSource) p.SourceX = -std::fabs(p.SourceX);
   };
   auto takeBlock = [&](int which) {
     std::vector<AheadRecord>& block = blocks[which];
@@ -487,7 +500,7 @@ bool ConvertJob::RecordLoop() {
           break;
         case ReadResult::Kind::kPoint:
           if (cutting) break;  // parsed below
-          numberAndTurn(r, p, reading.Formats.NumberAlways);
+          numberPoint(r, p, reading.Formats.NumberAlways);
           keep(r);
           CopyHandedOver(reading.Formats, r.Values);
           break;
@@ -502,30 +515,40 @@ bool ConvertJob::RecordLoop() {
   // (and the job) there.
   auto followBlock = [&](int which) {
     std::vector<AheadRecord>& block = blocks[which];
+    const std::vector<Brief>& brief = briefs[which];
     std::size_t& n = counts[which];
     BlockEnd& end = ends[which];
-    {
-      int16_t& precision = reading.Formats.ElevationPrecision;
-      for (std::size_t i = 0; i < n; ++i) {
-        AheadRecord& r = block[i];
-        // A record that cannot be parsed ends the job there (a fault of the
-        // cutting is the block's last record and already told).
-        if (r.What == ReadResult::Kind::kFault) {
-          if (i + 1 < n || end != BlockEnd::kFault) {
-            fault = std::move(r.Fault);
-            end = BlockEnd::kFault;
-            n = i + 1;
-          }
-          break;
+    int16_t& precision = reading.Formats.ElevationPrecision;
+    std::size_t last = n;  // the last record that gave a point or was passed over
+    for (std::size_t i = 0; i < n; ++i) {
+      const Brief& b = brief[i];
+      // A record that cannot be parsed ends the job there (a fault of the
+      // cutting is the block's last record and already told).
+      if (b.What == ReadResult::Kind::kFault) {
+        if (i + 1 < n || end != BlockEnd::kFault) {
+          fault = std::move(block[i].Fault);
+          end = BlockEnd::kFault;
+          n = i + 1;
         }
-        if (r.What != ReadResult::Kind::kPoint && r.What != ReadResult::Kind::kPassedOver) continue;
-        if (r.Values.ElevationPrecision == kPrecisionBefore) r.Values.ElevationPrecision = precision;
-        precision = r.Values.ElevationPrecision;
-        reader_->FollowRecord(r.Text, reading, r.Point);
-        if (r.What == ReadResult::Kind::kPoint) numberAndTurn(r, r.Point, r.Values.NumberAlways);
-        reading.Point.KeepFrom(r.Point);  // the point before the next one
+        break;
       }
+      if (b.What != ReadResult::Kind::kPoint && b.What != ReadResult::Kind::kPassedOver) continue;
+      AheadRecord& r = block[i];
+      if (b.Precision == kPrecisionBefore) {
+        r.Values.ElevationPrecision = precision;
+      } else {
+        precision = b.Precision;
+      }
+      if (follows) {
+        reader_->FollowRecord(r.Text, reading, r.Point);
+        if (b.What == ReadResult::Kind::kPoint) numberPoint(r, r.Point, b.NumberAlways);
+        reading.Point.KeepFrom(r.Point);  // the point before the next one
+      } else if (b.What == ReadResult::Kind::kPoint && b.Unnumbered) {
+        numberPoint(r, r.Point, b.NumberAlways);
+      }
+      last = i;
     }
+    if (!follows && last < n) reading.Point.KeepFrom(block[last].Point);
   };
   // A block ready to convert. A cut block is parsed while the next one is
   // cut (when one follows).
@@ -564,6 +587,7 @@ bool ConvertJob::RecordLoop() {
       AheadRecord& r = block[i];
       if (r.What != ReadResult::Kind::kPoint) continue;
       PointRecord& p = r.Point;
+      if (geographicSource) p.SourceX = -std::fabs(p.SourceX);
       r.Result = ConvertOne(engine, t, p, factorsWanted_, r.SourceY, r.SourceX);
       if (r.Result <= 0) r.Written = makers.Make(p, &r.Values, r.Output, worker);
     }
