@@ -76,6 +76,16 @@ key() {  # key WINDOW KEYS...: keys to a window, made active first
   xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers "$@"
 }
+# A delimited job asks for the source's layout, then the target's: the
+# layouts shown are accepted (Accept and Continue, Alt+O).
+accept_layouts() {
+  local id
+  for _ in 1 2; do
+    id=$(wait_window "User-Defined Delimited Format" 10 2>/dev/null) || { rm -f "$out/failed.png"; return 0; }
+    key "$id" alt+o
+    sleep 0.5
+  done
+}
 shot() {
   sleep 0.4
   import -window root "$out/$1"
@@ -102,6 +112,7 @@ key "$main" alt+d
 sleep 0.3
 xdotool type --delay 5 "Screenshots of the printed report"
 key "$main" alt+c            # Convert
+accept_layouts
 grid=$(wait_window "Conversion Output" 60)
 key "$grid" Return
 sleep 0.5
@@ -131,6 +142,7 @@ app=$!
 main=$(wait_window "^Trevo")
 shot main-window.png
 key "$main" alt+c
+accept_layouts
 box=$(wait_window "TrevoX Conversion Error" 60)
 shot error-box.png
 key "$box" Return            # OK: go on

@@ -4,6 +4,11 @@
 // object exists: one cannot be made without a display, nor replaced later.
 // "-Q" always runs without windows, and so does a machine without a display
 // or with one that cannot be reached; "-h" only prints its text.
+//
+// The program is built twice from this file: "trevo" without the window
+// libraries, which runs everything that needs no window itself (so that an
+// unattended run never loads them) and hands a run with windows to
+// "trevo-desktop", built with them, beside it.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +24,13 @@
 #include "core/stopsignal.h"
 #include "ui/frmtrevo.h"
 #include "ui/headless_ui.h"
+
+#if defined(TREVO_DESKTOP_PROGRAM) && !defined(TREVO_HAVE_GUI)
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
 
 #ifdef TREVO_HAVE_GUI
 #include <sys/socket.h>
@@ -190,13 +202,23 @@ int main(int argc, char** argv) {
   const bool quiet = trevo::PeekBatchMode(commandLine) == 2;
   if (help || quiet || !HasDisplay()) return RunHeadless(env);
 
-#ifdef TREVO_HAVE_GUI
+#if defined(TREVO_HAVE_GUI)
   std::string why;
   if (!DisplayUsable(why)) {
     std::fputs(("Trevo: " + why + "; running without windows.\n").c_str(), stderr);
     return RunHeadless(env);
   }
   return trevo::RunWindowed(env, argc, argv);
+#elif defined(TREVO_DESKTOP_PROGRAM)
+  const std::string desktop =
+      (std::filesystem::path(env.ProgramPath).parent_path() / TREVO_DESKTOP_PROGRAM).string();
+  ::execv(desktop.c_str(), argv);
+  const std::string why = std::strerror(errno);
+  std::fputs(("Trevo: the desktop program \"" + desktop + "\" cannot be started (" + why +
+              "); running without windows.\n")
+                 .c_str(),
+             stderr);
+  return RunHeadless(env);
 #else
   std::fputs("Trevo: this build has no desktop windows; running without them.\n", stderr);
   return RunHeadless(env);
