@@ -25,10 +25,11 @@ struct Outcome {
 
 class BatchRun : public ::testing::Test {
  protected:
-  Outcome Trevo(const std::string& args, const std::string& env = "") {
+  Outcome Trevo(const std::string& args, const std::string& env = "",
+                const std::filesystem::path& program = BinDir() / "trevo") {
     const std::string errFile = (dir / "stderr.txt").string();
     const std::string command = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM APPDATA='" +
-                                dir.path().string() + "' " + env + " '" + (BinDir() / "trevo").string() + "' " +
+                                dir.path().string() + "' " + env + " '" + program.string() + "' " +
                                 args + " >/dev/null 2>'" + errFile + "'";
     Outcome run;
     const int raw = std::system(command.c_str());
@@ -131,6 +132,26 @@ TEST_F(BatchRun, AnUnreachableDisplayFallsBackToTheHeadlessRun) {
     EXPECT_EQ(run.status, 0) << display;
     EXPECT_NE(run.err.find("there is no display for the main window"), std::string::npos) << run.err;
   }
+}
+
+// The windows are trevo-desktop's, beside trevo: without it a run with a
+// display goes on without windows and says why.
+TEST_F(BatchRun, AMissingDesktopProgramFallsBackToTheHeadlessRun) {
+  if (!std::filesystem::exists(BinDir() / "trevo-desktop")) GTEST_SKIP() << "a build without windows";
+  std::filesystem::create_directories(dir / "install" / "bin");
+  std::filesystem::copy_file(BinDir() / "trevo", dir / "install" / "bin" / "trevo");
+  std::filesystem::create_directory_symlink(std::filesystem::absolute(BinDir() / ".." / "share"),
+                                            dir / "install" / "share");
+  WriteBytes(dir / "in.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n");
+  const Outcome run = Trevo("-B in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4", "DISPLAY=:4711",
+                            dir / "install" / "bin" / "trevo");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.rfind("Trevo: the desktop program \"" + (dir / "install" / "bin" / "trevo-desktop").string() +
+                              "\" cannot be started (No such file or directory); running without windows.\n",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "out.csv"));
 }
 
 TEST_F(BatchRun, AWaylandDisplayWithoutQtsWaylandPlatformFallsBack) {
