@@ -57,6 +57,10 @@ run() {  # label, output file, command...
 
 ratios=()
 for ((i = 1; i <= pairs; i++)); do
+  # Both start without their output of the pair before: the shell empties
+  # cs2cs's before the clock starts, so Trevo's (which would be replaced when
+  # the new one is complete) goes before it too.
+  rm -f "$work/out.csv" "$work/out.cs2cs"
   read -r tt tm < <(run trevo /dev/null "$trevo" -Q "$work/in.csv" "$work/out.csv" -SP1 -SUE -SF2 -TP2 -TUM -TF2 -A1)
   read -r ct cm < <(run cs2cs "$work/out.cs2cs" cs2cs -f %.3f EPSG:4269 EPSG:26915 "$work/in.dd")
   ratio=$(awk -v a="$tt" -v b="$ct" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }')

@@ -24,6 +24,10 @@ class WorkerPool {
 
   unsigned Size() const { return static_cast<unsigned>(threads_.size()) + 1; }
 
+  // Work is handed out in slices of kSlice items, each starting at a
+  // multiple of kSlice (the last one may be shorter).
+  static constexpr std::size_t kSlice = 256;
+
   // Calls work(begin, end, worker) on slices of [0, count) until all of it
   // is done, each slice on one worker (worker 0 is the caller), then returns.
   void Run(std::size_t count, const std::function<void(std::size_t, std::size_t, unsigned)>& work);
@@ -46,7 +50,6 @@ class WorkerPool {
   const std::function<void(std::size_t, std::size_t, unsigned)>* work_ = nullptr;
   std::size_t count_ = 0;
   std::atomic<std::size_t> next_{0};
-  static constexpr std::size_t kSlice = 256;
   unsigned generation_ = 0;
   unsigned pending_ = 0;
   bool stop_ = false;

@@ -220,16 +220,29 @@ bool ConvertJob::BlockLoop() {
   const bool waypoints = job.SourceFormat == kSrcWaypointsPlus;
   source_.SetLoneLfEndsLine(job.SourceFormat != kSrcDelimited || inFormat.Delim != '\n');
 
-  // Two blocks: the threads work on one while this thread reads the next.
-  // They grow to kBlockPoints as records come, so a short file makes few.
-  std::vector<BlockRecord> blocks[2];
-  std::size_t counts[2] = {0, 0};
-  bool faults[2] = {false, false};
+  // Three blocks in flight: a thread of its own reads the lines of one, the
+  // threads parse and convert the one before it, and this thread writes the
+  // one before that. They grow to kBlockPoints as records come, so a short
+  // file makes few.
+  constexpr int kBlocks = 3;
+  std::vector<BlockRecord> blocks[kBlocks];
+  std::size_t counts[kBlocks] = {};
+  bool faults[kBlocks] = {};  // the source could not be read on after the block
+  bool lasts[kBlocks] = {};   // no line follows the block
+  // A slice of records that are all plain points (converted, numbered, with
+  // nothing to tell) is written in one piece, made on its thread, when the
+  // job shows nothing of each point (no report, grid or -V lines).
+  constexpr std::size_t kSlice = WorkerPool::kSlice;
+  const bool inPieces = makers.Delimited() && !job.ReportsOn && !(state_.FactorsVerbose && state_.BatchMode > 0);
+  struct Piece {
+    bool Plain = false;
+    std::string Text;
+  };
+  std::vector<Piece> pieces[kBlocks];
   // In order: the lines of a block, as the record reader takes them.
   auto readBlock = [&](int which) {
     std::vector<BlockRecord>& block = blocks[which];
     std::size_t n = 0;
-    bool readFault = false;
     while (n < kBlockPoints && !source_.AtEndOfStream()) {
       if (n == block.size()) block.emplace_back();
       BlockRecord& r = block[n];
@@ -240,18 +253,23 @@ bool ConvertJob::BlockLoop() {
       r.LineNumber = source_.LineNumber();
       ++n;
     }
-    if (source_.Failed()) readFault = true;
     counts[which] = n;
-    faults[which] = readFault;
+    faults[which] = source_.Failed();
+    lasts[which] = faults[which] || source_.AtEndOfStream();
   };
+  int readInto = 0;
+  const std::function<void(std::size_t, std::size_t, unsigned)> read = [&](std::size_t, std::size_t, unsigned) {
+    readBlock(readInto);
+  };
+  WorkerPool reader(2);
   // On the threads: every record parsed, converted and its target lines
   // made.
-  int current = 0;
+  int converting = 0;
   const std::function<void(std::size_t, std::size_t, unsigned)> work = [&](std::size_t begin, std::size_t end,
                                                                            unsigned worker) {
     Engine& engine = threads.EngineOf(worker);
     EngineTexts& t = texts[worker];
-    std::vector<BlockRecord>& block = blocks[current];
+    std::vector<BlockRecord>& block = blocks[converting];
     for (std::size_t i = begin; i < end; ++i) {
       BlockRecord& r = block[i];
       PointRecord& p = r.Point;
@@ -267,29 +285,54 @@ bool ConvertJob::BlockLoop() {
       r.Unnumbered = p.PointNumber.empty();
       if (makers.Delimited() || !r.Unnumbered) r.Written = makers.Make(p, nullptr, r.Output, worker);
     }
-  };
-
-  bool firstRecord = true;
-  readBlock(current);
-  for (;;) {
-    const std::size_t n = counts[current];
-    if (n == 0 && !faults[current]) return true;
-    threadsFor(n);
-    WorkerPool& pool = threads.Pool();
-    const int next = 1 - current;
-    if (!faults[current] && pool.Size() > 1) {
-      pool.Start(n, work);
-      readBlock(next);
-      pool.Wait();
-    } else {
-      pool.Run(n, work);
-      if (!faults[current]) readBlock(next);
+    if (!inPieces) return;
+    Piece& piece = pieces[converting][begin / kSlice];
+    piece.Plain = true;
+    piece.Text.clear();
+    for (std::size_t i = begin; i < end && piece.Plain; ++i) {
+      const BlockRecord& r = block[i];
+      piece.Plain = r.Accepted && r.Result <= 0 && !r.Unnumbered;
+      piece.Text += r.Output;
     }
+  };
+  auto startConverting = [&](int which) {
+    converting = which;
+    if (inPieces) pieces[which].resize((counts[which] + kSlice - 1) / kSlice);
+    threads.Pool().Start(counts[which], work);
+  };
+  // However the loop ends, the threads are done with the blocks first.
+  struct Finish {
+    WorkerPool& reader;
+    BlockThreads& threads;
+    ~Finish() {
+      reader.Wait();
+      threads.Wait();
+    }
+  } finish{reader, threads};
 
-    // In order: the heading line, numbering, the target, the counts,
-    // standard error, grid and report.
-    std::vector<BlockRecord>& block = blocks[current];
-    for (std::size_t i = 0; i < n; ++i) {
+  // In order: the heading line, numbering, the target, the counts,
+  // standard error, grid and report.
+  bool firstRecord = true;
+  enum class Written { kGoOn, kFault, kStopped };
+  auto writeBlock = [&](int which) {
+    std::vector<BlockRecord>& block = blocks[which];
+    for (std::size_t i = 0; i < counts[which]; ++i) {
+      if (inPieces && i % kSlice == 0 && pieces[which][i / kSlice].Plain) {
+        // What the records one by one below would do for plain points.
+        const std::size_t m = std::min(kSlice, counts[which] - i);
+        if (!Out().Write(pieces[which][i / kSlice].Text)) {
+          TargetNotWritten();
+          return Written::kFault;
+        }
+        firstRecord = false;
+        state_.ConvResult = block[i + m - 1].Result;
+        converted_ += static_cast<int>(m);
+        state_.LastJob.Points += static_cast<int64_t>(m);
+        state_.LastJob.Converted += static_cast<int64_t>(m);
+        i += m - 1;
+        if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
+        continue;
+      }
       BlockRecord& r = block[i];
       const bool first = std::exchange(firstRecord, false);
       if (!r.Accepted) {
@@ -298,25 +341,44 @@ bool ConvertJob::BlockLoop() {
         PointNotWritten(r.Point, r.LineNumber, "no coordinates", /*askUser=*/false);
       } else {
         NumberPoint(r.Point);
+        state_.ConvResult = r.Result;
         if (r.Result > 0) {
-          state_.ConvResult = r.Result;
           EngineRefused(r.Point, r.LineNumber, r.SourceY, r.SourceX);
         } else {
-          state_.ConvResult = r.Result;
+          // The threads are not using the first writer meanwhile.
           if (r.Unnumbered && (!makers.Delimited() || !r.Point.PointNumber.empty()))
             r.Written = makers.Make(r.Point, nullptr, r.Output, 0);
-          if (!WriteMadeAhead(r.Point, r.LineNumber, r.Output, std::move(r.Written))) return true;
+          if (!WriteMadeAhead(r.Point, r.LineNumber, r.Output, std::move(r.Written))) return Written::kFault;
         }
       }
-      if (stopped_ || ui_.JobCancelled() || StopSignalled()) return false;
+      if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
     }
     ui_.JobProgress(converted_);
-    if (faults[current]) {
-      SourceReadFault();
-      return true;
+    return Written::kGoOn;
+  };
+
+  readBlock(0);
+  int k = 0;
+  for (;; ++k) {
+    const int current = k % kBlocks;
+    const bool last = lasts[current];
+    if (!last) {
+      readInto = (k + 1) % kBlocks;
+      reader.Start(1, read);
     }
-    current = next;
+    threadsFor(counts[current]);
+    startConverting(current);
+    const Written before = k == 0 ? Written::kGoOn : writeBlock((k - 1) % kBlocks);
+    threads.Pool().Wait();
+    if (before != Written::kGoOn) return before == Written::kFault;
+    if (last) break;
+    reader.Wait();
   }
+  const int current = k % kBlocks;
+  const Written lastBlock = writeBlock(current);
+  if (lastBlock != Written::kGoOn) return lastBlock == Written::kFault;
+  if (faults[current]) SourceReadFault();
+  return true;
 }
 
 }  // namespace trevo
