@@ -121,6 +121,8 @@ class TargetWriter {
   // running serial number) is put in here, in order, on the job's state,
   // just before they are written.
   virtual void FollowOn(std::string& /*lines*/, AppState& /*state*/) {}
+  // Whether FollowOn does anything.
+  virtual bool FollowsOn() const { return false; }
   // Whether the writer changes the number of the point it writes (to fit
   // the format).
   virtual bool ChangesPointNumbers() const { return false; }

@@ -121,6 +121,11 @@ class ConvertJob {
   bool WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written);
   // The job ends on a write error of its target.
   void TargetNotWritten();
+  // In order, in both: the target lines of count plain points (converted,
+  // numbered, nothing to tell) made on a thread, written in one piece when the
+  // job shows nothing of each point; what writing them one by one would do.
+  bool PiecesWanted() const;
+  bool WritePlainPoints(const std::string& lines, std::size_t count, int16_t lastResult);
   // A record of the source that gave no written point: counted, and told on
   // standard error in batch mode or in its box (askUser) interactively.
   void PointNotWritten(const PointRecord& point, int64_t line, const std::string& reason, bool askUser);

@@ -32,6 +32,14 @@ constexpr std::size_t kPerThread = 512;
 // before it.
 constexpr int16_t kPrecisionBefore = -1;
 
+// A slice of records (WorkerPool::kSlice of them, from a multiple of it):
+// when they are all plain points, their target lines in one piece.
+struct Piece {
+  bool Plain = false;
+  std::string Text;
+};
+constexpr std::size_t kSlice = WorkerPool::kSlice;
+
 struct BlockRecord {
   std::string Line;
   int64_t LineNumber = 0;
@@ -229,15 +237,7 @@ bool ConvertJob::BlockLoop() {
   std::size_t counts[kBlocks] = {};
   bool faults[kBlocks] = {};  // the source could not be read on after the block
   bool lasts[kBlocks] = {};   // no line follows the block
-  // A slice of records that are all plain points (converted, numbered, with
-  // nothing to tell) is written in one piece, made on its thread, when the
-  // job shows nothing of each point (no report, grid or -V lines).
-  constexpr std::size_t kSlice = WorkerPool::kSlice;
-  const bool inPieces = makers.Delimited() && !job.ReportsOn && !(state_.FactorsVerbose && state_.BatchMode > 0);
-  struct Piece {
-    bool Plain = false;
-    std::string Text;
-  };
+  const bool inPieces = PiecesWanted();
   std::vector<Piece> pieces[kBlocks];
   // In order: the lines of a block, as the record reader takes them.
   auto readBlock = [&](int which) {
@@ -291,7 +291,8 @@ bool ConvertJob::BlockLoop() {
     piece.Text.clear();
     for (std::size_t i = begin; i < end && piece.Plain; ++i) {
       const BlockRecord& r = block[i];
-      piece.Plain = r.Accepted && r.Result <= 0 && !r.Unnumbered;
+      piece.Plain = r.Accepted && r.Result <= 0 && !r.Unnumbered && r.Written.What == WriteResult::Kind::kWritten &&
+                    r.Written.Note.empty();
       piece.Text += r.Output;
     }
   };
@@ -318,17 +319,9 @@ bool ConvertJob::BlockLoop() {
     std::vector<BlockRecord>& block = blocks[which];
     for (std::size_t i = 0; i < counts[which]; ++i) {
       if (inPieces && i % kSlice == 0 && pieces[which][i / kSlice].Plain) {
-        // What the records one by one below would do for plain points.
         const std::size_t m = std::min(kSlice, counts[which] - i);
-        if (!Out().Write(pieces[which][i / kSlice].Text)) {
-          TargetNotWritten();
-          return Written::kFault;
-        }
+        if (!WritePlainPoints(pieces[which][i / kSlice].Text, m, block[i + m - 1].Result)) return Written::kFault;
         firstRecord = false;
-        state_.ConvResult = block[i + m - 1].Result;
-        converted_ += static_cast<int>(m);
-        state_.LastJob.Points += static_cast<int64_t>(m);
-        state_.LastJob.Converted += static_cast<int64_t>(m);
         i += m - 1;
         if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
         continue;
@@ -406,6 +399,23 @@ bool ConvertJob::WriteMadeAhead(PointRecord& point, int64_t line, std::string& l
     if (!written.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(point, line) + ": " + written.Note);
   }
   PointWritten(point, /*fromFile=*/true);
+  return true;
+}
+
+bool ConvertJob::PiecesWanted() const {
+  const bool verbose = state_.FactorsVerbose && state_.BatchMode > 0;
+  return writer_ && !writer_->FollowsOn() && !state_.Job.ReportsOn && !verbose;
+}
+
+bool ConvertJob::WritePlainPoints(const std::string& lines, std::size_t count, int16_t lastResult) {
+  if (!Out().Write(lines)) {
+    TargetNotWritten();
+    return false;
+  }
+  state_.ConvResult = lastResult;
+  converted_ += static_cast<int>(count);
+  state_.LastJob.Points += static_cast<int64_t>(count);
+  state_.LastJob.Converted += static_cast<int64_t>(count);
   return true;
 }
 
@@ -640,6 +650,8 @@ bool ConvertJob::RecordLoop() {
 
   // On the threads: the points converted, and their target lines made.
   int converting = 0;
+  const bool inPieces = PiecesWanted();
+  std::vector<Piece> pieces[kBlocks];
   const std::function<void(std::size_t, std::size_t, unsigned)> work = [&](std::size_t begin, std::size_t end,
                                                                            unsigned worker) {
     Engine& engine = threads.EngineOf(worker);
@@ -653,6 +665,22 @@ bool ConvertJob::RecordLoop() {
       r.Result = ConvertOne(engine, t, p, factorsWanted_, r.SourceY, r.SourceX);
       if (r.Result <= 0) r.Written = makers.Make(p, &r.Values, r.Output, worker);
     }
+    if (!inPieces) return;
+    Piece& piece = pieces[converting][begin / kSlice];
+    piece.Plain = true;
+    piece.Text.clear();
+    for (std::size_t i = begin; i < end && piece.Plain; ++i) {
+      const AheadRecord& r = block[i];
+      piece.Plain = r.What == ReadResult::Kind::kPoint && !r.Numbered && r.Result <= 0 &&
+                    r.Written.What == WriteResult::Kind::kWritten && r.Written.Note.empty();
+      piece.Text += r.Before;
+      piece.Text += r.Output;
+    }
+  };
+  auto startConverting = [&](int which) {
+    converting = which;
+    if (inPieces) pieces[which].resize((counts[which] + kSlice - 1) / kSlice);
+    threads.Pool().Start(counts[which], work);
   };
 
   // However the loop ends, the threads are done with the blocks first, and
@@ -683,6 +711,13 @@ bool ConvertJob::RecordLoop() {
   auto writeBlock = [&](int which) {
     std::vector<AheadRecord>& block = blocks[which];
     for (std::size_t i = 0; i < counts[which]; ++i) {
+      if (inPieces && i % kSlice == 0 && pieces[which][i / kSlice].Plain) {
+        const std::size_t m = std::min(kSlice, counts[which] - i);
+        if (!WritePlainPoints(pieces[which][i / kSlice].Text, m, block[i + m - 1].Result)) return Written::kFault;
+        i += m - 1;
+        if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
+        continue;
+      }
       AheadRecord& r = block[i];
       if (!r.Before.empty() && !Out().Write(r.Before)) {
         TargetNotWritten();
@@ -716,8 +751,7 @@ bool ConvertJob::RecordLoop() {
       reader.Start(1, read);
     }
     threadsFor(counts[current]);
-    converting = current;
-    threads.Pool().Start(counts[current], work);
+    startConverting(current);
     const Written before = k == 0 ? Written::kGoOn : writeBlock((k - 1) % kBlocks);
     threads.Pool().Wait();
     if (before != Written::kGoOn) return before == Written::kFault;

@@ -67,6 +67,7 @@ class GpxWriter : public TargetWriter {
   WriteResult WritePoint(TextWriter& target, AppState& state) override;
   // The record's serial follows the last written one's.
   void FollowOn(std::string& lines, AppState& state) override;
+  bool FollowsOn() const override { return true; }
   // Numbers are written as four digits.
   bool ChangesPointNumbers() const override { return true; }
 };
