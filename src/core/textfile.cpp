@@ -1,6 +1,7 @@
 #include "core/textfile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -116,14 +117,35 @@ std::string TextReader::ReadLine() {
   return line;
 }
 
+namespace {
+
+// The first CR in [p, end), or LF when a lone LF ends a line; end when there
+// is none. Eight bytes at a time while none of them is either.
+const char* LineEnd(const char* p, const char* end, bool lf) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  constexpr uint64_t kCr = kOnes * '\r', kLf = kOnes * '\n';
+  while (end - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const uint64_t cr = word ^ kCr, nl = word ^ kLf;
+    // A byte of cr or nl is zero where the text holds a CR or an LF.
+    const uint64_t found = ((cr - kOnes) & ~cr) | (lf ? ((nl - kOnes) & ~nl) : 0);
+    if (found & kHighs) break;
+    p += 8;
+  }
+  while (p != end && *p != '\r' && !(*p == '\n' && lf)) ++p;
+  return p;
+}
+
+}  // namespace
+
 void TextReader::ReadLine(std::string& line) {
   line.clear();
   if (!file_ || readFailed_) return;
   while (Fill()) {
     const char* begin = buffer_.get() + pos_;
     const char* end = buffer_.get() + len_;
-    const char* p = begin;
-    while (p != end && *p != '\r' && !(*p == '\n' && loneLfEndsLine_)) ++p;
+    const char* p = LineEnd(begin, end, loneLfEndsLine_);
     line.append(begin, p);
     pos_ += static_cast<std::size_t>(p - begin);
     if (p == end) continue;

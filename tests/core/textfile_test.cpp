@@ -58,6 +58,38 @@ TEST(TextFiles, ALineEndsAtCrLfCrOrLfUnlessTheLfIsADelimiter) {
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "last"}));
 }
 
+// Line ends are looked for eight bytes at a time: every place in a word and
+// across words, each kind of line end, with and without lone LFs ending lines.
+TEST(TextFiles, ALineEndIsFoundWhereverItStands) {
+  for (std::size_t length = 0; length <= 20; ++length) {
+    for (const std::string end : {"\r", "\n", "\r\n"}) {
+      std::string text;
+      std::vector<std::string> expected, kept;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const std::string line(length + i, static_cast<char>('a' + i));
+        text += line + end;
+        expected.push_back(line);
+      }
+      text += "tail";
+      expected.push_back("tail");
+      for (const bool lf : {true, false}) {
+        SCOPED_TRACE("length " + std::to_string(length) + (lf ? "" : ", a lone LF in the line"));
+        TextReader r;
+        ASSERT_TRUE(r.OpenBytes(text));
+        r.SetLoneLfEndsLine(lf);
+        std::vector<std::string> lines;
+        while (!r.AtEndOfStream()) lines.push_back(r.ReadLine());
+        if (lf || end != "\n") {
+          EXPECT_EQ(lines, expected);
+        } else {
+          EXPECT_EQ(lines.size(), 1u);
+          EXPECT_EQ(lines[0], text);
+        }
+      }
+    }
+  }
+}
+
 TEST(TextFiles, AByteOrderMarkAtTheStartIsSkipped) {
   TextReader r;
   ASSERT_TRUE(r.OpenBytes("\xEF\xBB\xBFY,X\n\xEF\xBB\xBF"));
