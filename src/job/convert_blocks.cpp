@@ -196,6 +196,51 @@ int16_t ConvertOne(Engine& engine, EngineTexts& t, PointRecord& p, bool factors,
   return result;
 }
 
+// How the writing of blocks went.
+enum class Written { kGoOn, kFault, kStopped };
+
+// The stages of a block loop over a ring of blocks: while the threads
+// convert block k, a thread of its own reads block k + 1 and this thread
+// writes block k - 1. readBlock and writeBlock each take the blocks in
+// order; startConverting hands one to the threads. Returns how the writing
+// ended: kGoOn when every block was written, the last of them being last.
+template <class IsLast, class ReadBlock, class StartConverting, class WriteBlock>
+Written RunBlocks(int ring, BlockThreads& threads, IsLast isLast, ReadBlock readBlock,
+                  StartConverting startConverting, WriteBlock writeBlock, int& last) {
+  WorkerPool reader(2);
+  int readInto = 0;
+  const std::function<void(std::size_t, std::size_t, unsigned)> read = [&](std::size_t, std::size_t, unsigned) {
+    readBlock(readInto);
+  };
+  // However it ends, the threads are done with the blocks first.
+  struct Done {
+    WorkerPool& reader;
+    BlockThreads& threads;
+    ~Done() {
+      reader.Wait();
+      threads.Wait();
+    }
+  } done{reader, threads};
+  readBlock(0);
+  for (int k = 0;; ++k) {
+    const int current = k % ring;
+    const bool lastOne = isLast(current);
+    if (!lastOne) {
+      readInto = (k + 1) % ring;
+      reader.Start(1, read);
+    }
+    startConverting(current);
+    const Written before = k == 0 ? Written::kGoOn : writeBlock((k - 1) % ring);
+    threads.Pool().Wait();
+    if (before != Written::kGoOn) return before;
+    if (lastOne) {
+      last = current;
+      return writeBlock(current);
+    }
+    reader.Wait();
+  }
+}
+
 }  // namespace
 
 bool ConvertJob::CanRunInBlocks() const {
@@ -257,11 +302,6 @@ bool ConvertJob::BlockLoop() {
     faults[which] = source_.Failed();
     lasts[which] = faults[which] || source_.AtEndOfStream();
   };
-  int readInto = 0;
-  const std::function<void(std::size_t, std::size_t, unsigned)> read = [&](std::size_t, std::size_t, unsigned) {
-    readBlock(readInto);
-  };
-  WorkerPool reader(2);
   // On the threads: every record parsed, converted and its target lines
   // made.
   int converting = 0;
@@ -301,20 +341,9 @@ bool ConvertJob::BlockLoop() {
     if (inPieces) pieces[which].resize((counts[which] + kSlice - 1) / kSlice);
     threads.Pool().Start(counts[which], work);
   };
-  // However the loop ends, the threads are done with the blocks first.
-  struct Finish {
-    WorkerPool& reader;
-    BlockThreads& threads;
-    ~Finish() {
-      reader.Wait();
-      threads.Wait();
-    }
-  } finish{reader, threads};
-
   // In order: the heading line, numbering, the target, the counts,
   // standard error, grid and report.
   bool firstRecord = true;
-  enum class Written { kGoOn, kFault, kStopped };
   auto writeBlock = [&](int which) {
     std::vector<BlockRecord>& block = blocks[which];
     for (std::size_t i = 0; i < counts[which]; ++i) {
@@ -350,27 +379,16 @@ bool ConvertJob::BlockLoop() {
     return Written::kGoOn;
   };
 
-  readBlock(0);
-  int k = 0;
-  for (;; ++k) {
-    const int current = k % kBlocks;
-    const bool last = lasts[current];
-    if (!last) {
-      readInto = (k + 1) % kBlocks;
-      reader.Start(1, read);
-    }
-    threadsFor(counts[current]);
-    startConverting(current);
-    const Written before = k == 0 ? Written::kGoOn : writeBlock((k - 1) % kBlocks);
-    threads.Pool().Wait();
-    if (before != Written::kGoOn) return before == Written::kFault;
-    if (last) break;
-    reader.Wait();
-  }
-  const int current = k % kBlocks;
-  const Written lastBlock = writeBlock(current);
-  if (lastBlock != Written::kGoOn) return lastBlock == Written::kFault;
-  if (faults[current]) SourceReadFault();
+  int last = 0;
+  const Written written = RunBlocks(
+      kBlocks, threads, [&](int which) { return lasts[which]; }, readBlock,
+      [&](int which) {
+        threadsFor(counts[which]);
+        startConverting(which);
+      },
+      writeBlock, last);
+  if (written != Written::kGoOn) return written == Written::kFault;
+  if (faults[last]) SourceReadFault();
   return true;
 }
 
@@ -642,11 +660,6 @@ bool ConvertJob::RecordLoop() {
     }
     followBlock(which);
   };
-  int readInto = 0;
-  const std::function<void(std::size_t, std::size_t, unsigned)> read = [&](std::size_t, std::size_t, unsigned) {
-    readBlock(readInto);
-  };
-  WorkerPool reader(2);
 
   // On the threads: the points converted, and their target lines made.
   int converting = 0;
@@ -683,19 +696,15 @@ bool ConvertJob::RecordLoop() {
     threads.Pool().Start(counts[which], work);
   };
 
-  // However the loop ends, the threads are done with the blocks first, and
-  // what the reader made of its state comes back: its point and format
-  // values (the writer's own, the Blue Book serial, stay the job's).
+  // However the loop ends, the parsing threads are done with the blocks
+  // first, and what the reader made of its state comes back: its point and
+  // format values (the writer's own, the Blue Book serial, stay the job's).
   struct Finish {
-    WorkerPool& reader;
     std::unique_ptr<WorkerPool>& parsePool;
-    BlockThreads& threads;
     AppState& state;
     AppState& reading;
     ~Finish() {
-      reader.Wait();
       if (parsePool) parsePool->Wait();
-      threads.Wait();
       const int32_t serial = state.Formats.BlueBookSerial;
       state.Formats = std::move(reading.Formats);
       state.Formats.BlueBookSerial = serial;
@@ -703,11 +712,10 @@ bool ConvertJob::RecordLoop() {
       state.InputLine = std::move(reading.InputLine);
       state.EndOfSource = reading.EndOfSource;
     }
-  } finish{reader, parsePool, threads, state_, reading};
+  } finish{parsePool, state_, reading};
 
   // In order: numbering, the target, the counts, standard error, grid and
   // report.
-  enum class Written { kGoOn, kFault, kStopped };
   auto writeBlock = [&](int which) {
     std::vector<AheadRecord>& block = blocks[which];
     for (std::size_t i = 0; i < counts[which]; ++i) {
@@ -741,27 +749,16 @@ bool ConvertJob::RecordLoop() {
     return Written::kGoOn;
   };
 
-  readBlock(0);
-  int k = 0;
-  for (;; ++k) {
-    const int current = k % kBlocks;
-    const bool last = ends[current] != BlockEnd::kMore;
-    if (!last) {
-      readInto = (k + 1) % kBlocks;
-      reader.Start(1, read);
-    }
-    threadsFor(counts[current]);
-    startConverting(current);
-    const Written before = k == 0 ? Written::kGoOn : writeBlock((k - 1) % kBlocks);
-    threads.Pool().Wait();
-    if (before != Written::kGoOn) return before == Written::kFault;
-    if (last) break;
-    reader.Wait();
-  }
-  const int current = k % kBlocks;
-  const Written lastBlock = writeBlock(current);
-  if (lastBlock != Written::kGoOn) return lastBlock == Written::kFault;
-  switch (ends[current]) {
+  int last = 0;
+  const Written written = RunBlocks(
+      kBlocks, threads, [&](int which) { return ends[which] != BlockEnd::kMore; }, readBlock,
+      [&](int which) {
+        threadsFor(counts[which]);
+        startConverting(which);
+      },
+      writeBlock, last);
+  if (written != Written::kGoOn) return written == Written::kFault;
+  switch (ends[last]) {
     case BlockEnd::kFault:
       StopWithFault(fault.Text, fault.Title, fault.KeepWritten);
       break;
