@@ -184,6 +184,32 @@ class LineMakers {
   std::vector<AheadWriter> writers_;
 };
 
+// The threads of a block loop with what each converts with: its engine, the
+// texts the engine takes, and a maker of target lines.
+struct Converters {
+  Converters(AppState& state, DelimitedDefinitions& definitions, bool written, unsigned most)
+      : job(state.Job), Threads(*state.Engine, most, state.Job.ReportsOn), Makers(state, definitions, written) {}
+  // Threads enough for a block of records.
+  void ScaleTo(std::size_t records) {
+    if (!Threads.ScaleTo(records)) return;
+    Texts.assign(Threads.Size(), EngineTexts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
+    Makers.ScaleTo(Threads.Size());
+  }
+
+  const JobSettings& job;
+  BlockThreads Threads;
+  LineMakers Makers;
+  std::vector<EngineTexts> Texts;
+};
+
+// The piece of plain points that starts at record i of a block, if there
+// is one (pieces stays empty when a job writes none).
+const Piece* PlainPieceAt(const std::vector<Piece>& pieces, std::size_t i) {
+  if (i % kSlice != 0 || i / kSlice >= pieces.size()) return nullptr;
+  const Piece& piece = pieces[i / kSlice];
+  return piece.Plain ? &piece : nullptr;
+}
+
 // One point through its thread's engine, with its factors when the job
 // shows them; sourceY and sourceX keep where it was, for the lat/long hint.
 int16_t ConvertOne(Engine& engine, EngineTexts& t, PointRecord& p, bool factors, double& sourceY, double& sourceX) {
@@ -259,14 +285,10 @@ unsigned ConvertJob::ThreadCount() const {
 
 bool ConvertJob::BlockLoop() {
   JobSettings& job = state_.Job;
-  BlockThreads threads(*state_.Engine, ThreadCount(), job.ReportsOn);
-  LineMakers makers(state_, definitions_, writer_ != nullptr);
-  std::vector<EngineTexts> texts;
-  auto threadsFor = [&](std::size_t records) {
-    if (!threads.ScaleTo(records)) return;
-    texts.assign(threads.Size(), EngineTexts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
-    makers.ScaleTo(threads.Size());
-  };
+  Converters converters(state_, definitions_, writer_ != nullptr, ThreadCount());
+  BlockThreads& threads = converters.Threads;
+  LineMakers& makers = converters.Makers;
+  std::vector<EngineTexts>& texts = converters.Texts;
 
   const DelimFormat& inFormat = definitions_.ActiveInput;
   const bool geographicSource = IsGeographic(job.SourceProjection);
@@ -347,9 +369,9 @@ bool ConvertJob::BlockLoop() {
   auto writeBlock = [&](int which) {
     std::vector<BlockRecord>& block = blocks[which];
     for (std::size_t i = 0; i < counts[which]; ++i) {
-      if (inPieces && i % kSlice == 0 && pieces[which][i / kSlice].Plain) {
+      if (const Piece* piece = PlainPieceAt(pieces[which], i)) {
         const std::size_t m = std::min(kSlice, counts[which] - i);
-        if (!WritePlainPoints(pieces[which][i / kSlice].Text, m, block[i + m - 1].Result)) return Written::kFault;
+        if (!WritePlainPoints(piece->Text, m, block[i + m - 1].Result)) return Written::kFault;
         firstRecord = false;
         i += m - 1;
         if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
@@ -383,7 +405,7 @@ bool ConvertJob::BlockLoop() {
   const Written written = RunBlocks(
       kBlocks, threads, [&](int which) { return lasts[which]; }, readBlock,
       [&](int which) {
-        threadsFor(counts[which]);
+        converters.ScaleTo(counts[which]);
         startConverting(which);
       },
       writeBlock, last);
@@ -447,14 +469,10 @@ bool ConvertJob::CanRunRecordsAhead() const {
 
 bool ConvertJob::RecordLoop() {
   JobSettings& job = state_.Job;
-  BlockThreads threads(*state_.Engine, ThreadCount(), job.ReportsOn);
-  LineMakers makers(state_, definitions_, writer_ != nullptr);
-  std::vector<EngineTexts> texts;
-  auto threadsFor = [&](std::size_t records) {
-    if (!threads.ScaleTo(records)) return;
-    texts.assign(threads.Size(), EngineTexts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
-    makers.ScaleTo(threads.Size());
-  };
+  Converters converters(state_, definitions_, writer_ != nullptr, ThreadCount());
+  BlockThreads& threads = converters.Threads;
+  LineMakers& makers = converters.Makers;
+  std::vector<EngineTexts>& texts = converters.Texts;
   const bool geographicSource = IsGeographic(job.SourceProjection);
   TextWriter* const passThrough = PassThrough();
   TextWriter passed;  // what the reader passes through, kept with its record
@@ -719,9 +737,9 @@ bool ConvertJob::RecordLoop() {
   auto writeBlock = [&](int which) {
     std::vector<AheadRecord>& block = blocks[which];
     for (std::size_t i = 0; i < counts[which]; ++i) {
-      if (inPieces && i % kSlice == 0 && pieces[which][i / kSlice].Plain) {
+      if (const Piece* piece = PlainPieceAt(pieces[which], i)) {
         const std::size_t m = std::min(kSlice, counts[which] - i);
-        if (!WritePlainPoints(pieces[which][i / kSlice].Text, m, block[i + m - 1].Result)) return Written::kFault;
+        if (!WritePlainPoints(piece->Text, m, block[i + m - 1].Result)) return Written::kFault;
         i += m - 1;
         if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
         continue;
@@ -753,7 +771,7 @@ bool ConvertJob::RecordLoop() {
   const Written written = RunBlocks(
       kBlocks, threads, [&](int which) { return ends[which] != BlockEnd::kMore; }, readBlock,
       [&](int which) {
-        threadsFor(counts[which]);
+        converters.ScaleTo(counts[which]);
         startConverting(which);
       },
       writeBlock, last);
