@@ -118,7 +118,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
 
   // 3. Per-user data folder.
   state.DataFolder = DataFolderFor(env);
-  // TREVO_THREADS caps the threads a file job converts on (1: one at a time).
+  // TREVO_THREADS: the threads a file job converts on (1: one at a time).
   if (env.GetEnv) {
     if (const auto threads = env.GetEnv("TREVO_THREADS")) {
       const std::optional<int32_t> n = ToInt32(NumericValue(*threads));

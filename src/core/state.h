@@ -266,6 +266,9 @@ struct JobSummary {
   int64_t Points = 0;     // records meant to give a point
   int64_t Converted = 0;  // points written
   bool Stopped = false;   // the job was stopped before the end of its source
+  // How the points went: 0 one at a time; else in blocks, on at most so
+  // many threads at once.
+  unsigned BlockThreads = 0;
 };
 
 struct AppState {
@@ -286,7 +289,7 @@ struct AppState {
   std::string StartTime;  // "hh:mm:00"
   int32_t PagesBefore = 0;
   std::string MapSheetList;  // 217 names joined by "~"
-  uint16_t Threads = 0;      // most threads a file job converts on; 0: as many as the machine has
+  uint16_t Threads = 0;      // threads a file job may convert on (up to 16); 0: as many as the machine has
   bool FactorColumns = false;     // the result grid shows its factor columns (kept in the data folder)
   bool FactorsVerbose = false;    // "-V": factors and warnings on standard error
   double DistortionLimit = 1e-4;  // |k - 1| beyond which a point may be warned of

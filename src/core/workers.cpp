@@ -35,7 +35,8 @@ void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t, st
 
 void WorkerPool::Start(std::size_t count, const std::function<void(std::size_t, std::size_t, unsigned)>& work) {
   if (threads_.empty()) {
-    if (count > 0) work(0, count, 0);
+    // The same slices as on the threads: work may keep something per slice.
+    for (std::size_t begin = 0; begin < count; begin += kSlice) work(begin, std::min(count, begin + kSlice), 0);
     return;
   }
   {

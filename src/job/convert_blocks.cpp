@@ -278,9 +278,11 @@ bool ConvertJob::CanRunInBlocks() const {
 }
 
 unsigned ConvertJob::ThreadCount() const {
-  const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
-  const unsigned wanted = state_.Threads > 0 ? state_.Threads : machine;
-  return std::min({wanted, machine, 16u});
+  // Threads asked for are given even past the machine's cores: the order of
+  // the output never depends on how many there are, and a test on a small
+  // machine goes through the same loops as a large one.
+  const unsigned wanted = state_.Threads > 0 ? state_.Threads : std::max(1u, std::thread::hardware_concurrency());
+  return std::min(wanted, 16u);
 }
 
 bool ConvertJob::BlockLoop() {
@@ -409,6 +411,7 @@ bool ConvertJob::BlockLoop() {
         startConverting(which);
       },
       writeBlock, last);
+  state_.LastJob.BlockThreads = threads.Size();
   if (written != Written::kGoOn) return written == Written::kFault;
   if (faults[last]) SourceReadFault();
   return true;
@@ -775,6 +778,7 @@ bool ConvertJob::RecordLoop() {
         startConverting(which);
       },
       writeBlock, last);
+  state_.LastJob.BlockThreads = threads.Size();
   if (written != Written::kGoOn) return written == Written::kFault;
   switch (ends[last]) {
     case BlockEnd::kFault:
