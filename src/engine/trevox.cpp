@@ -249,7 +249,8 @@ std::vector<std::filesystem::path> ProjFolders() {
 // the copy shipped with the program. The first file found is the one used: a
 // damaged one is refused at Convert, never passed over for another copy. A
 // relative name is taken from the folder the program started in.
-bool FindGridFile(const EngineSettings& settings, std::filesystem::path& path) {
+bool FindGridFile(const EngineSettings& settings, const std::vector<std::filesystem::path>& projFolders,
+                  std::filesystem::path& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   auto use = [&](const fs::path& file) {
@@ -258,7 +259,7 @@ bool FindGridFile(const EngineSettings& settings, std::filesystem::path& path) {
     return fs::is_regular_file(path, ec);
   };
   if (!settings.GridFile.empty()) return use(settings.GridFile);
-  for (const auto& dir : ProjFolders()) {
+  for (const auto& dir : projFolders) {
     if (fs::is_regular_file(dir / kGridName, ec)) return use(dir / kGridName);
   }
   if (!settings.ShippedGridFile.empty()) return use(settings.ShippedGridFile);
@@ -278,7 +279,32 @@ class TrevoX final : public Engine {
       countyByName_.emplace(CountyNameOf(row), row.County);
     }
     userProject_ = LoadUserProject(settings_.UserProjectFile);
-    FindGrid();
+    // PROJ's own folders are asked for here, once: PROJ answers from one
+    // buffer for the whole process, which it may free while another thread
+    // reads it.
+    projFolders_ = ProjFolders();
+    gridFound_ = FindGridFile(settings_, projFolders_, gridPath_);
+  }
+
+  // A copy for another thread, made on the thread of the one copied: the
+  // same catalogue, user project and grid, and nothing of PROJ's asked for
+  // again. A grid the original has open is opened here too, so that no
+  // thread converting opens it.
+  TrevoX(const TrevoX& original, PJ_CONTEXT* ctx)
+      : cat_(original.cat_),
+        settings_(original.settings_),
+        ctx_(ctx),
+        counties_(original.counties_),
+        countyByName_(original.countyByName_),
+        userProject_(original.userProject_),
+        projFolders_(original.projFolders_),
+        gridPath_(original.gridPath_),
+        gridFound_(original.gridFound_),
+        gridFailed_(original.gridFailed_),
+        gridDamaged_(original.gridDamaged_),
+        thetaWanted_(original.thetaWanted_),
+        factorsWanted_(original.factorsWanted_) {
+    if (original.grid_) Grid();
   }
 
   ~TrevoX() override {
@@ -318,10 +344,7 @@ class TrevoX final : public Engine {
     if (!ctx) return nullptr;
     proj_context_set_enable_network(ctx, 0);
     proj_log_level(ctx, PJ_LOG_NONE);
-    auto copy = std::make_unique<TrevoX>(cat_, settings_, ctx);
-    copy->thetaWanted_ = thetaWanted_;
-    copy->factorsWanted_ = factorsWanted_;
-    return copy;
+    return std::make_unique<TrevoX>(*this, ctx);
   }
 
   int16_t TrevoVert(double& sourceY, double& sourceX, double& sourceElevation,
@@ -534,15 +557,13 @@ class TrevoX final : public Engine {
     return row ? row->RowDatum : Datum::NAD83;
   }
 
-  void FindGrid() { gridFound_ = FindGridFile(settings_, gridPath_); }
-
   // The NADCON shift, NAD27 -> NAD83 forward; nullptr when the grid is
   // missing, unreadable, damaged or cut short.
   PJ* Grid() {
     if (grid_ || !gridFound_ || gridFailed_) return grid_;
     // proj.db still comes from PROJ's own folders.
     std::vector<std::string> paths;
-    for (const auto& d : ProjFolders()) paths.push_back(d.string());
+    for (const auto& d : projFolders_) paths.push_back(d.string());
     std::vector<const char*> cpaths;
     for (const auto& p : paths) cpaths.push_back(p.c_str());
     proj_context_set_search_paths(ctx_, static_cast<int>(cpaths.size()), cpaths.data());
@@ -832,6 +853,7 @@ class TrevoX final : public Engine {
   std::map<std::pair<std::string, std::string>, Pair> pairs_;
   std::pair<std::string, std::string> lastKey_;
   const Pair* lastPair_ = nullptr;
+  std::vector<std::filesystem::path> projFolders_;
   std::filesystem::path gridPath_;
   bool gridFound_ = false;
   bool gridFailed_ = false;
@@ -855,7 +877,7 @@ EngineSources FindEngineSources(const EngineSettings& settings) {
   s.ProjVersion = proj_info().version;
   s.CatalogueFile = settings.CatalogueFile;
   std::filesystem::path grid;
-  s.GridFound = engine::FindGridFile(settings, grid);
+  s.GridFound = engine::FindGridFile(settings, engine::ProjFolders(), grid);
   s.GridFile = s.GridFound || !settings.GridFile.empty() ? grid.string() : std::string(engine::kGridName);
   return s;
 }
