@@ -21,7 +21,6 @@
 #include "app/services.h"
 #include "app/startup.h"
 #include "core/state.h"
-#include "core/stopsignal.h"
 #include "ui/frmtrevo.h"
 #include "ui/headless_ui.h"
 
@@ -182,7 +181,6 @@ int RunHeadless(const trevo::StartupEnvironment& env) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  trevo::CatchStopSignals();
   trevo::StartupEnvironment env;
   env.ProgramPath = ProgramPath(argc > 0 ? argv[0] : nullptr);
   for (int i = 1; i < argc; ++i) env.Arguments.emplace_back(argv[i]);

@@ -1,7 +1,8 @@
 #include "core/stopsignal.h"
 
 #include <csignal>
-#include <initializer_list>
+#include <cstddef>
+#include <iterator>
 
 namespace trevo {
 namespace {
@@ -10,16 +11,26 @@ namespace {
 // flag the signals set.
 volatile std::sig_atomic_t stopSignalled = 0;
 
-extern "C" void OnStopSignal(int signal) {
-  stopSignalled = 1;
-  // The next one takes its ordinary course.
-  std::signal(signal, SIG_DFL);
-}
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction before[std::size(kSignals)];
+
+extern "C" void OnStopSignal(int) { stopSignalled = 1; }
 
 }  // namespace
 
-void CatchStopSignals() {
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, OnStopSignal);
+StopSignalWatch::StopSignalWatch() {
+  stopSignalled = 0;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // The handler is reset as it runs: the next one takes its ordinary course.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &before[i]);
+}
+
+StopSignalWatch::~StopSignalWatch() {
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &before[i], nullptr);
+  stopSignalled = 0;
 }
 
 bool StopSignalled() { return stopSignalled != 0; }

@@ -114,6 +114,7 @@ void ConvertJob::TellFactors(const PointRecord& point) {
 void ConvertJob::cmdExecute_Click() {
   if (running_) return;  // no second job while one runs
   running_ = true;
+  const StopSignalWatch watch;  // a signal stops this job, not a later one
   outcome_ = Outcome::kNotRun;
   converted_ = 0;
   state_.LastJob = JobSummary{};

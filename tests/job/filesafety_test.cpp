@@ -187,7 +187,6 @@ class QuittingUi : public FakeUi {
 };
 
 TEST(QuitSignal, AJobToldToQuitStopsAndSaysSo) {
-  CatchStopSignals();
   TempDir dir;
   AppState state;
   QuittingUi ui;
@@ -217,7 +216,7 @@ TEST(QuitSignal, AJobToldToQuitStopsAndSaysSo) {
   window.txtSourceProjection.SetText("0");
   window.txtTargetProjection.SetText("3");
   job.cmdExecute_Click();
-  EXPECT_TRUE(StopSignalled());
+  EXPECT_FALSE(StopSignalled());  // the next job starts afresh
   EXPECT_EQ(job.LastOutcome(), ConvertJob::Outcome::kCancelled);
   EXPECT_TRUE(state.LastJob.Stopped);
   EXPECT_EQ(ReadBytes(dir / "out.csv"), "precious\r\n");

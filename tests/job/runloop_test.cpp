@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "core/numbers.h"
+#include "core/stopsignal.h"
 #include "job/job_fixture.h"
 
 namespace trevo::test {
@@ -330,6 +332,95 @@ TEST_F(RunLoop, MissingGridRefusesTheJobOnce) {
   ASSERT_EQ(ui.Boxes.size(), 2u);  // the datum note, then one refusal
   EXPECT_NE(ui.Boxes[1].Text.find("NADCON"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(Path("out.csv")));
+}
+
+}  // namespace
+}  // namespace trevo::test
+
+namespace trevo::test {
+namespace {
+
+// Told to quit (SIGTERM) in the middle of an unattended job, on one thread
+// and on several, from a delimited and an 80-column source whose points are
+// all plain: the job stops, keeps the old target, and its partial file
+// holds the first points of the whole output, as many as it says it
+// converted. Each job arms the signal afresh and leaves it as it found it.
+class StopSignal : public JobTest {
+ protected:
+  void SetUp() override {
+    JobTest::SetUp();
+    if (HasFatalFailure()) return;
+    state.BatchMode = 2;
+    window->ChkSuppress.SetValue(true);
+  }
+  void Job(int src, const std::string& in, int sp, int tp, const std::string& out, uint16_t threads, int tgt = 1) {
+    window->Shown = false;
+    Setup(src, tgt, in, Path(out), sp, tp);
+    window->txtSourceFile.SetText(in);
+    window->txtTargetFile.SetText(Path(out));
+    state.Threads = threads;
+    job->Diagnostics = [this](const std::string& line) { diagnostics.push_back(line); };
+    diagnostics.clear();
+    Convert();
+  }
+  std::vector<std::string> diagnostics;
+};
+
+struct sigaction TermAction() {
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  return now;
+}
+
+TEST_F(StopSignal, AJobToldToQuitStopsOnEveryLoop) {
+  std::string points;
+  for (int i = 1; i <= 20000; ++i)
+    points += "45." + std::to_string(10 + i % 50) + std::to_string(10 + i / 50 % 50) + ",93." +
+              std::to_string(10 + i / 7 % 50) + std::to_string(10 + i % 50) + ",P" + std::to_string(i) + "," +
+              std::to_string(i) + ",100\r\n";
+  const std::string csv = File("in.csv", points);
+  Job(1, csv, 0, 3, "in.ucc", 1, 2);
+  const struct {
+    const char* name;
+    int src;
+    std::string in;
+    int sp, tp;
+  } cases[] = {{"delimited", 1, csv, 0, 3}, {"80-column", 2, Path("in.ucc"), 3, 0}};
+  const auto before = TermAction().sa_handler;
+  for (const auto& c : cases) {
+    Job(c.src, c.in, c.sp, c.tp, "whole.csv", 1);
+    const std::string whole = ReadBytes(Path("whole.csv"));
+    ASSERT_EQ(Lines(whole).size(), 20001u) << c.name;
+    for (const uint16_t threads : {uint16_t{1}, uint16_t{8}}) {
+      SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(threads) + " threads");
+      File("out.csv", "precious\r\n");
+      std::filesystem::remove(Path("out.csv.partial"));
+      ui.CancelQuestions = 0;
+      ui.CancelAsked = [](int question) {
+        if (question == 3) std::raise(SIGTERM);
+        return false;
+      };
+      Job(c.src, c.in, c.sp, c.tp, "out.csv", threads);
+      ui.CancelAsked = nullptr;
+      EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCancelled);
+      EXPECT_TRUE(state.LastJob.Stopped);
+      EXPECT_EQ(ReadBytes(Path("out.csv")), "precious\r\n");
+      const std::string partial = ReadBytes(Path("out.csv.partial"));
+      const std::size_t records = Lines(partial).size() - 1;
+      EXPECT_GT(records, 0u);
+      EXPECT_LT(records, 20000u);
+      EXPECT_EQ(whole.compare(0, partial.size(), partial), 0) << "the partial file is no start of the output";
+      EXPECT_EQ(state.LastJob.Converted, static_cast<int64_t>(records));
+      ASSERT_FALSE(diagnostics.empty());
+      EXPECT_EQ(diagnostics.back(), GroupedInteger(static_cast<int64_t>(records)) + " of " +
+                                        GroupedInteger(static_cast<int64_t>(records)) +
+                                        " points converted before the job ended");
+      EXPECT_EQ(state.LastJob.BlockThreads, threads == 1 ? 0u : 8u);
+      // The signal is no longer caught, and the flag is down for the next job.
+      EXPECT_EQ(TermAction().sa_handler, before);
+      EXPECT_FALSE(StopSignalled());
+    }
+  }
 }
 
 }  // namespace

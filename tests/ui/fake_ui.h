@@ -33,6 +33,9 @@ class FakeUi : public Ui {
   std::deque<ModalAction> ModalActions;
   // Answers to the boxes of points not converted (empty: OK).
   std::deque<PointFailureChoice> PointFailureAnswers;
+  // Asked with the number of each "is the job cancelled?" (from 1); true
+  // cancels. Empty: never.
+  std::function<bool(int)> CancelAsked;
   bool Closing = false;
   bool PrinterAnswer = true;
   bool Windows = true;
@@ -45,6 +48,7 @@ class FakeUi : public Ui {
   std::vector<std::string> ChooserTitles;
   std::vector<ModalWindow> Modals;
   std::vector<int> HelpContexts;
+  int CancelQuestions = 0;
   int MainWindowShown = 0;
   int PrinterSetups = 0;
   int BusyOn = 0;
@@ -99,6 +103,7 @@ class FakeUi : public Ui {
     return c;
   }
   bool ClosingProgram() override { return Closing; }
+  bool JobCancelled() override { return CancelAsked && CancelAsked(++CancelQuestions); }
   void ShowMainWindow() override { ++MainWindowShown; }
   void SetBusy(bool busy) override {
     if (busy && !Busy) ++BusyOn;
