@@ -41,6 +41,7 @@ TEST_F(Blocks, ManyThreadsWriteWhatOneThreadWrites) {
     std::string target;
     std::vector<std::string> diagnostics;
     int32_t next = 0;
+    unsigned blockThreads = 0;  // the loop that ran: 0 one point at a time
   };
   state.BatchMode = 2;
   window->ChkSuppress.SetValue(true);
@@ -54,6 +55,7 @@ TEST_F(Blocks, ManyThreadsWriteWhatOneThreadWrites) {
     Convert();
     r.target = ReadBytes(Path(target));
     r.next = state.Job.NextPointNumber;
+    r.blockThreads = state.LastJob.BlockThreads;
     return r;
   };
   const Run one = run(1, "one.csv");
@@ -62,6 +64,8 @@ TEST_F(Blocks, ManyThreadsWriteWhatOneThreadWrites) {
   EXPECT_TRUE(one.target == many.target) << one.target.size() << " bytes against " << many.target.size();
   EXPECT_EQ(one.diagnostics, many.diagnostics);
   EXPECT_EQ(one.next, many.next);
+  EXPECT_EQ(one.blockThreads, 0u);
+  EXPECT_EQ(many.blockThreads, 8u);
   ASSERT_FALSE(one.diagnostics.empty());
   EXPECT_EQ(one.diagnostics.back(), "19,969 of 20,000 points converted");
 }
@@ -77,6 +81,7 @@ class FormatBlocks : public JobTest {
     std::string target;
     std::vector<std::string> diagnostics;
     int32_t next = 0;
+    unsigned blockThreads = 0;  // the loop that ran: 0 one point at a time
   };
   Run Job(int src, int tgt, const std::string& in, const std::string& out, int sp, int tp, uint16_t threads) {
     Run r;
@@ -91,6 +96,7 @@ class FormatBlocks : public JobTest {
     Convert();
     r.target = ReadBytes(Path(out));
     r.next = state.Job.NextPointNumber;
+    r.blockThreads = state.LastJob.BlockThreads;
     if (r.target.empty()) ADD_FAILURE() << "nothing written: " << state.ErrorMessage;
     return r;
   }
@@ -229,6 +235,11 @@ TEST_F(FormatBlocks, ManyThreadsWriteWhatOneThreadWrites) {
     EXPECT_TRUE(one.target == many.target) << one.target.size() << " bytes against " << many.target.size();
     EXPECT_EQ(one.diagnostics, many.diagnostics);
     EXPECT_EQ(one.next, many.next);
+    EXPECT_EQ(one.blockThreads, 0u);
+    // An 80-column source waits for each point's writer when the writer
+    // changes numbers: one point at a time.
+    const bool waits = c.src == 2 && (c.tgt == 3 || c.tgt == 13);
+    EXPECT_EQ(many.blockThreads, waits ? 0u : 8u);
     ASSERT_FALSE(one.diagnostics.empty());
     EXPECT_NE(one.diagnostics.back().find(" points converted"), std::string::npos) << one.diagnostics.back();
     const bool fault = c.in == std::string("tab.ucc") || c.in == std::string("invalid.blu");
