@@ -12,7 +12,7 @@
 
 #include "core/state.h"
 #include "gui/frmtrevooutput_view.h"
-#include "ui/results/frmTrevoOutput.h"
+#include "ui/frmtrevooutput.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/keyboard/frmTrevoInput.h"
+#include "ui/frmtrevoinput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r.What == trevo::ReadResult::Kind::kPoint) {
       state.Point.TargetX = state.Point.SourceX;
       state.Point.TargetY = state.Point.SourceY;
-      trevo::BuildGpnLine(state, line);
+      trevo::BuildUccLine(state, line);
     }
     if (r.What == trevo::ReadResult::Kind::kEnd || r.What == trevo::ReadResult::Kind::kFault || state.EndOfSource)
       break;

@@ -7,7 +7,7 @@
 #include "core/sha256.h"
 #include "engine/engine.h"
 #include "job/convert.h"
-#include "ui/editor/frmTrevoComDel.h"
+#include "ui/frmtrevocomdel.h"
 
 #include "ui/frmtrevo.h"
 #include "ui/ui.h"

@@ -397,6 +397,12 @@ std::string GroupedInteger(int64_t value) {
   return value < 0 ? "-" + out : out;
 }
 
+std::string PlainInteger(long long value) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
 std::string ShownText(std::string_view text, std::size_t maxLength) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;

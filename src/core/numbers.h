@@ -68,6 +68,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // A whole number with commas grouping its thousands ("300,000").
 std::string GroupedInteger(int64_t value);
 
+// A whole number as the boxes show it: its digits alone ("-300000").
+std::string PlainInteger(long long value);
+
 // A text from a file as it may be shown on a terminal or in a message: a
 // control character (NUL included) shown as \xHH (tab, CR and LF as \t, \r,
 // \n), a backslash doubled, and cut to maxLength characters with "..." after.

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 #include "gui/widgets.h"
-#include "ui/editor/frmTrevoComDel.h"
+#include "ui/frmtrevocomdel.h"
 
 namespace trevo {
 

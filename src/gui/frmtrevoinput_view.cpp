@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "gui/widgets.h"
-#include "ui/keyboard/frmTrevoInput.h"
+#include "ui/frmtrevoinput.h"
 
 namespace trevo {
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "gui/widgets.h"
-#include "ui/results/frmTrevoOutput.h"
+#include "ui/frmtrevooutput.h"
 
 namespace trevo {
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/numbers.h"
 #include "gui/qtui.h"
 #include "gui/widgets.h"
 #include "ui/frmtrevo.h"

@@ -30,13 +30,13 @@
 #include "gui/progress.h"
 #include "gui/qtprinter.h"
 #include "gui/widgets.h"
-#include "ui/editor/frmTrevoComDel.h"
+#include "ui/frmtrevocomdel.h"
 #include "ui/frmtrevodefptno.h"
 #include "ui/frmtrevodelorme.h"
 #include "ui/frmtrevomaptech.h"
 #include "ui/frmtrevowaypointname.h"
-#include "ui/keyboard/frmTrevoInput.h"
-#include "ui/results/frmTrevoOutput.h"
+#include "ui/frmtrevoinput.h"
+#include "ui/frmtrevooutput.h"
 
 namespace trevo {
 

@@ -16,13 +16,13 @@
 #include "formats/delimited/definitions.h"
 #include "job/formats.h"
 #include "output/report.h"
-#include "ui/editor/frmTrevoComDel.h"
+#include "ui/frmtrevocomdel.h"
 #include "ui/frmtrevo.h"
 #include "ui/frmtrevodelorme.h"
 #include "ui/frmtrevomaptech.h"
 #include "ui/frmtrevowaypointname.h"
-#include "ui/keyboard/frmTrevoInput.h"
-#include "ui/results/frmTrevoOutput.h"
+#include "ui/frmtrevoinput.h"
+#include "ui/frmtrevooutput.h"
 #include "ui/ui.h"
 
 namespace trevo {

@@ -101,8 +101,8 @@ const ReaderFactory kReaders[] = {
 const WriterFactory kWriters[] = {
     /* 0 screen */ nullptr,
     /* 1 delimited */ NewWriter<DelimitedWriter>,
-    /* 2 80-column */ NewFormatWriter<GpnWriter>,
-    /* 3 Blue Book */ NewFormatWriter<GpxWriter>,
+    /* 2 80-column */ NewFormatWriter<UccWriter>,
+    /* 3 Blue Book */ NewFormatWriter<BlueBookWriter>,
     /* 4 SDMS */ NewFormatWriter<SdmsWriter>,
     /* 5 Trimble waypoints */ NewFormatWriter<TrimbleWaypointWriter>,
     /* 6 DeLorme */ NewFormatWriter<DelormeWriter>,

@@ -67,12 +67,6 @@ std::size_t FindLetterM(const std::string& text) { return text.find_first_of("Mm
 
 }  // namespace
 
-std::string PlainInteger(long long value) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
-}
-
 frmTrevo::frmTrevo(AppState& state, Ui& ui) : state_(state), ui_(ui) {
   SetUpControls();
   WireRules();

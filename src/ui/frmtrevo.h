@@ -180,9 +180,6 @@ class frmTrevo : public WindowModel {
   OptionGroup srcUnits_, tgtUnits_, llForm_, adjustment_, reportMode_;
 };
 
-// The text of a value as the boxes show it: a plain integer.
-std::string PlainInteger(long long value);
-
 // A few lines saying what the window would show, for runs without a display.
 std::string DescribeMainWindow(frmTrevo& window);
 

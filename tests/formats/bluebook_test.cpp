@@ -168,16 +168,16 @@ AppState Target(int projection, int accuracy, double y, double x) {
   return state;
 }
 
-std::string Gpx(AppState& state) {
+std::string PositionRecord(AppState& state) {
   std::string line;
-  const WriteResult r = BuildGpxLine(state, line);
+  const WriteResult r = BuildBlueBookLine(state, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kWritten) << r.Note;
   return line;
 }
 
-TEST(GpxWriter, GeographicRecord) {
+TEST(BlueBookWriter, GeographicRecord) {
   AppState state = Target(0, 0, 451234.567, -930530.123);
-  std::string line = Gpx(state);
+  std::string line = PositionRecord(state);
   EXPECT_EQ(line.substr(0, 14), "000010*80*0007");
   EXPECT_EQ(line.substr(14, 30), PadRight("BRASS CAP", 30));
   EXPECT_EQ(line.substr(44, 25), "45123456700N093053012300W");
@@ -186,14 +186,14 @@ TEST(GpxWriter, GeographicRecord) {
   EXPECT_EQ(state.Point.PointNumber, "0007");  // the record's form stays
 
   state = Target(0, 2, 451234.567, -930530.123);
-  line = Gpx(state);
+  line = PositionRecord(state);
   EXPECT_EQ(line.substr(44, 11), "451234567  ");
   EXPECT_EQ(line.substr(55, 1), "N");
 }
 
-TEST(GpxWriter, PlaneRecordAndZoneCodes) {
+TEST(BlueBookWriter, PlaneRecordAndZoneCodes) {
   AppState state = Target(1, 0, 123456.789, 2876543.21);
-  std::string line = Gpx(state);
+  std::string line = PositionRecord(state);
   EXPECT_EQ(line.substr(6, 4), "*81*");
   EXPECT_EQ(line.substr(44, 1), " ");
   EXPECT_EQ(line.substr(45, 9), "123456789");
@@ -202,7 +202,7 @@ TEST(GpxWriter, PlaneRecordAndZoneCodes) {
   EXPECT_EQ(line.substr(65, 4), "0015");
 
   state = Target(3, 3, 123456.789, 2876543.21);
-  EXPECT_EQ(Gpx(state).substr(44, 10), " 123457   ");  // whole units round
+  EXPECT_EQ(PositionRecord(state).substr(44, 10), " 123457   ");  // whole units round
 
   const std::pair<int, std::string> zones[] = {{1, "0015"}, {2, "2201"}, {3, "2202"}, {4, "2203"},
                                                {104, "0015"}, {105, "2201"}, {106, "2202"}, {107, "2203"},
@@ -210,7 +210,7 @@ TEST(GpxWriter, PlaneRecordAndZoneCodes) {
   for (const auto& [code, zone] : zones) EXPECT_EQ(BlueBookZoneCode(code), zone) << code;
 }
 
-TEST(GpxWriter, ElevationAndSerials) {
+TEST(BlueBookWriter, ElevationAndSerials) {
   const struct {
     double elevation;
     int precision;
@@ -222,29 +222,29 @@ TEST(GpxWriter, ElevationAndSerials) {
     AppState state = Target(3, 0, 123456.789, 2876543.21);
     state.Point.Elevation = c.elevation;
     state.Formats.ElevationPrecision = static_cast<int16_t>(c.precision);
-    EXPECT_EQ(Gpx(state).substr(69, 6), c.columns70to75);
+    EXPECT_EQ(PositionRecord(state).substr(69, 6), c.columns70to75);
   }
 
   AppState state = Target(3, 0, 123456.789, 2876543.21);
-  EXPECT_EQ(Gpx(state).substr(0, 6), "000010");
-  EXPECT_EQ(Gpx(state).substr(0, 6), "000020");
+  EXPECT_EQ(PositionRecord(state).substr(0, 6), "000010");
+  EXPECT_EQ(PositionRecord(state).substr(0, 6), "000020");
   state.Formats.BlueBookSerial = 999990;
-  EXPECT_EQ(Gpx(state).substr(0, 6), "000000");  // six digits, never more
+  EXPECT_EQ(PositionRecord(state).substr(0, 6), "000000");  // six digits, never more
 }
 
-TEST(GpxWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
+TEST(BlueBookWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
   AppState state = Target(3, 0, 12345678.9, 2876543.21);
   std::string line;
-  EXPECT_EQ(BuildGpxLine(state, line).What, WriteResult::Kind::kRefused);
+  EXPECT_EQ(BuildBlueBookLine(state, line).What, WriteResult::Kind::kRefused);
   EXPECT_EQ(state.Formats.BlueBookSerial, 0);  // no serial spent
 
   state = Target(3, 0, 123456.789, 2876543.21);
   state.Point.Elevation = 10000;
-  EXPECT_EQ(BuildGpxLine(state, line).What, WriteResult::Kind::kRefused);
+  EXPECT_EQ(BuildBlueBookLine(state, line).What, WriteResult::Kind::kRefused);
 
   state = Target(3, 0, 123456.789, 2876543.21);
   state.Point.PointNumber = "100234";
-  const WriteResult r = BuildGpxLine(state, line);
+  const WriteResult r = BuildBlueBookLine(state, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kWritten);
   EXPECT_EQ(r.Note, "point number 100234 written as 0234");
   EXPECT_EQ(line.substr(10, 4), "0234");

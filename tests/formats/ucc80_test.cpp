@@ -185,14 +185,14 @@ AppState PlainPoint(double x, double y, int accuracy) {
   return state;
 }
 
-std::string Gpn(const AppState& state) {
+std::string UccLine(const AppState& state) {
   std::string line;
-  const WriteResult r = BuildGpnLine(state, line);
+  const WriteResult r = BuildUccLine(state, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kWritten) << r.Note;
   return line;
 }
 
-TEST(GpnWriter, CoordinatesByAccuracyIndex) {
+TEST(UccWriter, CoordinatesByAccuracyIndex) {
   const struct {
     int index;
     std::string x, y;  // columns 35-45, 46-55
@@ -205,7 +205,7 @@ TEST(GpnWriter, CoordinatesByAccuracyIndex) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
-    const std::string line = Gpn(PlainPoint(2876543.21, 123456.7, c.index));
+    const std::string line = UccLine(PlainPoint(2876543.21, 123456.7, c.index));
     EXPECT_EQ(line.substr(0, 34), "0012" + PadRight("BRASS CAP", 30));
     EXPECT_EQ(line.substr(34, 11), c.x);
     EXPECT_EQ(line.substr(45, 10), c.y);
@@ -216,15 +216,15 @@ TEST(GpnWriter, CoordinatesByAccuracyIndex) {
   }
 }
 
-TEST(GpnWriter, WideNorthingTakesColumn56AndCutsTheCode) {
+TEST(UccWriter, WideNorthingTakesColumn56AndCutsTheCode) {
   AppState state = PlainPoint(2876543.21, 1234567.891, 0);
   state.Point.CodeField = "XY";
-  const std::string line = Gpn(state);
+  const std::string line = UccLine(state);
   EXPECT_EQ(line.substr(45, 11), "1234567.891");
   EXPECT_EQ(line.substr(56, 1), "X");
 }
 
-TEST(GpnWriter, ElevationByPrecision) {
+TEST(UccWriter, ElevationByPrecision) {
   const struct {
     double elevation;
     int precision;
@@ -243,30 +243,30 @@ TEST(GpnWriter, ElevationByPrecision) {
     AppState state = PlainPoint(2876543.21, 123456.7, 0);
     state.Point.Elevation = c.elevation;
     state.Formats.ElevationPrecision = static_cast<int16_t>(c.precision);
-    EXPECT_EQ(Gpn(state).substr(57), c.columns58to80);
+    EXPECT_EQ(UccLine(state).substr(57), c.columns58to80);
   }
 }
 
-TEST(GpnWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
+TEST(UccWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
   AppState state = PlainPoint(12345678.9, 123456.7, 0);
   std::string line;
-  WriteResult r = BuildGpnLine(state, line);
+  WriteResult r = BuildUccLine(state, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kRefused);
   EXPECT_EQ(r.Note, "the X does not fit columns 35-45");
 
   state = PlainPoint(2876543.21, 12345678.9, 0);
-  EXPECT_EQ(BuildGpnLine(state, line).What, WriteResult::Kind::kRefused);
+  EXPECT_EQ(BuildUccLine(state, line).What, WriteResult::Kind::kRefused);
 
   state = PlainPoint(2876543.21, 123456.7, 0);
   state.Point.Elevation = 10000.25;
-  r = BuildGpnLine(state, line);
+  r = BuildUccLine(state, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kRefused);
   EXPECT_EQ(r.Note, "the elevation does not fit columns 58-65");
 
   state = PlainPoint(2876543.21, 123456.7, 0);
   state.Point.PointNumber = "12345";
   state.Point.PointName = "A NAME OF MORE THAN THIRTY CHARACTERS";
-  r = BuildGpnLine(state, line);
+  r = BuildUccLine(state, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kWritten);
   EXPECT_EQ(r.Note, "point number 12345 written as 2345; name cut to 30 characters");
   EXPECT_EQ(line.substr(0, 34), "2345A NAME OF MORE THAN THIRTY CHA");
@@ -288,7 +288,7 @@ AppState AlignmentPoint(const std::string& line, char sourceUnit, char targetUni
   return state;
 }
 
-TEST(GpnWriter, AlignmentStationAndRadiusBetweenUnits) {
+TEST(UccWriter, AlignmentStationAndRadiusBetweenUnits) {
   const struct {
     std::string note, station, radius, code;
     char from, to;
@@ -308,7 +308,7 @@ TEST(GpnWriter, AlignmentStationAndRadiusBetweenUnits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.note);
     const std::string source = AlignmentLine(c.station, c.radius, c.code) + "   REST";
-    const std::string line = Gpn(AlignmentPoint(source, c.from, c.to));
+    const std::string line = UccLine(AlignmentPoint(source, c.from, c.to));
     EXPECT_EQ(line.substr(0, 9), source.substr(0, 9));
     EXPECT_EQ(line.substr(9, 13), c.wantStation);
     EXPECT_EQ(TrimRight(line.substr(22, 12)), TrimRight(c.wantRadius));
@@ -318,12 +318,12 @@ TEST(GpnWriter, AlignmentStationAndRadiusBetweenUnits) {
   }
 }
 
-TEST(GpnWriter, ThreeCharacterCodeIsWidened) {
+TEST(UccWriter, ThreeCharacterCodeIsWidened) {
   // POT followed directly by data in column 59.
   const std::string source = AlignmentLine("    12+34.56 ", "", "POT", "123456") + "xyzREST";
   AppState state = AlignmentPoint(source, 'E', 'E');
   ASSERT_EQ(state.Formats.UccCodeShift, 1);
-  const std::string line = Gpn(state);
+  const std::string line = UccLine(state);
   EXPECT_EQ(line.substr(55, 4), "POT ");
   EXPECT_EQ(line.substr(59, 6), "123456");
   EXPECT_EQ(line.substr(65), source.substr(65));

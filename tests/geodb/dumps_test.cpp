@@ -179,7 +179,7 @@ TEST_F(DumpJobs, MissingSourceIsReportedAndNothingIsWritten) {
   EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
 }
 
-// Lines the Parts single out, one job call each.
+// Lines of the dumps that their rules treat apart, one job call each.
 TEST_F(DumpJobs, ReportLinesOfSingleCases) {
   Engine& engine = *state.Engine;
   auto dwl = [&](const std::string& line) {

@@ -30,8 +30,8 @@
 #include "guitest.h"
 #include "output/outputjobs.h"
 #include "support/testsupport.h"
-#include "ui/keyboard/frmTrevoInput.h"
-#include "ui/results/frmTrevoOutput.h"
+#include "ui/frmtrevoinput.h"
+#include "ui/frmtrevooutput.h"
 
 using namespace trevo;
 using trevo::test::Click;

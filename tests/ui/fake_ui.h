@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/editor/frmTrevoComDel.h"
+#include "ui/frmtrevocomdel.h"
 #include "ui/ui.h"
 
 namespace trevo::test {

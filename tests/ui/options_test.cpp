@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/numbers.h"
 #include "ui/frmtrevodefptno.h"
 #include "window_fixture.h"
 

@@ -174,7 +174,7 @@ std::string BlueBookZoneCode(int targetProjection) {
   }
 }
 
-WriteResult BuildGpxLine(AppState& state, std::string& line) {
+WriteResult BuildBlueBookLine(AppState& state, std::string& line) {
   PointRecord& p = state.Point;
   const JobSettings& job = state.Job;
   FormatJobValues& f = state.Formats;
@@ -226,16 +226,16 @@ WriteResult BuildGpxLine(AppState& state, std::string& line) {
   return WriteResult::Written(notes);
 }
 
-WriteResult GpxWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPX(target, state); }
+WriteResult BlueBookWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPX(target, state); }
 
-void GpxWriter::FollowOn(std::string& lines, AppState& state) {
+void BlueBookWriter::FollowOn(std::string& lines, AppState& state) {
   FormatJobValues& f = state.Formats;
   f.BlueBookSerial = (f.BlueBookSerial + 10) % 1000000;
   lines.replace(0, 6, FormatPattern(f.BlueBookSerial, "000000"));
 }
 
 WriteResult WriteGPX(TextWriter& target, AppState& state) {
-  WriteResult r = BuildGpxLine(state, state.OutputLine);
+  WriteResult r = BuildBlueBookLine(state, state.OutputLine);
   if (r.What != WriteResult::Kind::kWritten) return r;
   if (!target.WriteLine(state.OutputLine)) return WriteResult::Failed();
   return r;

@@ -58,11 +58,11 @@ std::string BlueBookZoneCode(int targetProjection);
 // The position record of the converted point ("*80*" for a geographic
 // target, else "*81*"), numbered by the next serial. Refused when a value
 // does not fit its columns.
-WriteResult BuildGpxLine(AppState& state, std::string& line);
+WriteResult BuildBlueBookLine(AppState& state, std::string& line);
 // Writes that record to the target (state.OutputLine holds it).
 WriteResult WriteGPX(TextWriter& target, AppState& state);
 
-class GpxWriter : public TargetWriter {
+class BlueBookWriter : public TargetWriter {
  public:
   WriteResult WritePoint(TextWriter& target, AppState& state) override;
   // The record's serial follows the last written one's.

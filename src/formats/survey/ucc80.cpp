@@ -307,14 +307,14 @@ void UccReader::ReadAhead(TextReader& source, AppState& state) {
 // ---------------------------------------------------------------------------
 // Writer
 
-WriteResult BuildGpnLine(const AppState& state, std::string& line) {
+WriteResult BuildUccLine(const AppState& state, std::string& line) {
   return state.Formats.UccAlignment ? BuildAlignmentLine(state, line) : BuildPlainLine(state, line);
 }
 
-WriteResult GpnWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPN(target, state); }
+WriteResult UccWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPN(target, state); }
 
 WriteResult WriteGPN(TextWriter& target, AppState& state) {
-  WriteResult r = BuildGpnLine(state, state.OutputLine);
+  WriteResult r = BuildUccLine(state, state.OutputLine);
   if (r.What != WriteResult::Kind::kWritten) return r;
   if (!target.WriteLine(state.OutputLine)) return WriteResult::Failed();
   return r;

@@ -67,11 +67,11 @@ bool ReadUccAlignmentRecord(const std::string& line, PointRecord& point, FormatJ
 // The record of the converted point: plain, or (for an alignment source)
 // rebuilt from its source line. Refused when a value does not fit its
 // columns; a Note says what was cut to fit (a long name or point number).
-WriteResult BuildGpnLine(const AppState& state, std::string& line);
+WriteResult BuildUccLine(const AppState& state, std::string& line);
 // Writes that record to the target (state.OutputLine holds it).
 WriteResult WriteGPN(TextWriter& target, AppState& state);
 
-class GpnWriter : public TargetWriter {
+class UccWriter : public TargetWriter {
  public:
   WriteResult WritePoint(TextWriter& target, AppState& state) override;
 };

@@ -1,4 +1,4 @@
-#include "ui/results/frmTrevoOutput.h"
+#include "ui/frmtrevooutput.h"
 
 #include "core/textfile.h"
 

@@ -1,4 +1,4 @@
-#include "ui/editor/frmTrevoComDel.h"
+#include "ui/frmtrevocomdel.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/keyboard/frmTrevoInput.h"
+#include "ui/frmtrevoinput.h"
 
 #include <gtest/gtest.h>
 
