@@ -50,15 +50,21 @@ struct PointFactors {
 
 // The one point being converted. Reset() stores the values every pass of the
 // point loop starts from; fields a reader must set itself are left alone.
+// One point from reader to writer. Coordinates of a plane system are
+// northing (Y) and easting (X) in the system's units (US survey feet, or
+// metres); of a geographic one, latitude (Y, north positive) and longitude
+// (X) in the lat/long form of the job for the source and packed degrees,
+// minutes and seconds (DDDMMSS.sss) for the target; west longitudes are made
+// negative before the engine sees them.
 struct PointRecord {
   double SourceY = 0;          // reader
   double SourceX = 0;          // reader
-  double Elevation = 0;
-  double GeoidHeight = 0;
-  double EllipsoidHeight = 0;
+  double Elevation = 0;        // in the source's length units as read, the target's once converted
+  double GeoidHeight = 0;      // in the source's length units; 0: none
+  double EllipsoidHeight = 0;  // in the source's length units; 0: none
   double TargetY = 0;
   double TargetX = 0;
-  std::string ThetaAngle;      // "D M S.ss" from the engine
+  std::string ThetaAngle;      // convergence, "D M S.ss" (degrees, minutes, seconds) from the engine
   PointFactors Factors;        // from the engine, when asked for
   std::string WriterNote;      // what the target's writer changed to fit the point ("point number 12345 written as 2345")
   std::string PointNumber;     // reader

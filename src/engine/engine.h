@@ -56,9 +56,18 @@ class Engine {
 
   virtual double GetVersion() = 0;
 
-  // Converts one point. angleFormat "D", "M" or "S" names the form of a
-  // geographic source; sourceElevation and targetElevation may be the same
-  // variable (it is read before it is written).
+  // Converts one point. The projection texts are a catalogue code with "M"
+  // after it for metres (else US survey feet), as the projection boxes hold
+  // them ("3", "3M"). Coordinates are as PointRecord states them: northing
+  // and easting in the system's units, or latitude and longitude (west
+  // negative) in the form angleFormat names, "D" decimal degrees, "M"
+  // packed degrees and minutes, "S" packed degrees, minutes and seconds;
+  // a geographic result is packed degrees, minutes and seconds. The
+  // elevation goes in in the source's length units and comes out in the
+  // target's; sourceElevation and targetElevation may be the same variable
+  // (it is read before it is written). thetaAngle: the meridian convergence
+  // at the point (grid north from true north, positive east of the central
+  // meridian), "D M S.ss".
   virtual int16_t TrevoVert(double& sourceY, double& sourceX, double& sourceElevation,
                             std::string& sourceProjectionText, double& targetY, double& targetX,
                             double& targetElevation, std::string& targetProjectionText,
@@ -108,7 +117,8 @@ class Engine {
 
   // A second engine like this one (same catalogue, grid and user project),
   // for converting points on another thread: one engine must never be used
-  // by two threads at once. nullptr when this engine cannot be copied.
+  // by two threads at once. Made on the thread that uses this one, before
+  // the threads start. nullptr when this engine cannot be copied.
   virtual std::unique_ptr<Engine> Clone() const { return nullptr; }
 };
 
