@@ -1,12 +1,16 @@
 // The catalogue and the map-sheet list satisfy everything the batch jobs and
-// the window assume, checked from the data.
+// the window assume, checked from the data; and every row converts its point
+// as PROJ's own program does on the row's definition (the table recorded by
+// tests/fixtures/engine/record_catalogue.sh).
 
 #include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 
+#include "engine/angles.h"
 #include "engine_support.h"
 
 namespace trevo::test {
@@ -239,6 +243,107 @@ TEST(Catalogue, ReadsWithAnyLineEndAndAByteOrderMark) {
     std::string error;
     EXPECT_TRUE(CreateEngine("TrevoX.Trvo", EngineSettings{(dir / "cat.txt").string(), "", ""}, &error))
         << error;
+  }
+}
+
+// One row of engine/catalogue_proj.txt: the catalogue row as it was recorded,
+// its point and what PROJ's proj made of it (header of the file).
+struct Recorded {
+  std::string Row;
+  int Code = 0;
+  double Lat = 0, Lon = 0, Easting = 0, Northing = 0, LatBack = 0, LonBack = 0;
+  std::string Definition;
+};
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  s.erase(0, s.find_first_not_of(" \t"));
+  return s;
+}
+
+std::vector<Recorded> RecordedRows() {
+  std::ifstream in(FixturePath("engine/catalogue_proj.txt"));
+  std::vector<Recorded> rows;
+  Recorded next;
+  for (std::string line; std::getline(in, line);) {
+    line = Trimmed(line);
+    if (line.rfind("= ", 0) == 0) {
+      next = Recorded{};
+      next.Row = Trimmed(line.substr(2));
+    } else if (line.rfind("# +proj=", 0) == 0) {
+      next.Definition = line.substr(2);
+    } else if (!line.empty() && line[0] != '#') {
+      std::istringstream fields(line);
+      fields >> next.Code >> next.Lat >> next.Lon >> next.Easting >> next.Northing >> next.LatBack >> next.LonBack;
+      EXPECT_FALSE(fields.fail()) << "catalogue_proj.txt: " << line;
+      rows.push_back(next);
+    }
+  }
+  return rows;
+}
+
+// The catalogue's lines by number, as the file holds them.
+std::vector<std::string> CatalogueLines() {
+  std::ifstream in(CataloguePath(), std::ios::binary);
+  std::vector<std::string> lines{""};
+  for (std::string line; std::getline(in, line);) lines.push_back(Trimmed(line));
+  return lines;
+}
+
+constexpr const char* kReRecord =
+    "a row changed on purpose is re-recorded with bash tests/fixtures/engine/record_catalogue.sh "
+    "and its note in data/catalogue.md brought into line";
+
+TEST(Catalogue, EveryRowIsTheOneRecordedBesideTheProjTable) {
+  const auto recorded = RecordedRows();
+  const auto lines = CatalogueLines();
+  std::map<int, const Recorded*> byCode;
+  for (const auto& r : recorded) {
+    EXPECT_TRUE(byCode.emplace(r.Code, &r).second) << "code " << r.Code << " recorded twice";
+    EXPECT_TRUE(TheCatalogue().Find(r.Code)) << "code " << r.Code << " is recorded but not in the catalogue; "
+                                             << kReRecord;
+  }
+  for (const auto& row : TheCatalogue().Rows) {
+    const auto it = byCode.find(row.Code);
+    if (it == byCode.end()) {
+      ADD_FAILURE() << "code " << row.Code << " has no recorded point; " << kReRecord;
+      continue;
+    }
+    EXPECT_EQ(lines.at(row.Line), it->second->Row)
+        << "code " << row.Code << " (catalogue line " << row.Line << ") is not the row recorded; " << kReRecord;
+  }
+}
+
+TEST(Catalogue, EveryRowTakesItsPointWhereProjTakesItAndBack) {
+  auto e = MakeEngine();
+  const auto recorded = RecordedRows();
+  ASSERT_EQ(recorded.size(), TheCatalogue().Rows.size());
+  for (const auto& r : recorded) {
+    const CatalogueRow* row = TheCatalogue().Find(r.Code);
+    if (!row) continue;  // reported by the test above
+    SCOPED_TRACE("code " + std::to_string(r.Code) + " " + row->Name + ": " +
+                 (r.Definition.empty() ? "longlat" : r.Definition));
+    // The row's own datum, so that no NADCON shift enters; the grid in the
+    // row's units (plain codes are US survey feet, "M" meters).
+    const std::string geo = row->RowDatum == Datum::NAD83 ? "0" : "103";
+    const bool meters = row->RowUnits == engine::Units::Meters;
+    const std::string text = row->Geographic() ? geo : std::to_string(r.Code) + (meters ? "M" : "");
+    const double oneMillimeter = row->RowUnits == engine::Units::UsFeet ? 0.001 / kUsFoot : 0.001;
+
+    const Result fwd = Vert(*e, 0, r.Lat, r.Lon, geo, text, "D");
+    ASSERT_EQ(fwd.Status, 0);
+    if (row->Geographic()) {
+      EXPECT_NEAR(engine::UnpackDms(fwd.Y), r.Northing, 1e-9) << "latitude";
+      EXPECT_NEAR(engine::UnpackDms(fwd.X), r.Easting, 1e-9) << "longitude";
+      continue;
+    }
+    EXPECT_NEAR(fwd.X, r.Easting, oneMillimeter) << "easting";
+    EXPECT_NEAR(fwd.Y, r.Northing, oneMillimeter) << "northing";
+
+    const Result back = Vert(*e, 0, r.Northing, r.Easting, text, geo);
+    ASSERT_EQ(back.Status, 0);
+    EXPECT_NEAR(engine::UnpackDms(back.Y), r.LatBack, 1e-9) << "latitude";
+    EXPECT_NEAR(engine::UnpackDms(back.X), r.LonBack, 1e-9) << "longitude";
   }
 }
 
