@@ -101,6 +101,95 @@ TEST(Catalogue, CountiesNumberedAlphabeticallyWithTheirZones) {
   EXPECT_EQ(TheCatalogue().Find(48)->Name, "Lake County North Shore");
 }
 
+// Each row against what the codes stand for in the batch jobs, the window's
+// classes and the file formats: the six UTM rows and their zones, the state
+// plane zones in the order of their zone numbers (01 North, 02 Central, 03
+// South) and latitude bands, the NAD27 rows as their NAD83 rows on the other
+// datum, the zone names the lookups use, and the North Shore strips.
+TEST(Catalogue, EveryRowIsWhatItsCodeStandsFor) {
+  const auto& cat = TheCatalogue();
+  const std::map<int, std::string> utmZone = {{1, "15"},  {104, "15"}, {264, "14"},
+                                              {265, "16"}, {266, "14"}, {267, "16"}};
+  struct Zone {
+    std::string Letter, Name;
+    double South, North;
+  };
+  const std::map<int, Zone> statePlane = {{2, {"N", "North", 47.1, 49.5}},
+                                          {3, {"C", "Central", 45.3, 47.1}},
+                                          {4, {"S", "South", 43.5, 45.3}}};
+  const std::map<std::string, std::string> partName = {
+      {"", ""}, {"N", " North"}, {"C", " Central"}, {"S", " South"}, {"L", " North Shore"}, {"M", " Mainland"}};
+  std::set<int> codes;
+  for (const auto& r : cat.Rows) {
+    SCOPED_TRACE("code " + std::to_string(r.Code) + " " + r.Name);
+    codes.insert(r.Code);
+    const int base = r.Code >= 103 && r.Code <= 205 ? r.Code - 103 : r.Code;
+    if (base != r.Code && base >= 5) {
+      // The NAD27 county and statewide rows are their NAD83 rows on the other
+      // datum (the state plane zones have feet and a false origin of their own).
+      const auto* r83 = cat.Find(base);
+      ASSERT_TRUE(r83);
+      EXPECT_EQ(r.Name, r83->Name + " NAD27");
+      EXPECT_EQ(r.Method, r83->Method);
+      EXPECT_EQ(r.Parameters, r83->Parameters);
+      EXPECT_EQ(r.RowUnits, r83->RowUnits);
+    }
+    if (base == 0) {
+      EXPECT_EQ(r.Method, "longlat");
+      EXPECT_EQ(r.RowUnits, engine::Units::Degrees);
+    } else if (const auto z = utmZone.find(r.Code); z != utmZone.end() || base == 1) {
+      ASSERT_NE(z, utmZone.end());
+      EXPECT_EQ(r.Method, "utm");
+      EXPECT_EQ(r.Parameter("zone").value_or(""), z->second);
+      EXPECT_EQ(r.Tag, "UTM" + z->second);
+      EXPECT_NE(r.Name.find("Zone " + z->second), std::string::npos);
+    } else if (const auto sp = statePlane.find(base); sp != statePlane.end()) {
+      EXPECT_EQ(r.Method, "lcc");
+      EXPECT_EQ(r.Tag, "SP" + sp->second.Letter);
+      EXPECT_EQ(r.Name, "Kestava State Plane " + sp->second.Name + (base == r.Code ? " NAD83" : " NAD27"));
+      ASSERT_TRUE(r.ZoneArea);
+      EXPECT_DOUBLE_EQ(r.ZoneArea->South, sp->second.South);
+      EXPECT_DOUBLE_EQ(r.ZoneArea->North, sp->second.North);
+      EXPECT_DOUBLE_EQ(r.ZoneArea->West, cat.StateArea.West);
+      EXPECT_DOUBLE_EQ(r.ZoneArea->East, cat.StateArea.East);
+    } else if (base >= 5 && base <= 101) {
+      ASSERT_TRUE(r.County) << "codes 5..101 and 108..204 are county systems";
+      ASSERT_TRUE(r.ZoneArea);
+      ASSERT_TRUE(partName.count(r.Part)) << r.Part;
+      // The batch jobs look a zone up as county name, blank, zone name.
+      EXPECT_TRUE(std::regex_match(r.Name, std::regex("[A-Z][a-z]+ County" + partName.at(r.Part) +
+                                                      (base == r.Code ? "" : " NAD27"))));
+      // North Shore: the oblique zones of Fenwick, Lake and Sandvik on the
+      // shore strip, as wide as the county.
+      EXPECT_EQ(r.Part == "L", base == 24 || base == 48 || base == 83);
+      if (r.Part == "L") {
+        EXPECT_EQ(r.Method, "omerc");
+        EXPECT_TRUE(r.County == 16 || r.County == 38 || r.County == 69) << r.County;
+        EXPECT_DOUBLE_EQ(r.ZoneArea->South, 47.1);
+        EXPECT_DOUBLE_EQ(r.ZoneArea->North, 47.25);
+        const auto* mainland = cat.Find(base - 1);
+        ASSERT_TRUE(mainland && mainland->County == r.County && mainland->ZoneArea);
+        EXPECT_DOUBLE_EQ(r.ZoneArea->West, mainland->ZoneArea->West);
+        EXPECT_DOUBLE_EQ(r.ZoneArea->East, mainland->ZoneArea->East);
+      } else {
+        EXPECT_TRUE(r.Method == "tmerc" || r.Method == "lcc");
+      }
+    } else if (base == 102) {
+      EXPECT_EQ(r.Tag, "STW");
+      EXPECT_EQ(r.Method, "tmerc");
+    } else if (r.Code == 268) {
+      EXPECT_EQ(r.Tag, "STL");
+      EXPECT_EQ(r.Method, "lcc");
+    } else {
+      ADD_FAILURE() << "a row with a code that stands for nothing";
+    }
+  }
+  std::set<int> expected;
+  for (int code = 0; code <= 205; ++code) expected.insert(code);
+  for (int code = 264; code <= 268; ++code) expected.insert(code);
+  EXPECT_EQ(codes, expected);
+}
+
 // The union of a county's zone areas.
 engine::Area CountyArea(int county) {
   engine::Area a{90, -90, 180, -180};
