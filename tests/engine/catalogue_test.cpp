@@ -1,12 +1,16 @@
 // The catalogue and the map-sheet list satisfy everything the batch jobs and
-// the window assume, checked from the data.
+// the window assume, checked from the data; and every row converts its point
+// as PROJ's own program does on the row's definition (the table recorded by
+// tests/fixtures/engine/record_catalogue.sh).
 
 #include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 
+#include "engine/angles.h"
 #include "engine_support.h"
 
 namespace trevo::test {
@@ -95,6 +99,95 @@ TEST(Catalogue, CountiesNumberedAlphabeticallyWithTheirZones) {
   }
   EXPECT_EQ(TheCatalogue().Find(47)->Name, "Lake County Mainland");
   EXPECT_EQ(TheCatalogue().Find(48)->Name, "Lake County North Shore");
+}
+
+// Each row against what the codes stand for in the batch jobs, the window's
+// classes and the file formats: the six UTM rows and their zones, the state
+// plane zones in the order of their zone numbers (01 North, 02 Central, 03
+// South) and latitude bands, the NAD27 rows as their NAD83 rows on the other
+// datum, the zone names the lookups use, and the North Shore strips.
+TEST(Catalogue, EveryRowIsWhatItsCodeStandsFor) {
+  const auto& cat = TheCatalogue();
+  const std::map<int, std::string> utmZone = {{1, "15"},  {104, "15"}, {264, "14"},
+                                              {265, "16"}, {266, "14"}, {267, "16"}};
+  struct Zone {
+    std::string Letter, Name;
+    double South, North;
+  };
+  const std::map<int, Zone> statePlane = {{2, {"N", "North", 47.1, 49.5}},
+                                          {3, {"C", "Central", 45.3, 47.1}},
+                                          {4, {"S", "South", 43.5, 45.3}}};
+  const std::map<std::string, std::string> partName = {
+      {"", ""}, {"N", " North"}, {"C", " Central"}, {"S", " South"}, {"L", " North Shore"}, {"M", " Mainland"}};
+  std::set<int> codes;
+  for (const auto& r : cat.Rows) {
+    SCOPED_TRACE("code " + std::to_string(r.Code) + " " + r.Name);
+    codes.insert(r.Code);
+    const int base = r.Code >= 103 && r.Code <= 205 ? r.Code - 103 : r.Code;
+    if (base != r.Code && base >= 5) {
+      // The NAD27 county and statewide rows are their NAD83 rows on the other
+      // datum (the state plane zones have feet and a false origin of their own).
+      const auto* r83 = cat.Find(base);
+      ASSERT_TRUE(r83);
+      EXPECT_EQ(r.Name, r83->Name + " NAD27");
+      EXPECT_EQ(r.Method, r83->Method);
+      EXPECT_EQ(r.Parameters, r83->Parameters);
+      EXPECT_EQ(r.RowUnits, r83->RowUnits);
+    }
+    if (base == 0) {
+      EXPECT_EQ(r.Method, "longlat");
+      EXPECT_EQ(r.RowUnits, engine::Units::Degrees);
+    } else if (const auto z = utmZone.find(r.Code); z != utmZone.end() || base == 1) {
+      ASSERT_NE(z, utmZone.end());
+      EXPECT_EQ(r.Method, "utm");
+      EXPECT_EQ(r.Parameter("zone").value_or(""), z->second);
+      EXPECT_EQ(r.Tag, "UTM" + z->second);
+      EXPECT_NE(r.Name.find("Zone " + z->second), std::string::npos);
+    } else if (const auto sp = statePlane.find(base); sp != statePlane.end()) {
+      EXPECT_EQ(r.Method, "lcc");
+      EXPECT_EQ(r.Tag, "SP" + sp->second.Letter);
+      EXPECT_EQ(r.Name, "Kestava State Plane " + sp->second.Name + (base == r.Code ? " NAD83" : " NAD27"));
+      ASSERT_TRUE(r.ZoneArea);
+      EXPECT_DOUBLE_EQ(r.ZoneArea->South, sp->second.South);
+      EXPECT_DOUBLE_EQ(r.ZoneArea->North, sp->second.North);
+      EXPECT_DOUBLE_EQ(r.ZoneArea->West, cat.StateArea.West);
+      EXPECT_DOUBLE_EQ(r.ZoneArea->East, cat.StateArea.East);
+    } else if (base >= 5 && base <= 101) {
+      ASSERT_TRUE(r.County) << "codes 5..101 and 108..204 are county systems";
+      ASSERT_TRUE(r.ZoneArea);
+      ASSERT_TRUE(partName.count(r.Part)) << r.Part;
+      // The batch jobs look a zone up as county name, blank, zone name.
+      EXPECT_TRUE(std::regex_match(r.Name, std::regex("[A-Z][a-z]+ County" + partName.at(r.Part) +
+                                                      (base == r.Code ? "" : " NAD27"))));
+      // North Shore: the oblique zones of Fenwick, Lake and Sandvik on the
+      // shore strip, as wide as the county.
+      EXPECT_EQ(r.Part == "L", base == 24 || base == 48 || base == 83);
+      if (r.Part == "L") {
+        EXPECT_EQ(r.Method, "omerc");
+        EXPECT_TRUE(r.County == 16 || r.County == 38 || r.County == 69) << r.County;
+        EXPECT_DOUBLE_EQ(r.ZoneArea->South, 47.1);
+        EXPECT_DOUBLE_EQ(r.ZoneArea->North, 47.25);
+        const auto* mainland = cat.Find(base - 1);
+        ASSERT_TRUE(mainland && mainland->County == r.County && mainland->ZoneArea);
+        EXPECT_DOUBLE_EQ(r.ZoneArea->West, mainland->ZoneArea->West);
+        EXPECT_DOUBLE_EQ(r.ZoneArea->East, mainland->ZoneArea->East);
+      } else {
+        EXPECT_TRUE(r.Method == "tmerc" || r.Method == "lcc");
+      }
+    } else if (base == 102) {
+      EXPECT_EQ(r.Tag, "STW");
+      EXPECT_EQ(r.Method, "tmerc");
+    } else if (r.Code == 268) {
+      EXPECT_EQ(r.Tag, "STL");
+      EXPECT_EQ(r.Method, "lcc");
+    } else {
+      ADD_FAILURE() << "a row with a code that stands for nothing";
+    }
+  }
+  std::set<int> expected;
+  for (int code = 0; code <= 205; ++code) expected.insert(code);
+  for (int code = 264; code <= 268; ++code) expected.insert(code);
+  EXPECT_EQ(codes, expected);
 }
 
 // The union of a county's zone areas.
@@ -239,6 +332,107 @@ TEST(Catalogue, ReadsWithAnyLineEndAndAByteOrderMark) {
     std::string error;
     EXPECT_TRUE(CreateEngine("TrevoX.Trvo", EngineSettings{(dir / "cat.txt").string(), "", ""}, &error))
         << error;
+  }
+}
+
+// One row of engine/catalogue_proj.txt: the catalogue row as it was recorded,
+// its point and what PROJ's proj made of it (header of the file).
+struct Recorded {
+  std::string Row;
+  int Code = 0;
+  double Lat = 0, Lon = 0, Easting = 0, Northing = 0, LatBack = 0, LonBack = 0;
+  std::string Definition;
+};
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  s.erase(0, s.find_first_not_of(" \t"));
+  return s;
+}
+
+std::vector<Recorded> RecordedRows() {
+  std::ifstream in(FixturePath("engine/catalogue_proj.txt"));
+  std::vector<Recorded> rows;
+  Recorded next;
+  for (std::string line; std::getline(in, line);) {
+    line = Trimmed(line);
+    if (line.rfind("= ", 0) == 0) {
+      next = Recorded{};
+      next.Row = Trimmed(line.substr(2));
+    } else if (line.rfind("# +proj=", 0) == 0) {
+      next.Definition = line.substr(2);
+    } else if (!line.empty() && line[0] != '#') {
+      std::istringstream fields(line);
+      fields >> next.Code >> next.Lat >> next.Lon >> next.Easting >> next.Northing >> next.LatBack >> next.LonBack;
+      EXPECT_FALSE(fields.fail()) << "catalogue_proj.txt: " << line;
+      rows.push_back(next);
+    }
+  }
+  return rows;
+}
+
+// The catalogue's lines by number, as the file holds them.
+std::vector<std::string> CatalogueLines() {
+  std::ifstream in(CataloguePath(), std::ios::binary);
+  std::vector<std::string> lines{""};
+  for (std::string line; std::getline(in, line);) lines.push_back(Trimmed(line));
+  return lines;
+}
+
+constexpr const char* kReRecord =
+    "a row changed on purpose is re-recorded with bash tests/fixtures/engine/record_catalogue.sh "
+    "and its note in data/catalogue.md brought into line";
+
+TEST(Catalogue, EveryRowIsTheOneRecordedBesideTheProjTable) {
+  const auto recorded = RecordedRows();
+  const auto lines = CatalogueLines();
+  std::map<int, const Recorded*> byCode;
+  for (const auto& r : recorded) {
+    EXPECT_TRUE(byCode.emplace(r.Code, &r).second) << "code " << r.Code << " recorded twice";
+    EXPECT_TRUE(TheCatalogue().Find(r.Code)) << "code " << r.Code << " is recorded but not in the catalogue; "
+                                             << kReRecord;
+  }
+  for (const auto& row : TheCatalogue().Rows) {
+    const auto it = byCode.find(row.Code);
+    if (it == byCode.end()) {
+      ADD_FAILURE() << "code " << row.Code << " has no recorded point; " << kReRecord;
+      continue;
+    }
+    EXPECT_EQ(lines.at(row.Line), it->second->Row)
+        << "code " << row.Code << " (catalogue line " << row.Line << ") is not the row recorded; " << kReRecord;
+  }
+}
+
+TEST(Catalogue, EveryRowTakesItsPointWhereProjTakesItAndBack) {
+  auto e = MakeEngine();
+  const auto recorded = RecordedRows();
+  ASSERT_EQ(recorded.size(), TheCatalogue().Rows.size());
+  for (const auto& r : recorded) {
+    const CatalogueRow* row = TheCatalogue().Find(r.Code);
+    if (!row) continue;  // reported by the test above
+    SCOPED_TRACE("code " + std::to_string(r.Code) + " " + row->Name + ": " +
+                 (r.Definition.empty() ? "longlat" : r.Definition));
+    // The row's own datum, so that no NADCON shift enters; the grid in the
+    // row's units (plain codes are US survey feet, "M" meters).
+    const std::string geo = row->RowDatum == Datum::NAD83 ? "0" : "103";
+    const bool meters = row->RowUnits == engine::Units::Meters;
+    const std::string text = row->Geographic() ? geo : std::to_string(r.Code) + (meters ? "M" : "");
+    const double oneMillimeter = row->RowUnits == engine::Units::UsFeet ? 0.001 / kUsFoot : 0.001;
+
+    const Result fwd = Vert(*e, 0, r.Lat, r.Lon, geo, text, "D");
+    ASSERT_EQ(fwd.Status, 0);
+    if (row->Geographic()) {
+      EXPECT_NEAR(engine::UnpackDms(fwd.Y), r.Northing, 1e-9) << "latitude";
+      EXPECT_NEAR(engine::UnpackDms(fwd.X), r.Easting, 1e-9) << "longitude";
+      continue;
+    }
+    EXPECT_NEAR(fwd.X, r.Easting, oneMillimeter) << "easting";
+    EXPECT_NEAR(fwd.Y, r.Northing, oneMillimeter) << "northing";
+
+    const Result back = Vert(*e, 0, r.Northing, r.Easting, text, geo);
+    ASSERT_EQ(back.Status, 0);
+    EXPECT_NEAR(engine::UnpackDms(back.Y), r.LatBack, 1e-9) << "latitude";
+    EXPECT_NEAR(engine::UnpackDms(back.X), r.LonBack, 1e-9) << "longitude";
   }
 }
 

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <regex>
 
+#include "core/sha256.h"
 #include "engine_support.h"
 
 namespace trevo::test {
@@ -135,8 +137,21 @@ TEST(Grid, SearchOrderSettingAloneThenProjFoldersThenTheShippedCopy) {
 }
 
 TEST(Grid, TheProjectsOwnCopyIsNoaasGrid) {
-  // data/grids/ holds the same bytes as the grid the tests read.
-  EXPECT_EQ(ReadBytes(DataDir() / "grids/us_noaa_conus.tif"), ReadBytes(GridPath()));
+  // The copy in data/grids/ has the checksum and size its note records for
+  // NOAA's file, and so has the grid the tests read when it is another file.
+  const std::string note = ReadBytes(DataDir() / "grids/NOTE.md");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(note, m, std::regex("SHA-256: `([0-9a-f]{64})`\\s+\\(([0-9 ]+) bytes\\)")))
+      << "data/grids/NOTE.md gives no SHA-256 and size";
+  const std::string recorded = m[1];
+  const std::string bytes = std::regex_replace(m[2].str(), std::regex(" "), "");
+  const fs::path own = DataDir() / "grids/us_noaa_conus.tif";
+  ASSERT_TRUE(fs::is_regular_file(own)) << own;
+  EXPECT_EQ(FileSha256Hex(own).value_or("cannot be read"), recorded) << own;
+  EXPECT_EQ(std::to_string(fs::file_size(own)), bytes) << own;
+  if (!fs::equivalent(own, GridPath())) {
+    EXPECT_EQ(FileSha256Hex(GridPath()).value_or("cannot be read"), recorded) << GridPath();
+  }
 }
 
 }  // namespace
