@@ -204,7 +204,7 @@ engine::Area CountyArea(int county) {
 }
 
 TEST(Catalogue, BatchJobLatitudeSplitsFallInsideTheirCounties) {
-  // code north, code south, split latitude (Parts 8.3, 8.4: packed DMS).
+  // code north, code south, split latitude (packed DMS in the batch jobs).
   struct Split {
     int North, South;
     double Latitude;
