@@ -48,9 +48,9 @@ struct PointFactors {
   bool Distorted(double limit) const;
 };
 
-// The one point being converted. Reset() stores the values every pass of the
-// point loop starts from; fields a reader must set itself are left alone.
-// One point from reader to writer. Coordinates of a plane system are
+// The one point being converted, from reader to writer. Reset() stores the
+// values every pass of the point loop starts from; fields a reader must set
+// itself are left alone. Coordinates of a plane system are
 // northing (Y) and easting (X) in the system's units (US survey feet, or
 // metres); of a geographic one, latitude (Y, north positive) and longitude
 // (X) in the lat/long form of the job for the source and packed degrees,
