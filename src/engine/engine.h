@@ -50,6 +50,38 @@ class ProjectionChooser {
                                                   UserProject& project, bool& projectChanged) = 0;
 };
 
+// What the engine makes of one point.
+struct ConvertedPoint {
+  int16_t Status = 0;    // 0 or less: converted; 1 or more: the error code ErrorText explains
+  double Y = 0, X = 0;   // in the target system, as PointRecord's TargetY and TargetX
+  double Elevation = 0;  // in the target's length units
+  std::string Theta;     // the meridian convergence "D M S.ss" (as TrevoVert's); empty when not asked for
+  PointFactors Factors;  // when asked for, on the plane system of the job (see LastFactors)
+};
+
+// What a job asks the engine to work out besides the coordinates, and the
+// lat/long form of a geographic source ('D', 'M' or 'S', as TrevoVert's
+// angleFormat).
+struct TransformOptions {
+  char Form = 'S';
+  bool Theta = true;
+  bool Factors = false;
+};
+
+// The conversion of one job, between the two systems CheckJob was given:
+// made once by the engine of one thread, then used for each point on that
+// thread only. It lives no longer than its engine, and a new user-defined
+// project (the chooser) ends it.
+class PointTransform {
+ public:
+  virtual ~PointTransform() = default;
+  // One point: y and x as PointRecord's SourceY and SourceX (a longitude is
+  // taken west whatever its sign), elevation in the source's length units;
+  // height is the point's ellipsoid height in the source's length units
+  // (FactorHeight), for its elevation factor.
+  virtual ConvertedPoint Convert(double y, double x, double elevation, double height) const = 0;
+};
+
 class Engine {
  public:
   virtual ~Engine() = default;
@@ -91,6 +123,12 @@ class Engine {
   // texts can be converted, otherwise the message to show.
   virtual std::string CheckJob(const std::string& sourceProjectionText,
                                const std::string& targetProjectionText) = 0;
+  // The same check, and the job's conversion when it can run: nullptr, with
+  // the message to show in cannot, when it cannot. An engine without a
+  // conversion object of its own converts through TrevoVert.
+  virtual std::unique_ptr<PointTransform> CheckJob(const std::string& sourceProjectionText,
+                                                   const std::string& targetProjectionText,
+                                                   const TransformOptions& options, std::string& cannot);
 
   // The whole catalogue, by code.
   virtual std::vector<ProjectionEntry> Projections() = 0;

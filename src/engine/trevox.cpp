@@ -321,23 +321,7 @@ class TrevoX final : public Engine {
 
   void SetFactorsWanted(bool wanted) override { factorsWanted_ = wanted; }
 
-  PointFactors LastFactors(double height) override {
-    PointFactors f;
-    if (!factorSystem_) return f;
-    const Projection& sys = *factorSystem_;
-    const double h = factorSourceMeters_ ? height : height * kUsFoot;
-    // Gaussian mean radius sqrt(M N) = a sqrt(1 - e^2) / (1 - e^2 sin^2 phi).
-    const double fl = 1 / sys.Rf;
-    const double e2 = fl * (2 - fl);
-    const double s = std::sin(factorPhi_);
-    const double r = sys.A * std::sqrt(1 - e2) / (1 - e2 * s * s);
-    f.Plane = true;
-    f.GridScale = factorK_;
-    f.ElevationFactor = r / (r + h - sys.H0);
-    f.Combined = f.GridScale * f.ElevationFactor;
-    f.SystemLargest = LargestDistortion(const_cast<Projection&>(sys));
-    return f;
-  }
+  PointFactors LastFactors(double height) override { return FactorsAt(lastFactors_, height); }
 
   std::unique_ptr<Engine> Clone() const override {
     PJ_CONTEXT* ctx = proj_context_create();
@@ -353,16 +337,16 @@ class TrevoX final : public Engine {
                     std::string& thetaAngle, std::string& angleFormat) override {
     const std::string f = Upper(Trim(angleFormat));
     if (f.size() > 1 || (f.size() == 1 && f != "D" && f != "M" && f != "S")) return kBadAngleForm;
-    return Convert(sourceY, sourceX, sourceElevation, sourceProjectionText, targetY, targetX,
-                   targetElevation, targetProjectionText, thetaAngle, f.empty() ? 'S' : f[0]);
+    return Vert(sourceY, sourceX, sourceElevation, sourceProjectionText, targetY, targetX, targetElevation,
+                targetProjectionText, thetaAngle, f.empty() ? 'S' : f[0]);
   }
 
   int16_t TrevoVert(double& sourceY, double& sourceX, double& sourceElevation,
                     std::string& sourceProjectionText, double& targetY, double& targetX,
                     double& targetElevation, std::string& targetProjectionText,
                     std::string& thetaAngle) override {
-    return Convert(sourceY, sourceX, sourceElevation, sourceProjectionText, targetY, targetX,
-                   targetElevation, targetProjectionText, thetaAngle, 'S');
+    return Vert(sourceY, sourceX, sourceElevation, sourceProjectionText, targetY, targetX, targetElevation,
+                targetProjectionText, thetaAngle, 'S');
   }
 
   std::string ErrorText(int16_t& code) override {
@@ -514,6 +498,28 @@ class TrevoX final : public Engine {
     return "";
   }
 
+  std::unique_ptr<PointTransform> CheckJob(const std::string& sourceProjectionText,
+                                           const std::string& targetProjectionText, const TransformOptions& options,
+                                           std::string& cannot) override {
+    cannot = CheckJob(sourceProjectionText, targetProjectionText);
+    if (!cannot.empty()) return nullptr;
+    const char form = static_cast<char>(std::toupper(static_cast<unsigned char>(options.Form)));
+    int16_t error = kBadAngleForm;
+    if (form != 'D' && form != 'M' && form != 'S') {
+      cannot = Trim(ErrorText(error));
+      return nullptr;
+    }
+    error = 0;
+    const Pair* pair = PairFor(sourceProjectionText, targetProjectionText, error);
+    if (!pair) {
+      cannot = Trim(ErrorText(error));
+      return nullptr;
+    }
+    TransformOptions o = options;
+    o.Form = form;
+    return std::make_unique<Transform>(*this, *pair, o);
+  }
+
   std::vector<ProjectionEntry> Projections() override {
     std::vector<ProjectionEntry> list;
     std::vector<int> codes;
@@ -549,7 +555,54 @@ class TrevoX final : public Engine {
     int Shift = 0;  // +1 NAD27 -> NAD83, -1 NAD83 -> NAD27, 0 none
   };
 
+  // What the factors of a converted point need before its height: the
+  // system, the point's latitude (radians) and k, and the source's length
+  // unit. No system: no factors.
+  struct FactorState {
+    const Projection* System = nullptr;
+    double Phi = 0;
+    double K = 0;
+    bool SourceMeters = false;
+  };
+
+  // A job's conversion: its pair of systems on this engine.
+  class Transform final : public PointTransform {
+   public:
+    Transform(TrevoX& engine, const Pair& pair, const TransformOptions& options)
+        : engine_(engine), pair_(pair), options_(options) {}
+    ConvertedPoint Convert(double y, double x, double elevation, double height) const override {
+      ConvertedPoint out;
+      FactorState factors;
+      out.Status = engine_.ConvertOnPair(pair_, y, x, elevation, options_, out, factors);
+      if (out.Status <= 0 && options_.Factors) out.Factors = engine_.FactorsAt(factors, height);
+      return out;
+    }
+
+   private:
+    TrevoX& engine_;
+    const Pair& pair_;
+    const TransformOptions options_;
+  };
+
   bool Defined(int code) const { return code == kUserCode || cat_.Find(code) != nullptr; }
+
+  PointFactors FactorsAt(const FactorState& state, double height) {
+    PointFactors f;
+    if (!state.System) return f;
+    const Projection& sys = *state.System;
+    const double h = state.SourceMeters ? height : height * kUsFoot;
+    // Gaussian mean radius sqrt(M N) = a sqrt(1 - e^2) / (1 - e^2 sin^2 phi).
+    const double fl = 1 / sys.Rf;
+    const double e2 = fl * (2 - fl);
+    const double s = std::sin(state.Phi);
+    const double r = sys.A * std::sqrt(1 - e2) / (1 - e2 * s * s);
+    f.Plane = true;
+    f.GridScale = state.K;
+    f.ElevationFactor = r / (r + h - sys.H0);
+    f.Combined = f.GridScale * f.ElevationFactor;
+    f.SystemLargest = LargestDistortion(const_cast<Projection&>(sys));
+    return f;
+  }
 
   Datum DatumOf(int code) const {
     if (code == kUserCode) return Datum::NAD27;
@@ -694,7 +747,7 @@ class TrevoX final : public Engine {
         ++it;
     }
     lastPair_ = nullptr;
-    factorSystem_ = nullptr;
+    lastFactors_ = {};
     userProjection_.reset();
   }
 
@@ -729,19 +782,38 @@ class TrevoX final : public Engine {
     return lastPair_;
   }
 
-  // One point, through: source plane -> geographic on the source datum ->
-  // NADCON shift -> target plane. PROJ works in radians and meters.
-  int16_t Convert(double& sourceY, double& sourceX, double& sourceElevation,
-                  const std::string& sourceText, double& targetY, double& targetX,
-                  double& targetElevation, const std::string& targetText, std::string& theta,
-                  char form) {
+  // TrevoVert: the pair of the texts looked up (and kept for the next
+  // point), the point converted onto the caller's variables.
+  int16_t Vert(double& sourceY, double& sourceX, double& sourceElevation, const std::string& sourceText,
+               double& targetY, double& targetX, double& targetElevation, const std::string& targetText,
+               std::string& theta, char form) {
     int16_t error = 0;
-    factorSystem_ = nullptr;
+    lastFactors_ = {};
     const Pair* pair = PairFor(sourceText, targetText, error);
     if (!pair) return error;
+    ConvertedPoint out;
+    const TransformOptions options{form, thetaWanted_, factorsWanted_};
+    const int16_t status = ConvertOnPair(*pair, sourceY, sourceX, sourceElevation, options, out, lastFactors_);
+    if (status > 0) return status;
+    targetY = out.Y;
+    targetX = out.X;
+    targetElevation = out.Elevation;
+    theta = std::move(out.Theta);
+    return status;
+  }
+
+  // One point, through: source plane -> geographic on the source datum ->
+  // NADCON shift -> target plane. PROJ works in radians and meters. On
+  // success out holds the target's values, and factors what the point's
+  // factors need when they are asked for.
+  int16_t ConvertOnPair(const Pair& thePair, double sourceY, double sourceX, double elevation,
+                        const TransformOptions& options, ConvertedPoint& out, FactorState& factors) {
+    const Pair* pair = &thePair;
+    const char form = options.Form;
+    const bool factorsWanted = options.Factors;
+    factors = {};
     const Projection& src = *pair->Source;
     const Projection& tgt = *pair->Target;
-    const double elevation = sourceElevation;  // may be the same variable as targetElevation
     if (!std::isfinite(sourceY) || !std::isfinite(sourceX) || !std::isfinite(elevation))
       return kNotANumber;
 
@@ -769,7 +841,7 @@ class TrevoX final : public Engine {
       return kOutsideState;
 
     // The factors of a plane source are taken on its own datum.
-    const bool sourceFactors = factorsWanted_ && tgt.Geographic && !src.Geographic;
+    const bool sourceFactors = factorsWanted && tgt.Geographic && !src.Geographic;
     double sourceK = 0;
     const double sourcePhi = c.lp.phi;
     if (sourceFactors) {
@@ -798,19 +870,17 @@ class TrevoX final : public Engine {
       const PJ_COORD xy = proj_trans(tgt.Pj, PJ_FWD, lp);
       if (xy.xy.x == HUGE_VAL || !std::isfinite(xy.xy.x) || !std::isfinite(xy.xy.y))
         return kComputeFailed;
-      if (thetaWanted_ || factorsWanted_) {
+      if (options.Theta || factorsWanted) {
         const PJ_FACTORS f = proj_factors(tgt.Pj, lp);
         if (!std::isfinite(f.meridian_convergence)) return kComputeFailed;
         // Theta is PROJ's meridian convergence: the bearing of grid north
         // clockwise from true north, positive east of the central meridian
         // (GeographicLib's gamma; catalogue.md).
         convergence = f.meridian_convergence / kDeg;
-        if (factorsWanted_) {
+        if (factorsWanted) {
           // Conformal projections: the parallel scale is k in every direction.
           if (!std::isfinite(f.parallel_scale)) return kComputeFailed;
-          factorSystem_ = &tgt;
-          factorPhi_ = lp.lp.phi;
-          factorK_ = f.parallel_scale;
+          factors = {&tgt, lp.lp.phi, f.parallel_scale, pair->SourceMeters};
         }
       }
       const double unit = pair->TargetMeters ? 1.0 : kUsFoot;
@@ -821,23 +891,14 @@ class TrevoX final : public Engine {
     const double z = pair->TargetMeters ? inMeters : inMeters / kUsFoot;
     // No infinity or NaN leaves the engine: 1e308 m is no number of feet.
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
-      factorSystem_ = nullptr;
+      factors = {};
       return kNotANumber;
     }
-    targetY = y;
-    targetX = x;
-    targetElevation = z;
-    if (sourceFactors) {
-      factorSystem_ = &src;
-      factorPhi_ = sourcePhi;
-      factorK_ = sourceK;
-    }
-    factorSourceMeters_ = pair->SourceMeters;
-    if (thetaWanted_) {
-      theta = ThetaText(convergence);
-    } else {
-      theta.clear();
-    }
+    out.Y = y;
+    out.X = x;
+    out.Elevation = z;
+    if (sourceFactors) factors = {&src, sourcePhi, sourceK, pair->SourceMeters};
+    if (options.Theta) out.Theta = ThetaText(convergence);
     return 0;
   }
 
@@ -861,12 +922,7 @@ class TrevoX final : public Engine {
   PJ* grid_ = nullptr;
   bool thetaWanted_ = true;
   bool factorsWanted_ = false;
-  // The last point's factors before its height: the system, its latitude
-  // (radians), k, and the source's length unit.
-  const Projection* factorSystem_ = nullptr;
-  double factorPhi_ = 0;
-  double factorK_ = 0;
-  bool factorSourceMeters_ = false;
+  FactorState lastFactors_;  // of the last point TrevoVert converted
 };
 
 }  // namespace
@@ -880,6 +936,38 @@ EngineSources FindEngineSources(const EngineSettings& settings) {
   s.GridFound = engine::FindGridFile(settings, engine::ProjFolders(), grid);
   s.GridFile = s.GridFound || !settings.GridFile.empty() ? grid.string() : std::string(engine::kGridName);
   return s;
+}
+
+namespace {
+
+// A job's conversion through an engine's TrevoVert and LastFactors.
+class VertTransform final : public PointTransform {
+ public:
+  VertTransform(Engine& engine, const std::string& source, const std::string& target, const TransformOptions& o)
+      : engine_(engine), source_(source), target_(target), form_(1, o.Form), options_(o) {}
+  ConvertedPoint Convert(double y, double x, double elevation, double height) const override {
+    ConvertedPoint out;
+    engine_.SetThetaWanted(options_.Theta);
+    engine_.SetFactorsWanted(options_.Factors);
+    out.Status = engine_.TrevoVert(y, x, elevation, source_, out.Y, out.X, out.Elevation, target_, out.Theta, form_);
+    if (out.Status <= 0 && options_.Factors) out.Factors = engine_.LastFactors(height);
+    return out;
+  }
+
+ private:
+  Engine& engine_;
+  mutable std::string source_, target_, form_;
+  const TransformOptions options_;
+};
+
+}  // namespace
+
+std::unique_ptr<PointTransform> Engine::CheckJob(const std::string& sourceProjectionText,
+                                                 const std::string& targetProjectionText,
+                                                 const TransformOptions& options, std::string& cannot) {
+  cannot = CheckJob(sourceProjectionText, targetProjectionText);
+  if (!cannot.empty()) return nullptr;
+  return std::make_unique<VertTransform>(*this, sourceProjectionText, targetProjectionText, options);
 }
 
 std::unique_ptr<Engine> CreateEngine(const std::string& progId, const EngineSettings& settings,

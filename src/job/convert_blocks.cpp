@@ -53,16 +53,17 @@ struct BlockRecord {
   WriteResult Written;
 };
 
-// The threads of a block loop and an engine for each, made when a block has
-// work enough for them: a short file is converted on this thread alone, with
-// the job's own engine, and starts no faster than it ends.
+// The threads of a block loop and the job's conversion on an engine for
+// each, made when a block has work enough for them: a short file is
+// converted on this thread alone, with the job's own engine, and starts no
+// faster than it ends.
 class BlockThreads {
  public:
-  BlockThreads(Engine& engine, unsigned most, bool thetaWanted)
-      : most_(most), theta_(thetaWanted), engines_{&engine} {
-    engine.SetThetaWanted(thetaWanted);
+  BlockThreads(Engine& engine, const JobSettings& job, unsigned most, const TransformOptions& options)
+      : job_(job), most_(most), options_(options), engine_(engine) {
+    std::string cannot;
+    transforms_.push_back(engine.CheckJob(job.SourceProjectionText, job.TargetProjectionText, options, cannot));
   }
-  ~BlockThreads() { engines_[0]->SetThetaWanted(true); }
   BlockThreads(const BlockThreads&) = delete;
   BlockThreads& operator=(const BlockThreads&) = delete;
 
@@ -72,15 +73,18 @@ class BlockThreads {
     const unsigned wanted =
         std::min<unsigned>(most_, static_cast<unsigned>((records + kPerThread - 1) / kPerThread));
     if (pool_ && pool_->Size() >= wanted) return false;
-    while (engines_.size() < wanted) {
-      std::unique_ptr<Engine> e = engines_[0]->Clone();
+    while (transforms_.size() < wanted) {
+      std::unique_ptr<Engine> e = engine_.Clone();
       if (!e) break;  // this engine converts on one thread only
-      e->SetThetaWanted(theta_);
-      engines_.push_back(e.get());
+      std::string cannot;
+      std::unique_ptr<PointTransform> t =
+          e->CheckJob(job_.SourceProjectionText, job_.TargetProjectionText, options_, cannot);
+      if (!t) break;
       clones_.push_back(std::move(e));
+      transforms_.push_back(std::move(t));
     }
-    const bool more = !pool_ || pool_->Size() < engines_.size();
-    if (more) pool_ = std::make_unique<WorkerPool>(static_cast<unsigned>(engines_.size()));
+    const bool more = !pool_ || pool_->Size() < transforms_.size();
+    if (more) pool_ = std::make_unique<WorkerPool>(static_cast<unsigned>(transforms_.size()));
     return more;
   }
   WorkerPool& Pool() { return *pool_; }
@@ -88,20 +92,19 @@ class BlockThreads {
   void Wait() {
     if (pool_) pool_->Wait();
   }
-  unsigned Size() const { return static_cast<unsigned>(engines_.size()); }
-  Engine& EngineOf(unsigned worker) { return *engines_[worker]; }
+  unsigned Size() const { return static_cast<unsigned>(transforms_.size()); }
+  const PointTransform& TransformOf(unsigned worker) const { return *transforms_[worker]; }
 
  private:
+  const JobSettings& job_;
   const unsigned most_;
-  const bool theta_;
-  std::vector<Engine*> engines_;                 // the job's own first
+  const TransformOptions options_;
+  Engine& engine_;
   std::vector<std::unique_ptr<Engine>> clones_;  // one per thread past the first
+  // The job's conversion on each thread's engine, the job's own first; they
+  // go before the engines they were made on.
+  std::vector<std::unique_ptr<PointTransform>> transforms_;
   std::unique_ptr<WorkerPool> pool_;
-};
-
-// The texts TrevoVert takes by reference, one set per thread.
-struct EngineTexts {
-  std::string Source, Target, Form;
 };
 
 // One record of a format's source, read ahead of its writing.
@@ -184,22 +187,20 @@ class LineMakers {
   std::vector<AheadWriter> writers_;
 };
 
-// The threads of a block loop with what each converts with: its engine, the
-// texts the engine takes, and a maker of target lines.
+// The threads of a block loop with what each converts with: the job's
+// conversion and a maker of target lines.
 struct Converters {
-  Converters(AppState& state, DelimitedDefinitions& definitions, bool written, unsigned most)
-      : job(state.Job), Threads(*state.Engine, most, state.Job.ReportsOn), Makers(state, definitions, written) {}
+  Converters(AppState& state, DelimitedDefinitions& definitions, bool written, unsigned most, bool factors)
+      : Threads(*state.Engine, state.Job, most, {FormOf(state.Job), state.Job.ReportsOn, factors}),
+        Makers(state, definitions, written) {}
   // Threads enough for a block of records.
   void ScaleTo(std::size_t records) {
-    if (!Threads.ScaleTo(records)) return;
-    Texts.assign(Threads.Size(), EngineTexts{job.SourceProjectionText, job.TargetProjectionText, job.AngleFormat});
-    Makers.ScaleTo(Threads.Size());
+    if (Threads.ScaleTo(records)) Makers.ScaleTo(Threads.Size());
   }
+  static char FormOf(const JobSettings& job) { return job.AngleFormat.empty() ? 'S' : job.AngleFormat[0]; }
 
-  const JobSettings& job;
   BlockThreads Threads;
   LineMakers Makers;
-  std::vector<EngineTexts> Texts;
 };
 
 // The piece of plain points that starts at record i of a block, if there
@@ -210,16 +211,19 @@ const Piece* PlainPieceAt(const std::vector<Piece>& pieces, std::size_t i) {
   return piece.Plain ? &piece : nullptr;
 }
 
-// One point through its thread's engine, with its factors when the job
+// One point through its thread's conversion, with its factors when the job
 // shows them; sourceY and sourceX keep where it was, for the lat/long hint.
-int16_t ConvertOne(Engine& engine, EngineTexts& t, PointRecord& p, bool factors, double& sourceY, double& sourceX) {
+int16_t ConvertOne(const PointTransform& transform, PointRecord& p, double& sourceY, double& sourceX) {
   sourceY = p.SourceY;
   sourceX = p.SourceX;
-  const double elevation = p.Elevation;
-  const int16_t result = engine.TrevoVert(p.SourceY, p.SourceX, p.Elevation, t.Source, p.TargetY, p.TargetX,
-                                          p.Elevation, t.Target, p.ThetaAngle, t.Form);
-  if (result <= 0 && factors) p.Factors = engine.LastFactors(FactorHeight(p, elevation));
-  return result;
+  ConvertedPoint c = transform.Convert(p.SourceY, p.SourceX, p.Elevation, FactorHeight(p, p.Elevation));
+  if (c.Status > 0) return c.Status;
+  p.TargetY = c.Y;
+  p.TargetX = c.X;
+  p.Elevation = c.Elevation;
+  p.ThetaAngle = std::move(c.Theta);
+  p.Factors = c.Factors;
+  return c.Status;
 }
 
 // How the writing of blocks went.
@@ -287,10 +291,9 @@ unsigned ConvertJob::ThreadCount() const {
 
 bool ConvertJob::BlockLoop() {
   JobSettings& job = state_.Job;
-  Converters converters(state_, definitions_, writer_ != nullptr, ThreadCount());
+  Converters converters(state_, definitions_, writer_ != nullptr, ThreadCount(), factorsWanted_);
   BlockThreads& threads = converters.Threads;
   LineMakers& makers = converters.Makers;
-  std::vector<EngineTexts>& texts = converters.Texts;
 
   const DelimFormat& inFormat = definitions_.ActiveInput;
   const bool geographicSource = IsGeographic(job.SourceProjection);
@@ -331,8 +334,7 @@ bool ConvertJob::BlockLoop() {
   int converting = 0;
   const std::function<void(std::size_t, std::size_t, unsigned)> work = [&](std::size_t begin, std::size_t end,
                                                                            unsigned worker) {
-    Engine& engine = threads.EngineOf(worker);
-    EngineTexts& t = texts[worker];
+    const PointTransform& transform = threads.TransformOf(worker);
     std::vector<BlockRecord>& block = blocks[converting];
     for (std::size_t i = begin; i < end; ++i) {
       BlockRecord& r = block[i];
@@ -341,7 +343,7 @@ bool ConvertJob::BlockLoop() {
       r.Accepted = ReadDelimitedLine(r.Line, inFormat, p, r.CoordinateDigits);
       if (!r.Accepted) continue;
       if (geographicSource) p.SourceX = -std::fabs(p.SourceX);
-      r.Result = ConvertOne(engine, t, p, factorsWanted_, r.SourceY, r.SourceX);
+      r.Result = ConvertOne(transform, p, r.SourceY, r.SourceX);
       if (r.Result > 0) continue;
       // A writer may change the point it writes (a Blue Book number cut to
       // four digits): a point that may still get a number is written once it
@@ -472,10 +474,9 @@ bool ConvertJob::CanRunRecordsAhead() const {
 
 bool ConvertJob::RecordLoop() {
   JobSettings& job = state_.Job;
-  Converters converters(state_, definitions_, writer_ != nullptr, ThreadCount());
+  Converters converters(state_, definitions_, writer_ != nullptr, ThreadCount(), factorsWanted_);
   BlockThreads& threads = converters.Threads;
   LineMakers& makers = converters.Makers;
-  std::vector<EngineTexts>& texts = converters.Texts;
   const bool geographicSource = IsGeographic(job.SourceProjection);
   TextWriter* const passThrough = PassThrough();
   TextWriter passed;  // what the reader passes through, kept with its record
@@ -688,15 +689,14 @@ bool ConvertJob::RecordLoop() {
   std::vector<Piece> pieces[kBlocks];
   const std::function<void(std::size_t, std::size_t, unsigned)> work = [&](std::size_t begin, std::size_t end,
                                                                            unsigned worker) {
-    Engine& engine = threads.EngineOf(worker);
-    EngineTexts& t = texts[worker];
+    const PointTransform& transform = threads.TransformOf(worker);
     std::vector<AheadRecord>& block = blocks[converting];
     for (std::size_t i = begin; i < end; ++i) {
       AheadRecord& r = block[i];
       if (r.What != ReadResult::Kind::kPoint) continue;
       PointRecord& p = r.Point;
       if (geographicSource) p.SourceX = -std::fabs(p.SourceX);
-      r.Result = ConvertOne(engine, t, p, factorsWanted_, r.SourceY, r.SourceX);
+      r.Result = ConvertOne(transform, p, r.SourceY, r.SourceX);
       if (r.Result <= 0) r.Written = makers.Make(p, &r.Values, r.Output, worker);
     }
     if (!inPieces) return;

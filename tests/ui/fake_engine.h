@@ -54,6 +54,7 @@ class FakeEngine : public Engine {
     return code;
   }
   int16_t GetProjectionFromText(std::string&, std::string&) override { return 103; }
+  using Engine::CheckJob;
   std::string CheckJob(const std::string&, const std::string&) override { return {}; }
   std::vector<ProjectionEntry> Projections() override { return {}; }
   void SetChooser(ProjectionChooser* chooser) override { Chooser = chooser; }
