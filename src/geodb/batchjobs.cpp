@@ -11,6 +11,7 @@
 #include "core/formatting.h"
 #include "core/numbers.h"
 #include "core/workers.h"
+#include "engine/enginepool.h"
 
 namespace trevo {
 
@@ -91,8 +92,6 @@ std::string Plain(int code) { return std::to_string(code); }
 // Lines read at a time: enough that starting the threads costs little, few
 // enough that a block's records stay small whatever the size of the source.
 constexpr std::size_t kBlockLines = 8192;
-// Lines below which one more thread is not worth its start.
-constexpr std::size_t kPerThread = 512;
 
 // One source line on its way to the target: what it adds to the target's
 // text and its entry in the list of lines not converted (at most one).
@@ -102,39 +101,6 @@ struct DumpLine {
   std::string Text;
   std::string Unreadable;
   bool Done = false;  // Text is complete; no thread has work on the line
-};
-
-// The job's engine for the calling thread and, once a block has lines enough
-// for them, clones of it for the other threads: one engine is never used by
-// two threads at once.
-class DumpThreads {
- public:
-  DumpThreads(Engine& engine, unsigned most) : most_(std::max(1u, most)), engines_{&engine} {}
-
-  // Makes threads enough for a block of that many lines.
-  void Fit(std::size_t lines) {
-    const std::size_t wanted = std::clamp<std::size_t>((lines + kPerThread - 1) / kPerThread, 1, most_);
-    while (engines_.size() < wanted && !cannotClone_) {
-      std::unique_ptr<Engine> e = engines_[0]->Clone();
-      if (!e) {
-        cannotClone_ = true;  // this engine converts on one thread only
-        break;
-      }
-      engines_.push_back(e.get());
-      clones_.push_back(std::move(e));
-    }
-    if (!pool_ || pool_->Size() != engines_.size())
-      pool_ = std::make_unique<WorkerPool>(static_cast<unsigned>(engines_.size()));
-  }
-  WorkerPool& Pool() { return *pool_; }
-  Engine& Of(unsigned worker) { return *engines_[worker]; }
-
- private:
-  const unsigned most_;
-  std::vector<Engine*> engines_;
-  std::vector<std::unique_ptr<Engine>> clones_;
-  std::unique_ptr<WorkerPool> pool_;
-  bool cannotClone_ = false;
 };
 
 // What a job does with its lines. Take runs in order as each line is read
@@ -157,7 +123,7 @@ struct DumpPhases {
 template <class Record>
 void RunInBlocks(TextReader& source, DumpOutput& out, Engine& engine, unsigned threads,
                  const DumpPhases<Record>& phases) {
-  DumpThreads workers(engine, threads);
+  EnginePool workers(engine, threads);
   // Two blocks: the threads convert one while this thread reads the next.
   std::vector<Record> blocks[2];
   std::size_t counts[2] = {0, 0};
@@ -195,7 +161,7 @@ void RunInBlocks(TextReader& source, DumpOutput& out, Engine& engine, unsigned t
   for (;;) {
     const std::size_t n = counts[current];
     if (n > 0) {
-      workers.Fit(n);
+      workers.ScaleTo(n);
       WorkerPool& pool = workers.Pool();
       if (phases.Prepare) pool.Run(n, prepare);
       if (phases.InOrder)

@@ -15,6 +15,7 @@
 #include "core/stopsignal.h"
 #include "core/workers.h"
 #include "engine/engine.h"
+#include "engine/enginepool.h"
 #include "formats/delimited/delimited.h"
 #include "formats/exchange/waypoints.h"
 #include "job/convert.h"
@@ -26,8 +27,7 @@ namespace {
 // that memory stays flat whatever the size of the file.
 constexpr std::size_t kBlockPoints = 8192;
 
-// Records below which one more thread is not worth its start.
-constexpr std::size_t kPerThread = 512;
+constexpr std::size_t kPerThread = EnginePool::kPerThread;
 // A parsed record's elevation decimals while they are those of the record
 // before it.
 constexpr int16_t kPrecisionBefore = -1;
@@ -60,51 +60,34 @@ struct BlockRecord {
 class BlockThreads {
  public:
   BlockThreads(Engine& engine, const JobSettings& job, unsigned most, const TransformOptions& options)
-      : job_(job), most_(most), options_(options), engine_(engine) {
-    std::string cannot;
-    transforms_.push_back(engine.CheckJob(job.SourceProjectionText, job.TargetProjectionText, options, cannot));
+      : engines_(engine, most, [this, &job, options](Engine& e) {
+          std::string cannot;
+          std::unique_ptr<PointTransform> t =
+              e.CheckJob(job.SourceProjectionText, job.TargetProjectionText, options, cannot);
+          if (!t) return false;
+          transforms_.push_back(std::move(t));
+          return true;
+        }) {}
+  ~BlockThreads() {
+    // The conversions go before the engines they were made on.
+    engines_.Wait();
+    transforms_.clear();
   }
   BlockThreads(const BlockThreads&) = delete;
   BlockThreads& operator=(const BlockThreads&) = delete;
 
   // Threads enough for a block of records; true when there are more than
   // before.
-  bool ScaleTo(std::size_t records) {
-    const unsigned wanted =
-        std::min<unsigned>(most_, static_cast<unsigned>((records + kPerThread - 1) / kPerThread));
-    if (pool_ && pool_->Size() >= wanted) return false;
-    while (transforms_.size() < wanted) {
-      std::unique_ptr<Engine> e = engine_.Clone();
-      if (!e) break;  // this engine converts on one thread only
-      std::string cannot;
-      std::unique_ptr<PointTransform> t =
-          e->CheckJob(job_.SourceProjectionText, job_.TargetProjectionText, options_, cannot);
-      if (!t) break;
-      clones_.push_back(std::move(e));
-      transforms_.push_back(std::move(t));
-    }
-    const bool more = !pool_ || pool_->Size() < transforms_.size();
-    if (more) pool_ = std::make_unique<WorkerPool>(static_cast<unsigned>(transforms_.size()));
-    return more;
-  }
-  WorkerPool& Pool() { return *pool_; }
+  bool ScaleTo(std::size_t records) { return engines_.ScaleTo(records); }
+  WorkerPool& Pool() { return engines_.Pool(); }
   // Until the threads are done with what they were given.
-  void Wait() {
-    if (pool_) pool_->Wait();
-  }
-  unsigned Size() const { return static_cast<unsigned>(transforms_.size()); }
+  void Wait() { engines_.Wait(); }
+  unsigned Size() const { return engines_.Size(); }
   const PointTransform& TransformOf(unsigned worker) const { return *transforms_[worker]; }
 
  private:
-  const JobSettings& job_;
-  const unsigned most_;
-  const TransformOptions options_;
-  Engine& engine_;
-  std::vector<std::unique_ptr<Engine>> clones_;  // one per thread past the first
-  // The job's conversion on each thread's engine, the job's own first; they
-  // go before the engines they were made on.
-  std::vector<std::unique_ptr<PointTransform>> transforms_;
-  std::unique_ptr<WorkerPool> pool_;
+  std::vector<std::unique_ptr<PointTransform>> transforms_;  // one per engine, made before it joins
+  EnginePool engines_;
 };
 
 // One record of a format's source, read ahead of its writing.
