@@ -303,8 +303,7 @@ bool ConvertJob::BlockLoop() {
       BlockRecord& r = block[n];
       source_.ReadLine(r.Line);
       if (source_.Failed()) break;
-      if (r.Line.find(inFormat.Delim) == std::string::npos) continue;
-      if (r.Line.compare(0, 7, "$Trevo#") == 0) continue;
+      if (!IsDelimitedRecordLine(r.Line, inFormat)) continue;
       r.LineNumber = source_.LineNumber();
       ++n;
     }
@@ -367,7 +366,7 @@ bool ConvertJob::BlockLoop() {
       BlockRecord& r = block[i];
       const bool first = std::exchange(firstRecord, false);
       if (!r.Accepted) {
-        if (first && !r.CoordinateDigits) continue;  // headings: no record at all
+        if (IsDelimitedHeading(first, r.CoordinateDigits)) continue;  // no record at all
         if (waypoints && IsWaypointsDatumLine(r.Line)) continue;  // passed by without a word
         PointNotWritten(r.Point, r.LineNumber, "no coordinates", /*askUser=*/false);
       } else {

@@ -152,22 +152,21 @@ bool ReadDelimited(TextReader& source, const DelimFormat& format, PointRecord& p
   return false;
 }
 
+bool IsDelimitedRecordLine(std::string_view line, const DelimFormat& format) {
+  return line.find(format.Delim) != std::string_view::npos && line.substr(0, 7) != "$Trevo#";
+}
+
 ReadResult ReadDelimitedRecord(TextReader& source, const DelimFormat& format, PointRecord& point,
                                std::string& inputLine, bool& firstRecord) {
   while (!source.AtEndOfStream()) {
     inputLine = source.ReadLine();
-    // Titles, blank lines and the like carry no delimiter; the projection tag
-    // line of a file this program wrote is no record either.
-    if (inputLine.find(format.Delim) == std::string::npos) continue;
-    if (inputLine.compare(0, 7, "$Trevo#") == 0) continue;
+    if (!IsDelimitedRecordLine(inputLine, format)) continue;
     const int64_t line = source.LineNumber();
     bool coordinateDigits = false;
     const bool accepted = ReadDelimitedLine(inputLine, format, point, coordinateDigits);
     const bool first = std::exchange(firstRecord, false);
     if (accepted) return ReadResult::Point(line);
-    // A first record without a digit in its coordinates is a line of column
-    // headings.
-    if (first && !coordinateDigits) continue;
+    if (IsDelimitedHeading(first, coordinateDigits)) continue;
     // The record's number and name stay, to say which record it was.
     return ReadResult::PassedOver(line, "no coordinates");
   }

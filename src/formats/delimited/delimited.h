@@ -36,6 +36,16 @@ bool ReadDelimited(TextReader& source, const DelimFormat& format, PointRecord& p
 ReadResult ReadDelimitedRecord(TextReader& source, const DelimFormat& format, PointRecord& point,
                                std::string& inputLine, bool& firstRecord);
 
+// Whether a line of a delimited source holds a record at all: titles, blank
+// lines and the like carry no delimiter, and the projection tag line of a
+// file this program wrote is none either.
+bool IsDelimitedRecordLine(std::string_view line, const DelimFormat& format);
+
+// Whether a record that was not accepted is a line of column headings rather
+// than a point without coordinates: the first record, without a digit in
+// its Y and X.
+inline bool IsDelimitedHeading(bool firstRecord, bool coordinateDigits) { return firstRecord && !coordinateDigits; }
+
 // Fills point from one line as a record of format, after resetting the
 // reader's fields. True when the record is accepted (Y and X both non-zero).
 // A line without the delimiter is read as one field. coordinateDigits tells
