@@ -53,6 +53,7 @@ bool QtPrinter::StartDocument(std::string& error) {
   x_ = y_ = lineHeight_ = 0;
   spacing_ = kNaturalSpacing;
   fontScale_ = 1.0;
+  foot_ = 0;
   overflowed_ = false;
   SetFont(PrinterFont{});
   return true;
@@ -61,12 +62,21 @@ bool QtPrinter::StartDocument(std::string& error) {
 void QtPrinter::FitPage(double lineSizes, int columns) {
   if (!painter_ || lineSizes <= 0) return;
   // The paper's real printable area, in points.
-  const double height = printer_.height() * 72.0 / printer_.resolution();
+  double height = printer_.height() * 72.0 / printer_.resolution();
   const double width = printer_.width() * 72.0 / printer_.resolution();
   fontScale_ = 1.0;
   PrinterFont standard;
   SetFont(standard);
   const double columnWidth = CharWidth() * 72.0 / printer_.resolution();
+  // The glyphs of the last line reach below it by as much as the face is
+  // taller than the spacing of its lines: the page keeps that room at its
+  // foot (sized for the standard font and the closest spacing, the most it
+  // can be).
+  const double faceHeight =
+      QFontMetricsF(font_, &printer_).height() * 72.0 / printer_.resolution() / font_.pointSizeF();
+  const double foot = standard.Size * std::max(0.0, faceHeight - kTightSpacing);
+  foot_ = foot / 72.0 * printer_.resolution();
+  height -= foot;
   // Lines move closer first, down to a spacing at which the face still
   // reads well; then every font gets smaller, as little as needed.
   spacing_ = std::clamp(height / lineSizes, kTightSpacing, kNaturalSpacing);
@@ -76,6 +86,13 @@ void QtPrinter::FitPage(double lineSizes, int columns) {
   spacing_ = std::clamp(height / (lineSizes * fontScale_), kTightSpacing, kNaturalSpacing);
   SetFont(standard);
   lineHeight_ = 0;
+}
+
+bool QtPrinter::Fits(double lineSizes) const {
+  if (!painter_) return true;
+  // As LineHeight spaces them, the fitted scale applied.
+  const double height = lineSizes * fontScale_ * spacing_ / 72.0 * printer_.resolution();
+  return y_ + height + foot_ <= printer_.height() + 0.5;
 }
 
 void QtPrinter::SetFont(const PrinterFont& font) {
@@ -123,7 +140,9 @@ double QtPrinter::Twips(int twips) const { return twips / 1440.0 * printer_.reso
 
 void QtPrinter::Tab(int column) {
   const double target = (std::max(column, 1) - 1) * CharWidth();
-  if (x_ > target + 0.5) EndLine();
+  // A text that ends at the column ends there give or take the rounding of
+  // its glyphs' advances: that is not past it.
+  if (x_ > target + CharWidth() / 4) EndLine();
   x_ = target;
 }
 
@@ -142,7 +161,7 @@ void QtPrinter::EndLine() {
   lineHeight_ = 0;
   // The report begins its pages itself, on a page fitted to hold them: a
   // page begun here would leave its footer on a sheet of its own.
-  if (painter_ && y_ > printer_.height() + 0.5) overflowed_ = true;
+  if (painter_ && y_ + foot_ > printer_.height() + 0.5) overflowed_ = true;
 }
 
 void QtPrinter::DrawPicture(std::string_view name, int x, int y, int width, int height) {

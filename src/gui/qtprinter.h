@@ -18,6 +18,7 @@ class QtPrinter : public Printer {
 
   bool StartDocument(std::string& error) override;
   void FitPage(double lineSizes, int columns) override;
+  bool Fits(double lineSizes) const override;
   void SetFont(const PrinterFont& font) override;
   void Tab(int column) override;
   void Print(std::string_view text) override;
@@ -34,7 +35,8 @@ class QtPrinter : public Printer {
   // and the factor applied to every font size.
   double LineSpacing() const { return spacing_; }
   double FontScale() const { return fontScale_; }
-  // True when a line was printed below the page's printable area.
+  // True when a line was printed below the page's printable area (its
+  // glyphs included).
   bool Overflowed() const { return overflowed_; }
 
  private:
@@ -51,6 +53,7 @@ class QtPrinter : public Printer {
   int page_ = 1;
   double spacing_ = 1.15;
   double fontScale_ = 1.0;
+  double foot_ = 0;  // room below the last line that its glyphs reach into
   bool overflowed_ = false;
 };
 

@@ -38,6 +38,10 @@ class Printer {
   // of the standard font. The printer makes that fit its page (closer lines,
   // a smaller face if need be); a printer that needs nothing ignores it.
   virtual void FitPage(double lineSizes, int columns) { (void)lineSizes, (void)columns; }
+  // Whether lines whose font sizes add up to lineSizes (counted as FitPage
+  // counts them) still fit on the page below the lines ended on it so far.
+  // A printer that cannot tell says they do.
+  virtual bool Fits(double lineSizes) const { return (void)lineSizes, true; }
   // Takes effect for the text printed after it.
   virtual void SetFont(const PrinterFont& font) = 0;
   // Moves along the current line to a character column (from 1) measured in

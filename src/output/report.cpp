@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "core/formatting.h"
 #include "core/numbers.h"
@@ -238,10 +239,104 @@ std::string ConversionReport::CloseReport() {
 // ---------------------------------------------------------------------------
 // Printed report
 
+// Lines of the printout laid out before they are printed: a page header, a
+// point or a page footer at a time, so that a point is known to fit on its
+// page before any of it is printed. The calls are those of a Printer and are
+// handed on as they were made; on the way, a tab to a column that the line
+// has already passed begins a new line, and a text that would reach past the
+// paper's last column goes on at its column on the next line, broken after a
+// blank where it has one.
+class PrintedLines {
+ public:
+  explicit PrintedLines(const PrinterFont& font) : font_(font) {}
+
+  void SetFont(const PrinterFont& font) {
+    font_ = font;
+    lineSize_ = std::max(lineSize_, font.Size);
+    calls_.push_back({Call::kFont, 0, {}, font});
+  }
+  void Tab(int column) {
+    const double x = (std::max(column, 1) - 1) * Width();
+    if (x_ > x + kSlack) EndLine();
+    x_ = tabX_ = x;
+    calls_.push_back({Call::kTab, column, {}, {}});
+  }
+  void Print(std::string_view text) {
+    for (;;) {
+      lineSize_ = std::max(lineSize_, font_.Size);
+      const double room = (kPrintedPageColumns - x_) / Width();
+      const std::size_t fit = room > 0 ? static_cast<std::size_t>(room + kSlack) : 0;
+      if (text.size() <= fit) break;
+      std::size_t cut = fit, next = fit;
+      if (text[fit] == ' ') {
+        next = fit + 1;  // the line breaks at this blank
+      } else if (const std::size_t blank = text.substr(0, fit).rfind(' '); blank != std::string_view::npos) {
+        cut = next = blank + 1;
+      } else if (fit == 0 && x_ <= tabX_ + kSlack) {
+        cut = next = 1;  // not one character fits at its column: it goes there all the same
+      }
+      if (cut > 0) calls_.push_back({Call::kText, 0, std::string(text.substr(0, cut)), {}});
+      text.remove_prefix(next);
+      const double at = tabX_;
+      EndLine();
+      Tab(static_cast<int>(at / Width() + kSlack) + 1);
+    }
+    calls_.push_back({Call::kText, 0, std::string(text), {}});
+    x_ += static_cast<double>(text.size()) * Width();
+  }
+  void At(int column, std::string_view text) {
+    Tab(column);
+    Print(text);
+  }
+  void EndLine() {
+    // As the printer spaces its lines: by the largest font set or printed
+    // on each.
+    sizes_ += lineSize_ > 0 ? lineSize_ : font_.Size;
+    lineSize_ = 0;
+    x_ = tabX_ = 0;
+    calls_.push_back({Call::kEndLine, 0, {}, {}});
+  }
+
+  // The sum over the ended lines of the largest font size on each, as
+  // Printer::FitPage counts them.
+  double LineSizes() const { return sizes_; }
+  const PrinterFont& Font() const { return font_; }
+
+  void PrintOn(Printer& printer) const {
+    for (const Call& c : calls_) {
+      switch (c.Kind) {
+        case Call::kFont: printer.SetFont(c.Font); break;
+        case Call::kTab: printer.Tab(c.Column); break;
+        case Call::kText: printer.Print(c.Text); break;
+        case Call::kEndLine: printer.EndLine(); break;
+      }
+    }
+  }
+
+ private:
+  struct Call {
+    enum { kFont, kTab, kText, kEndLine } Kind;
+    int Column;
+    std::string Text;
+    PrinterFont Font;
+  };
+  static constexpr double kSlack = 1e-6;
+  // A character of the current font in columns of the standard font: the
+  // face is monospace, its width in step with its size.
+  double Width() const { return font_.Size / PrinterFont{}.Size; }
+
+  std::vector<Call> calls_;
+  PrinterFont font_;
+  double x_ = 0;     // columns of the standard font from the left edge
+  double tabX_ = 0;  // where the last tab went
+  double lineSize_ = 0;
+  double sizes_ = 0;
+};
+
 std::string ConversionReport::StartPrintout(Printer& printer) {
   printer_ = nullptr;
   printerPoints_ = 0;
-  printerLines_ = 0;
+  pageSizes_ = 0;
   std::string error;
   if (!printer.StartDocument(error)) {
     std::string text = "The report cannot be printed";
@@ -249,13 +344,15 @@ std::string ConversionReport::StartPrintout(Printer& printer) {
     return text + ".\r\nThe conversion goes on without the printout.";
   }
   printer_ = &printer;
-  printer.FitPage(PrintedPageLineSizes(!options_.Description.empty()), kPrintedPageColumns);
+  pageRoom_ = PrintedPageLineSizes(!options_.Description.empty());
+  printer.FitPage(pageRoom_, kPrintedPageColumns);
+  font_ = PrinterFont{};
   return {};
 }
 
 double PrintedPageLineSizes(bool withDescription) {
-  // Line by line as PrintPageHeader, PrintPoint and PrintPageFooter print
-  // them; the test that prints to PDF keeps the two in step.
+  // Line by line as HeaderLines, PointLines and FooterLines lay them out;
+  // the printout test checks the two against each other.
   double header = 8 + 8      // two blank lines
                   + 8        // em dashes
                   + 20       // the title line, its "Trevo" in size 20
@@ -274,152 +371,179 @@ void ConversionReport::SetPrinterFont() {
   printer_->SetFont(font_);
 }
 
-void ConversionReport::PrintAt(int column, std::string_view text) {
-  printer_->Tab(column);
-  printer_->Print(text);
+void ConversionReport::Print(const PrintedLines& lines) {
+  lines.PrintOn(*printer_);
+  font_ = lines.Font();
+}
+
+PrintedLines ConversionReport::FooterLines() const {
+  PrintedLines l(font_);
+  PrinterFont font = font_;
+  l.At(12, Repeat(kEmDash, 106));
+  l.EndLine();
+  font.Size = 7;
+  l.SetFont(font);
+  l.At(50, kFooterText);
+  l.EndLine();
+  font.Size = 8;
+  l.SetFont(font);
+  return l;
 }
 
 void ConversionReport::PrintPageFooter() {
   if (printer_ == nullptr) return;
-  PrintAt(12, Repeat(kEmDash, 106));
-  printer_->EndLine();
-  font_.Size = 7;
-  printer_->SetFont(font_);
-  PrintAt(50, kFooterText);
-  printer_->EndLine();
-  font_.Size = 8;
-  printer_->SetFont(font_);
+  Print(FooterLines());
 }
 
-void ConversionReport::PrintPageHeader(const JobSettings& job) {
-  if (printer_ == nullptr) return;
-  Printer& p = *printer_;
-  if (printerLines_ > 0) {
-    PrintPageFooter();
-    p.NewPage();
-    printerPoints_ = 0;
-    printerLines_ = 0;
-  }
-  SetPrinterFont();
-  p.DrawPicture(kLogoPicture, 1150, 650, 1000, 1000);
-  SetPrinterFont();
-  p.Print(" ");
-  p.EndLine();
-  p.Print(" ");
-  p.EndLine();
-  PrintAt(12, Repeat(kEmDash, 106));
-  p.EndLine();
+PrintedLines ConversionReport::HeaderLines(const JobSettings& job) const {
+  PrintedLines l(font_);
+  PrinterFont font = font_;
+  l.Print(" ");
+  l.EndLine();
+  l.Print(" ");
+  l.EndLine();
+  l.At(12, Repeat(kEmDash, 106));
+  l.EndLine();
 
-  p.Tab(25);
-  font_.Size = 20;
-  font_.Weight = 700;
-  p.SetFont(font_);
-  p.Print("Trevo");
-  font_.Size = 8;
-  p.SetFont(font_);
-  PrintAt(44, "Kestava Coordinate Conversions  (Version " + VersionText(options_.Version) + ")");
-  const std::string page = "Page " + std::to_string(p.Page());
-  PrintAt(118 - static_cast<int>(page.size()), page);
-  p.EndLine();
+  l.Tab(25);
+  font.Size = 20;
+  font.Weight = 700;
+  l.SetFont(font);
+  l.Print("Trevo");
+  font.Size = 8;
+  l.SetFont(font);
+  l.At(44, "Kestava Coordinate Conversions  (Version " + VersionText(options_.Version) + ")");
+  const std::string page = "Page " + std::to_string(printer_->Page());
+  l.At(118 - static_cast<int>(page.size()), page);
+  l.EndLine();
 
-  font_.Size = 10;
-  p.SetFont(font_);
-  p.Print(" ");
-  p.EndLine();
-  font_.Size = 8;
-  font_.Weight = 400;
-  p.SetFont(font_);
+  font.Size = 10;
+  l.SetFont(font);
+  l.Print(" ");
+  l.EndLine();
+  font.Size = 8;
+  font.Weight = 400;
+  l.SetFont(font);
 
   const LocalTime now = clock_();
-  PrintAt(25, "Source Projection: " + job.SourceDatum + " " + job.SourceProjectionName);
-  p.EndLine();
-  PrintAt(25, "Target Projection: " + job.TargetDatum + " " + job.TargetProjectionName);
-  p.EndLine();
-  PrintAt(25, "Conversion Date  : " + FormatHhMmAmPm(now) + "  " + FormatMmmDYyyy(now));
-  p.EndLine();
-  PrintAt(25, job.SourceFile.empty() ? std::string("Source Input From: Keyboard")
-                                     : "Input File Name  : " + job.SourceFile);
-  p.EndLine();
-  PrintAt(25, job.TargetFile.empty() ? std::string("Targer Output To : Screen")
-                                     : "Output File Name : " + job.TargetFile);
-  p.EndLine();
-  PrintAt(12, Repeat(kEmDash, 106));
-  p.EndLine();
+  l.At(25, "Source Projection: " + job.SourceDatum + " " + job.SourceProjectionName);
+  l.EndLine();
+  l.At(25, "Target Projection: " + job.TargetDatum + " " + job.TargetProjectionName);
+  l.EndLine();
+  l.At(25, "Conversion Date  : " + FormatHhMmAmPm(now) + "  " + FormatMmmDYyyy(now));
+  l.EndLine();
+  l.At(25, job.SourceFile.empty() ? std::string("Source Input From: Keyboard")
+                                  : "Input File Name  : " + job.SourceFile);
+  l.EndLine();
+  l.At(25, job.TargetFile.empty() ? std::string("Targer Output To : Screen")
+                                  : "Output File Name : " + job.TargetFile);
+  l.EndLine();
+  l.At(12, Repeat(kEmDash, 106));
+  l.EndLine();
 
   if (!options_.Description.empty()) {
     // Centred on column 65; a half column goes to the even neighbour.
     const int length = static_cast<int>(options_.Description.size());
     int half = length / 2;
     if (length % 2 == 1 && half % 2 == 1) ++half;
-    PrintAt(std::max(1, 65 - half), options_.Description);
-    p.EndLine();
-    PrintAt(12, Repeat(kEmDash, 106));
-    p.EndLine();
+    l.At(std::max(1, 65 - half), options_.Description);
+    l.EndLine();
+    l.At(12, Repeat(kEmDash, 106));
+    l.EndLine();
   }
 
-  PrintAt(12, "Point Number");
-  PrintAt(28, "Point Description");
-  PrintAt(job.SourceUnitsLabel == "L-L" ? 51 : 53, "Source " + job.SourceUnitsLabel);
-  PrintAt(66, "| Vertical " + ShortUnit(job.TargetUnitsHeading));
-  PrintAt(81, "|");
-  PrintAt(job.TargetUnitsLabel == "L-L" ? 87 : 86, "Target " + job.TargetUnitsLabel);
-  p.EndLine();
+  l.At(12, "Point Number");
+  l.At(28, "Point Description");
+  l.At(job.SourceUnitsLabel == "L-L" ? 51 : 53, "Source " + job.SourceUnitsLabel);
+  l.At(66, "| Vertical " + ShortUnit(job.TargetUnitsHeading));
+  l.At(81, "|");
+  l.At(job.TargetUnitsLabel == "L-L" ? 87 : 86, "Target " + job.TargetUnitsLabel);
+  l.EndLine();
+  return l;
 }
 
-void ConversionReport::PrintPoint(const PointRecord& point, const JobSettings& job) {
+void ConversionReport::PrintPageHeader(const JobSettings& job) {
+  if (printer_ == nullptr) return;
   Printer& p = *printer_;
-  // A page holds the lines of kPrintedPointsPerPage points, four each; a
-  // warning line takes its room from them, so the page still fits its paper.
-  const std::string warning = WarningOf(point);
-  const int lines = warning.empty() ? 4 : 5;
-  if (printerPoints_ == 0 || printerLines_ + lines > kPrintedPointsPerPage * 4) PrintPageHeader(job);
-  ++printerPoints_;
-  printerLines_ += lines;
+  if (pageSizes_ > 0) {
+    PrintPageFooter();
+    p.NewPage();
+  }
+  printerPoints_ = 0;
+  SetPrinterFont();
+  p.DrawPicture(kLogoPicture, 1150, 650, 1000, 1000);
+  SetPrinterFont();
+  const PrintedLines header = HeaderLines(job);
+  Print(header);
+  pageSizes_ = header.LineSizes();
+}
+
+PrintedLines ConversionReport::PointLines(const PointRecord& point, const JobSettings& job,
+                                          const std::string& warning) const {
+  PrintedLines l(font_);
+  PrinterFont font = font_;
   const PointTexts t = TextsFor(point, job);
 
-  PrintAt(12, Repeat('-', 106));
-  p.EndLine();
-  font_.Size = 8;
-  p.SetFont(font_);
+  l.At(12, Repeat('-', 106));
+  l.EndLine();
+  font.Size = 8;
+  l.SetFont(font);
 
-  PrintAt(12, point.PointNumber);
-  PrintAt(28, point.PointName);
-  PrintAt(66, "|");
-  if (point.Elevation != 0) p.Print(" ZC:" + PadLeft(t.Elevation, 9));
-  PrintAt(81, "|");
-  p.EndLine();
+  l.At(12, point.PointNumber);
+  l.At(28, point.PointName);
+  l.At(66, "|");
+  if (point.Elevation != 0) l.Print(" ZC:" + PadLeft(t.Elevation, 9));
+  l.At(81, "|");
+  l.EndLine();
 
   const auto coordinateLine = [&](bool north) {
     const std::string& source = north ? t.SourceY : t.SourceX;
     const std::string& target = north ? t.TargetY : t.TargetX;
     if (IsGeographic(job.SourceProjection)) {
-      PrintAt(47, (north ? "LT:" : "LG:") + PadLeft(source, 15));
+      l.At(47, (north ? "LT:" : "LG:") + PadLeft(source, 15));
     } else {
-      PrintAt(50, (north ? "YC:" : "XC:") + PadLeft(source, 12));
+      l.At(50, (north ? "YC:" : "XC:") + PadLeft(source, 12));
     }
-    PrintAt(66, "|");
+    l.At(66, "|");
     const double height = north ? point.GeoidHeight : point.EllipsoidHeight;
     if (height != 0) {
-      p.Print((north ? " HG:" : " HE:") + PadLeft(north ? t.GeoidHeight : t.EllipsoidHeight, 9));
+      l.Print((north ? " HG:" : " HE:") + PadLeft(north ? t.GeoidHeight : t.EllipsoidHeight, 9));
     }
     if (IsGeographic(job.TargetProjection)) {
-      PrintAt(81, (north ? "| LT:" : "| LG:") + PadLeft(target, 15));
+      l.At(81, (north ? "| LT:" : "| LG:") + PadLeft(target, 15));
     } else {
-      PrintAt(81, (north ? "| YC:" : "| XC:") + PadLeft(target, 12));
+      l.At(81, (north ? "| YC:" : "| XC:") + PadLeft(target, 12));
       if (north && HasConvergenceAngle(job.TargetProjection)) {
-        PrintAt(100, "Theta:" + PadLeft(t.Theta, 12));
+        l.At(100, "Theta:" + PadLeft(t.Theta, 12));
       } else {
-        p.Print(" ");
+        l.Print(" ");
       }
     }
-    p.EndLine();
+    l.EndLine();
   };
   coordinateLine(true);
   coordinateLine(false);
   if (!warning.empty()) {
-    PrintAt(28, warning);
-    p.EndLine();
+    l.At(28, warning);
+    l.EndLine();
   }
+  return l;
+}
+
+void ConversionReport::PrintPoint(const PointRecord& point, const JobSettings& job) {
+  // A point goes whole on a page: when its lines and the page's footer do
+  // not fit below what is printed, by the page's count or by the paper
+  // itself, it begins the next page. A point too long for any page is
+  // printed on a page of its own all the same.
+  if (pageSizes_ == 0) PrintPageHeader(job);
+  const PrintedLines lines = PointLines(point, job, WarningOf(point));
+  if (printerPoints_ > 0) {
+    const double needed = lines.LineSizes() + FooterLines().LineSizes();
+    if (pageSizes_ + needed > pageRoom_ || !printer_->Fits(needed)) PrintPageHeader(job);
+  }
+  Print(lines);
+  ++printerPoints_;
+  pageSizes_ += lines.LineSizes();
 }
 
 void ConversionReport::EndPrintout() {

@@ -31,15 +31,22 @@ struct ReportOptions {
   ProgramVersion Version = BuiltVersion();
 };
 
-// Points per page of the report file and of the printout.
+// Points per page of the report file, and of the printout when each point
+// takes its four lines. A point with more lines (a warning, a long number or
+// name) takes their room from the others: a printed page holds as many whole
+// points as fit on it.
 constexpr int kFilePointsPerPage = 14;
 constexpr int kPrintedPointsPerPage = 18;
 
 // The printed page as the printer has to fit it (see Printer::FitPage): the
 // sum of the line sizes of a full page with its header and footer, with or
-// without the description's two lines, and its width in columns.
+// without the description's two lines, and its width in columns. Printed
+// text never reaches past the last column: a longer text goes on at its
+// column on the next line.
 double PrintedPageLineSizes(bool withDescription);
 constexpr int kPrintedPageColumns = 118;
+
+class PrintedLines;
 
 // Suggested titles for the boxes that show the failure texts.
 inline constexpr char kReportFileErrorTitle[] = "Report File";
@@ -97,8 +104,11 @@ class ConversionReport {
   void EndLine();
   void WriteFileFooter();
   std::string FileFailure(const std::string& what, const std::string& reason) const;
-  void PrintAt(int column, std::string_view text);
   void PrintPoint(const PointRecord& point, const JobSettings& job);
+  PrintedLines PointLines(const PointRecord& point, const JobSettings& job, const std::string& warning) const;
+  PrintedLines HeaderLines(const JobSettings& job) const;
+  PrintedLines FooterLines() const;
+  void Print(const PrintedLines& lines);
   void WritePoint(const PointRecord& point, const JobSettings& job);
   // The point's warning line (what its writer changed, its distortion);
   // empty when it has none.
@@ -116,9 +126,10 @@ class ConversionReport {
   int pointsOnPage_ = kFilePointsPerPage;
 
   Printer* printer_ = nullptr;
-  PrinterFont font_;
+  PrinterFont font_;  // the printer's font
   int printerPoints_ = 0;
-  int printerLines_ = 0;  // point lines on the printed page, warnings included
+  double pageSizes_ = 0;   // line sizes printed on the page, 0 before its header
+  double pageRoom_ = 0;    // line sizes a page holds, its footer included
   bool warnings_ = false;
   double limit_ = 1e-4;
 };

@@ -29,6 +29,7 @@ class RecordingPrinter : public Printer {
   };
 
   std::optional<std::string> Refusal;  // set: no printer available
+  std::optional<double> Paper;         // set: the line sizes its pages hold
   std::vector<PageRecord> Pages;
   bool Ended = false;
 
@@ -56,6 +57,7 @@ class RecordingPrinter : public Printer {
   void DrawPicture(std::string_view name, int x, int y, int w, int h) override {
     Pages.back().Pictures.push_back({std::string(name), x, y, w, h});
   }
+  bool Fits(double lineSizes) const override { return !Paper || LineSizes(Pages.size() - 1) + lineSizes <= *Paper; }
   int Page() const override { return static_cast<int>(Pages.size()); }
   void NewPage() override { Pages.emplace_back(); }
   void EndDocument() override { Ended = true; }
@@ -68,6 +70,17 @@ class RecordingPrinter : public Printer {
       s += r.Text;
     }
     return s;
+  }
+  // The largest font size on each ended line of a page, added up.
+  double LineSizes(std::size_t page) const {
+    double sizes = 0;
+    const auto& lines = Pages.at(page).Lines;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      double size = 0;
+      for (const Run& r : lines[i]) size = std::max(size, r.Font.Size);
+      sizes += size;
+    }
+    return sizes;
   }
   std::vector<std::string> PageText(std::size_t page) const {
     std::vector<std::string> lines;
@@ -224,6 +237,72 @@ TEST(PrintedReport, DistortionWarningsAreCountedInThePage) {
   int inFile = 0;
   for (std::size_t at = 0; (at = file.find("\r\n        Distortion: k 1.000500000 ", at)) != std::string::npos; ++at) ++inFile;
   EXPECT_EQ(inFile, 4);
+}
+
+// The name column holds what fits before the last column; the rest goes on
+// below it at column 28, broken after a blank where the name has one, and
+// the point's columns go on after it as after a short name.
+TEST(PrintedReport, ALongNameGoesOnBelowItself) {
+  PrintedJob run;
+  std::vector<PointRecord> points(3, PlanePoints()[0]);
+  points[0].PointName = std::string(120, 'N');
+  points[1].PointName.clear();
+  for (const char word : std::string("ABCDEFGHIJKL")) points[1].PointName += std::string(" MONUMENT") + word;
+  points[1].PointName.erase(0, 1);  // 12 words, 119 characters
+  points[2].PointName = std::string(91, 'N') + " CAP";  // the blank just past the edge breaks the line
+  PrintJob(run, PlaneJob(), points, "");
+  const auto lines = run.printer.PageText(0);
+  ASSERT_GE(lines.size(), 27u);
+  const std::vector<std::string> expected = {
+      Cols({{12, kHyphens106}}),
+      Cols({{12, "1"}, {28, std::string(91, 'N')}}),
+      Cols({{28, std::string(29, 'N')}, {66, "| ZC:  250.500"}, {81, "|"}}),
+      Cols({{50, "YC: 1523456.25 "}, {66, "| HG:  -30.250"}, {81, "| YC:  464360.123"},
+            {100, "Theta:  1 02 03.46"}}),
+      Cols({{50, "XC:  987654.5  "}, {66, "| HE:  220.125"}, {81, "| XC:  301020.988 "}}),
+      Cols({{12, kHyphens106}}),
+      Cols({{12, "1"}, {28, "MONUMENTA MONUMENTB MONUMENTC MONUMENTD MONUMENTE MONUMENTF MONUMENTG MONUMENTH MONUMENTI "}}),
+      Cols({{28, "MONUMENTJ MONUMENTK MONUMENTL"}, {66, "| ZC:  250.500"}, {81, "|"}}),
+  };
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 12, lines.begin() + 20), expected);
+  EXPECT_EQ(lines[23], Cols({{12, "1"}, {28, std::string(91, 'N')}}));
+  EXPECT_EQ(lines[24], Cols({{28, "CAP"}, {66, "| ZC:  250.500"}, {81, "|"}}));
+  for (const std::string& line : lines) EXPECT_LE(line.size(), static_cast<std::size_t>(kPrintedPageColumns)) << line;
+}
+
+// A page holds the whole points that fit on it with its footer: 14 of five
+// lines where 18 of four would go. On paper that holds less than the page
+// asked for, the printer's word counts as well.
+TEST(PrintedReport, APointThatDoesNotFitBeginsTheNextPage) {
+  for (const std::optional<double> paper : {std::optional<double>(), std::optional<double>(500)}) {
+    PrintedJob run;
+    run.printer.Paper = paper;
+    std::vector<PointRecord> points;
+    for (int i = 1; i <= 40; ++i) {
+      PointRecord p = PlanePoints()[0];
+      p.PointNumber = std::to_string(i);
+      p.PointName = std::string(41, 'N');  // past column 66: the bar goes on the next line
+      points.push_back(p);
+    }
+    PrintJob(run, PlaneJob(), points, "Route 12 bridge survey");
+    // Header 126, footer 15, each point 40: (500 - 141) / 40 and (717 - 141) / 40.
+    const int perPage = paper ? 8 : 14;
+    const std::size_t pages = (points.size() + perPage - 1) / perPage;
+    ASSERT_EQ(run.printer.Pages.size(), pages);
+    for (std::size_t page = 0; page < pages; ++page) {
+      const auto lines = run.printer.PageText(page);
+      const int onPage = page + 1 < pages ? perPage : 40 - perPage * static_cast<int>(pages - 1);
+      EXPECT_EQ(CountLines(lines, Cols({{12, kHyphens106}})), onPage) << "page " << page + 1;
+      ASSERT_GE(lines.size(), 5u);
+      // The page's last point whole on it, then the footer.
+      EXPECT_EQ(lines[lines.size() - 3], Cols({{50, "XC:  987654.5  "}, {66, "| HE:  220.125"}, {81, "| XC:  301020.988 "}}));
+      EXPECT_EQ(lines.back(), Cols({{50, kFooter}})) << "page " << page + 1;
+      EXPECT_LE(run.printer.LineSizes(page), PrintedPageLineSizes(true)) << "page " << page + 1;
+      if (paper) {
+        EXPECT_LE(run.printer.LineSizes(page), *paper) << "page " << page + 1;
+      }
+    }
+  }
 }
 
 TEST(PrintedReport, GeographicColumnsAndCentredDescription) {
