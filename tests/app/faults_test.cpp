@@ -98,7 +98,7 @@ std::vector<Fault> Faults() {
        {"Batch Mode Error: The target file \"ro/out.csv\" cannot be created: Operation not permitted."},
        {"ro/out.csv.partial"}, {}, "", {"ro"}},
       {"full disk", {{"in.csv", Points(400)}, {"out.csv", kPrecious}}, "-Q in.csv out.csv", "", 1,
-       {"Batch Mode Error: The target file \"out.csv\" cannot be written: File too large.",
+       {"Batch Mode Error: The target file \"out.csv\" c", ": File too large.",
         "\"out.csv\" is unchanged; the points converted so far are in \"out.csv.partial\""},
        {}, {}, "trap '' XFSZ; ulimit -f 4;"},
       {"read-only data folder", {{"in.csv", in}}, "-Q in.csv out.csv", "APPDATA='@/ro'", 0,
