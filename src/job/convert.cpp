@@ -48,6 +48,19 @@ void Nad83Datum(const AdjustmentYears& years, std::string& datum, std::string& s
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// A file of a job whose lock is in the way, and what the user can do about
+// it; the caller ends the sentence with its other choice.
+std::string LockFaultText(const std::string& what, const std::string& file, JobLock::Result result,
+                          const JobLock& lock) {
+  const std::string lockFile = Quoted(lock.LockPath().string());
+  if (result == JobLock::Result::kNotOurs)
+    return "The " + what + " file " + Quoted(file) + " cannot be written: Trevo keeps its lock in " + lockFile +
+           ", and the file of that name is not a Trevo lock. Move or rename that file,";
+  return "The " + what + " file " + Quoted(file) + " is locked by " + lockFile +
+         ", left by a Trevo job that no longer runs, and this job cannot remove it (" + lock.Error() +
+         "). Ask the owner of that file or of its folder to remove it,";
+}
+
 // True when a side converts from NAD83 latitude and longitude: its code is 0
 // and so is the projection box the engine is handed.
 bool IsNad83LatLong(int code, const TextBox& box) {
@@ -397,18 +410,6 @@ bool ConvertJob::CheckFileConflicts(const std::string& targetFile) {
       return false;
     }
   }
-  if (fileTarget) {
-    // Where a job that does not complete keeps its points.
-    const std::string partial = PartialFileFor(targetFile).string();
-    if ((fileSource && fs.SameFile(partial, job.SourceFile)) || (!report.empty() && fs.SameFile(partial, report))) {
-      Refuse("The file " + Quoted(partial) +
-                 ", which keeps the points of a job that does not complete, is the " +
-                 (fileSource && fs.SameFile(partial, job.SourceFile) ? "source" : "report") +
-                 " file: choose another target file name.",
-             kTitle, BoxStyle::kExclamation);
-      return false;
-    }
-  }
   return true;
 }
 
@@ -507,13 +508,19 @@ bool ConvertJob::OpenTarget(const std::string& adjustmentSuffix) {
   std::error_code ec;
   const auto kind = std::filesystem::status(job.TargetFile, ec);
   const bool plainFile = ec || !std::filesystem::exists(kind) || std::filesystem::is_regular_file(kind);
-  switch (plainFile ? targetLock_.Acquire(job.TargetFile) : JobLock::Result::kHeld) {
+  const JobLock::Result locked = plainFile ? targetLock_.Acquire(job.TargetFile) : JobLock::Result::kHeld;
+  switch (locked) {
     case JobLock::Result::kHeld:
       break;
     case JobLock::Result::kInUse:
       FileFault("The target file " + Quoted(job.TargetFile) +
                     " is in use: another Trevo job is writing it. Wait for that job to end, or choose "
                     "another target file.",
+                "Target File");
+      return false;
+    case JobLock::Result::kNotOurs:
+    case JobLock::Result::kLeftBehind:
+      FileFault(LockFaultText("target", job.TargetFile, locked, targetLock_) + " or choose another target file.",
                 "Target File");
       return false;
     case JobLock::Result::kFailed:
@@ -527,6 +534,8 @@ bool ConvertJob::OpenTarget(const std::string& adjustmentSuffix) {
               "Target File");
     return false;
   }
+  // A job that finds this lock left behind removes the temporary file.
+  targetLock_.NoteTemporary(target_.Temporary());
   state_.Scratch = ProjectionTagLine(job, adjustmentSuffix);
   if (!Out().WriteLine(state_.Scratch)) {
     FileFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
@@ -546,7 +555,8 @@ void ConvertJob::OpenReportFile() {
   std::string failure;
   // Two jobs never interleave their report lines: a report another job is
   // writing is left to it.
-  switch (reportLock_.Acquire(job.ReportFile)) {
+  const JobLock::Result locked = reportLock_.Acquire(job.ReportFile);
+  switch (locked) {
     case JobLock::Result::kHeld:
       report_ = std::make_unique<ConversionReport>(options, Clock);
       failure = report_->OpenReport(job, !window_.btnOverwrite.Value(), state_.PagesBefore);
@@ -554,6 +564,11 @@ void ConvertJob::OpenReportFile() {
     case JobLock::Result::kInUse:
       failure = "The report file " + Quoted(job.ReportFile) +
                 " is in use by another Trevo job.\r\nThe conversion goes on without the report file.";
+      break;
+    case JobLock::Result::kNotOurs:
+    case JobLock::Result::kLeftBehind:
+      failure = LockFaultText("report", job.ReportFile, locked, reportLock_) +
+                " or choose another report file.\r\nThe conversion goes on without the report file.";
       break;
     case JobLock::Result::kFailed:
       failure = "The report file " + Quoted(job.ReportFile) + " cannot be opened: " + reportLock_.Error() +
@@ -972,23 +987,22 @@ void ConvertJob::EndJob() {
   std::string targetNote;
   bool completed = !failed && !cancelled;
   if (target_.IsOpen()) {
-    const std::string partial = PartialFileFor(job.TargetFile).string();
-    if (!failed || fault_->KeepWritten) {
-      if (!cancelled && writer_ && !writer_->WriteClosing(Out(), state_)) {
-        // Commit below reports the write failure.
-      }
-      if (cancelled || !target_.Commit()) {
-        const std::string why = target_.Error();
-        if (!cancelled) {
-          completed = false;
-          StopWithFault("The target file " + Quoted(job.TargetFile) + " could not be completed" +
-                            (why.empty() ? "" : ": " + why) + ".",
-                        "Target File", false);
-        }
-        targetNote = TargetNote(target_.KeepPartial(), partial);
-      }
-    } else {
-      targetNote = TargetNote(target_.KeepPartial(), partial);
+    const bool complete = !cancelled && (!failed || fault_->KeepWritten);
+    if (complete && writer_ && !writer_->WriteClosing(Out(), state_)) {
+      // Commit reports the write failure.
+    }
+    const bool ok = complete && target_.Commit();
+    if (complete && !ok) {
+      completed = false;
+      const std::string why = target_.Error();
+      StopWithFault("The target file " + Quoted(job.TargetFile) + " could not be completed" +
+                        (why.empty() ? "" : ": " + why) + ".",
+                    "Target File", false);
+    }
+    if (!ok) {
+      const std::filesystem::path kept = target_.KeepPartial();
+      target_.Discard();
+      targetNote = TargetNote(kept.string());
     }
   }
   targetLock_.Release();
@@ -1044,11 +1058,11 @@ void ConvertJob::EndJob() {
   }
 }
 
-std::string ConvertJob::TargetNote(bool partialKept, const std::string& partial) const {
+std::string ConvertJob::TargetNote(const std::string& partial) const {
   const std::string target = Quoted(state_.Job.TargetFile);
   std::string note = targetExisted_ ? "The target file " + target + " is unchanged"
                                     : "No target file " + target + " was written";
-  if (partialKept) note += "; the points converted so far are in " + Quoted(partial);
+  if (!partial.empty()) note += "; the points converted so far are in " + Quoted(partial);
   return note + ".";
 }
 

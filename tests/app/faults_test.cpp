@@ -63,6 +63,9 @@ std::string FailingRead() { return "LD_PRELOAD='" + (BinDir() / "trevo_failing_r
 
 std::string Grid() { return "TREVO_NADCON_GRID='" + (GridDir() / "us_noaa_conus.tif").string() + "'"; }
 
+// A lock another job holds, or one left by a job that was killed.
+const char kLockText[] = "Trevo job lock\npid 999999\n";
+
 // Any byte value, as a binary file holds them.
 std::string Binary() {
   std::string s;
@@ -139,6 +142,16 @@ std::vector<Fault> Faults() {
       {"two jobs on one target", {{"in.csv", in}, {"out.csv", kPrecious}}, "-Q in.csv out.csv", "", 1,
        {"Batch Mode Error: The target file \"out.csv\" is in use: another Trevo job is writing it."},
        {"out.csv.partial"}},
+      {"a source named as a lock once was", {{"pts.csv.lock", "45.31,93.22,A,1,100\r\n"}},
+       "-Q pts.csv.lock pts.csv", "", 0, {"Trevo: 1 of 1 points converted"}},
+      // Another user's job was killed in a shared folder: its lock is no one's,
+      // and this user cannot remove it.
+      {"a lock left by another user", {{"in.csv", in}, {"out.csv", kPrecious}, {".out.csv.trevo-lock", kLockText}},
+       "-Q in.csv out.csv", "", 1,
+       {"Batch Mode Error: The target file \"out.csv\" is locked by \".out.csv.trevo-lock\", left by a Trevo job "
+        "that no longer runs, and this job cannot remove it (Operation not permitted). Ask the owner of that file or "
+        "of its folder to remove it, or choose another target file."},
+       {"out.csv.partial"}, {}, "chmod 1777 . && setpriv --reuid=65534 --regid=65534 --clear-groups"},
       {"a 100 MB line", {{"in.csv", "45.1,93.15," + std::string(100'000'000, 'x') + ",1\r\n45.11,93.15,B,2\r\n"}},
        "-Q in.csv out.csv", "", 0, {"Trevo: 2 of 2 points converted"}, {},
        [](const fs::path& dir, const std::string&) {
@@ -178,16 +191,22 @@ TEST_P(FaultTable, TellsTheTruthAndLeavesTheFiles) {
       GTEST_SKIP() << "this file system cannot make a folder read-only for root";
   }
   // Another job holds the target's lock for the whole run.
+  const fs::path lockFile = dir / ".out.csv.trevo-lock";
   int lock = -1;
   if (std::string(f.name) == "two jobs on one target") {
-    lock = ::open((dir / "out.csv.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     ASSERT_GE(lock, 0);
+    ASSERT_EQ(::write(lock, kLockText, sizeof kLockText - 1), static_cast<ssize_t>(sizeof kLockText - 1));
     ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
   }
 
-  // The row's own target projection replaces the usual one.
+  // The row's own formats, projections and units replace the usual ones.
   std::string options = kJob;
-  if (f.args.find("-TP") != std::string::npos) options.erase(options.find(" -TP4"), 5);
+  for (const char* option : {" -SF", " -TF", " -SP", " -TP", " -SU", " -TU"}) {
+    if (f.args.find(option + 1) == std::string::npos) continue;
+    const std::size_t at = options.find(option);
+    options.erase(at, options.find(' ', at + 1) - at);
+  }
   const std::string errFile = (dir / "stderr.txt").string();
   const std::string command = "cd '" + dir.path().string() + "' && " + Expand(f.shell, dir.path()) +
                               " env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM APPDATA='" +
@@ -208,7 +227,8 @@ TEST_P(FaultTable, TellsTheTruthAndLeavesTheFiles) {
     if (!mayChange) EXPECT_TRUE(ReadBytes(dir / name) == bytes) << name << " changed";
   }
   for (const std::string& name : f.absent) EXPECT_FALSE(fs::exists(dir / name)) << name;
-  if (lock < 0) EXPECT_FALSE(fs::exists(dir / "out.csv.lock"));
+  if (lock < 0 && !f.files.count(lockFile.filename().string()))
+    EXPECT_FALSE(fs::exists(fs::symlink_status(lockFile)));
   if (f.more) f.more(dir.path(), err);
 }
 
