@@ -933,6 +933,7 @@ void ConvertJob::PointWritten(const PointRecord& point, bool fromFile) {
   const JobSettings& job = state_.Job;
   TellFactors(point);
   ++converted_;
+  Out().Mark(converted_);  // the point's record is whole in the target
   if (fromFile) {
     ++state_.LastJob.Points;
     ++state_.LastJob.Converted;
@@ -989,9 +990,11 @@ void ConvertJob::EndJob() {
   if (target_.IsOpen()) {
     const bool complete = !cancelled && (!failed || fault_->KeepWritten);
     if (complete && writer_ && !writer_->WriteClosing(Out(), state_)) {
-      // Commit reports the write failure.
+      // Finish reports the write failure.
     }
-    const bool ok = complete && target_.Commit();
+    bool ok = target_.Finish();
+    if (!ok) CountOnlyWhatReachedTheTarget();
+    if (complete && ok) ok = target_.Commit();
     if (complete && !ok) {
       completed = false;
       const std::string why = target_.Error();
@@ -999,7 +1002,7 @@ void ConvertJob::EndJob() {
                         (why.empty() ? "" : ": " + why) + ".",
                     "Target File", false);
     }
-    if (!ok) {
+    if (!complete || !ok) {
       const std::filesystem::path kept = target_.KeepPartial();
       target_.Discard();
       targetNote = TargetNote(kept.string());
@@ -1029,7 +1032,7 @@ void ConvertJob::EndJob() {
     ui_.MessageBox(lost.empty() ? "Output File Written" : "Output File Written\r\n\r\n" + lost, "Finished",
                    BoxStyle::kInformation);
   // What an unattended run tells at its end.
-  if (state_.BatchMode > 0 && job.SourceFormat != kSrcKeyboard && (completed || cancelled || failed)) {
+  if (state_.BatchMode > 0 && job.SourceFormat != kSrcKeyboard && (completed || cancelled || fault_)) {
     std::string summary = GroupedInteger(state_.LastJob.Converted) + " of " + GroupedInteger(state_.LastJob.Points) +
                           " points converted";
     if (!completed) summary += " before the job ended";
@@ -1064,6 +1067,15 @@ std::string ConvertJob::TargetNote(const std::string& partial) const {
                                     : "No target file " + target + " was written";
   if (!partial.empty()) note += "; the points converted so far are in " + Quoted(partial);
   return note + ".";
+}
+
+void ConvertJob::CountOnlyWhatReachedTheTarget() {
+  const int64_t lost = converted_ - Out().MarkedPoints();
+  if (lost <= 0) return;
+  converted_ -= static_cast<int>(lost);
+  JobSummary& s = state_.LastJob;
+  s.Converted = std::max<int64_t>(0, s.Converted - lost);
+  s.Points = std::max<int64_t>(0, s.Points - lost);
 }
 
 void ConvertJob::Diagnostic(const std::string& line) {

@@ -152,6 +152,9 @@ class ConvertJob {
   // What became of the target of a job that did not complete, and where its
   // points are (partial, when they were kept).
   std::string TargetNote(const std::string& partial) const;
+  // After a failed write the target ends at its last whole record: the
+  // counts are of the points it holds.
+  void CountOnlyWhatReachedTheTarget();
   // One line on standard error (batch mode).
   void Diagnostic(const std::string& line);
   TextWriter& Out() { return target_.Writer(); }

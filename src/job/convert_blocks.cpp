@@ -456,6 +456,7 @@ bool ConvertJob::WritePlainPoints(const std::string& lines, std::size_t count, i
   converted_ += static_cast<int>(count);
   state_.LastJob.Points += static_cast<int64_t>(count);
   state_.LastJob.Converted += static_cast<int64_t>(count);
+  Out().Mark(converted_);
   return true;
 }
 

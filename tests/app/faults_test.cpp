@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -63,6 +64,30 @@ std::string FailingRead() { return "LD_PRELOAD='" + (BinDir() / "trevo_failing_r
 
 std::string Grid() { return "TREVO_NADCON_GRID='" + (GridDir() / "us_noaa_conus.tif").string() + "'"; }
 
+// What a job that ended early says it converted ("Trevo: 2,560 of 2,560
+// points converted before the job ended") is what its partial file holds:
+// whole records after the tag line, each ended with CR LF.
+void PartialHoldsWhatTheSummarySays(const fs::path& dir, const std::string& err) {
+  const std::string start = "Trevo: ";
+  const std::size_t at = err.find(" points converted before the job ended");
+  ASSERT_NE(at, std::string::npos) << err;
+  const std::size_t from = err.rfind(start, at) + start.size();
+  std::string said = err.substr(from, err.find(' ', from) - from);
+  std::erase(said, ',');
+  std::error_code ec;
+  if (!fs::exists(dir / "out.csv.partial", ec)) {
+    EXPECT_EQ(said, "0") << err;
+    return;
+  }
+  const std::string partial = ReadBytes(dir / "out.csv.partial");
+  ASSERT_GE(partial.size(), 2u);
+  EXPECT_EQ(partial.substr(partial.size() - 2), "\r\n");
+  std::size_t lines = 0;
+  for (std::size_t p = 0; (p = partial.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
+  EXPECT_EQ(std::to_string(lines - 1), said) << err;
+  EXPECT_GT(lines, 1u);
+}
+
 // A lock another job holds, or one left by a job that was killed.
 const char kLockText[] = "Trevo job lock\npid 999999\n";
 
@@ -100,10 +125,16 @@ std::vector<Fault> Faults() {
       {"target folder read-only", {{"in.csv", in}, {"ro/out.csv", kPrecious}}, "-Q in.csv ro/out.csv", "", 1,
        {"Batch Mode Error: The target file \"ro/out.csv\" cannot be created: Operation not permitted."},
        {"ro/out.csv.partial"}, {}, "", {"ro"}},
-      {"full disk", {{"in.csv", Points(400)}, {"out.csv", kPrecious}}, "-Q in.csv out.csv", "", 1,
+      // A file-size limit stands for a full disk; the signal it sends ends
+      // nothing. Point after point on one thread, slices on several.
+      {"full disk", {{"in.csv", Points(400)}, {"out.csv", kPrecious}}, "-Q in.csv out.csv", "TREVO_THREADS=1", 1,
        {"Batch Mode Error: The target file \"out.csv\" c", ": File too large.",
         "\"out.csv\" is unchanged; the points converted so far are in \"out.csv.partial\""},
-       {}, {}, "trap '' XFSZ; ulimit -f 4;"},
+       {}, PartialHoldsWhatTheSummarySays, "ulimit -f 4;"},
+      {"file-size limit", {{"in.csv", Points(20000)}}, "-Q in.csv out.csv", "", 1,
+       {"Batch Mode Error: The target file \"out.csv\" c", ": File too large.",
+        "No target file \"out.csv\" was written; the points converted so far are in \"out.csv.partial\""},
+       {}, PartialHoldsWhatTheSummarySays, "ulimit -f 100;"},
       {"read-only data folder", {{"in.csv", in}}, "-Q in.csv out.csv", "APPDATA='@/ro'", 0,
        {"Trevo: The data folder @/ro/QzAppsData could not be created.",
         "Trevo: 5 of 5 points converted"},
@@ -199,6 +230,8 @@ TEST_P(FaultTable, TellsTheTruthAndLeavesTheFiles) {
     ASSERT_EQ(::write(lock, kLockText, sizeof kLockText - 1), static_cast<ssize_t>(sizeof kLockText - 1));
     ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
   }
+  // The program meets a file-size limit with the signal's own action.
+  std::signal(SIGXFSZ, SIG_DFL);
 
   // The row's own formats, projections and units replace the usual ones.
   std::string options = kJob;
