@@ -18,6 +18,7 @@ namespace trevo {
 namespace {
 
 constexpr char kCrLf[] = "\r\n";
+constexpr char kTargetNotChanged[] = "The target file was not changed.";
 
 const char* const kSourceNames[] = {
     "Keyboard", "Comma Delimited File", "Ardel 80 Column File", "NGS Blue Book File", "SDMS File",
@@ -483,7 +484,11 @@ void ConvertJob::FileFault(const std::string& text, const std::string& title) {
 }
 
 void ConvertJob::StopWithFault(const std::string& text, const std::string& title, bool keepWritten) {
-  if (!fault_) fault_ = JobFault{text, title, keepWritten};
+  StopWithFault(JobFault{text, title, keepWritten});
+}
+
+void ConvertJob::StopWithFault(const JobFault& fault) {
+  if (!fault_) fault_ = fault;
 }
 
 bool ConvertJob::OpenSource() {
@@ -664,7 +669,7 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
   if (reader_) {
     const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough(), state_);
     if (fault && fault->KeepWritten) {
-      StopWithFault(fault->Text, fault->Title, true);
+      StopWithFault(*fault);
     } else if (fault || source_.Failed()) {
       if (fault) {
         FileFault(fault->Text, fault->Title);
@@ -712,7 +717,7 @@ bool ConvertJob::NextGeodeticSheet() {
   if (reader_) {
     const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough(), state_);
     if (fault) {
-      StopWithFault(fault->Text, fault->Title, true);
+      StopWithFault(JobFault{fault->Text, fault->Title, true, fault->WrittenNote});
       return false;
     }
     if (source_.Failed()) {
@@ -870,7 +875,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
       case ReadResult::Kind::kEnd:
         return Pass::kStop;
       case ReadResult::Kind::kFault:
-        StopWithFault(read.Fault.Text, read.Fault.Title, read.Fault.KeepWritten);
+        StopWithFault(read.Fault);
         return Pass::kStop;
       case ReadResult::Kind::kPassedOver:
         PointNotWritten(p, read.Line, read.Reason, /*askUser=*/false);
@@ -985,8 +990,10 @@ void ConvertJob::EndJob() {
   // 15. The target: complete, it replaces the old one; a job that failed or
   // was stopped leaves the old target as it was and keeps its points beside
   // it. A fault that keeps what was written completes the file all the same.
+  // A job that wrote no point leaves an existing target as it was.
   std::string targetNote;
   bool completed = !failed && !cancelled;
+  bool nothingWritten = false;
   if (target_.IsOpen()) {
     const bool complete = !cancelled && (!failed || fault_->KeepWritten);
     if (complete && writer_ && !writer_->WriteClosing(Out(), state_)) {
@@ -994,7 +1001,12 @@ void ConvertJob::EndJob() {
     }
     bool ok = target_.Finish();
     if (!ok) CountOnlyWhatReachedTheTarget();
-    if (complete && ok) ok = target_.Commit();
+    nothingWritten = converted_ == 0 && targetExisted_ && !target_.Temporary().empty();
+    if (nothingWritten) {
+      target_.Discard();
+    } else if (complete && ok) {
+      ok = target_.Commit();
+    }
     if (complete && !ok) {
       completed = false;
       const std::string why = target_.Error();
@@ -1002,8 +1014,11 @@ void ConvertJob::EndJob() {
                         (why.empty() ? "" : ": " + why) + ".",
                     "Target File", false);
     }
-    if (!complete || !ok) {
-      const std::filesystem::path kept = target_.KeepPartial();
+    if (nothingWritten) {
+      targetNote = kTargetNotChanged;
+    } else if (!complete || !ok) {
+      std::filesystem::path kept;
+      if (converted_ > 0) kept = target_.KeepPartial();
       target_.Discard();
       targetNote = TargetNote(kept.string());
     }
@@ -1019,7 +1034,7 @@ void ConvertJob::EndJob() {
       if (printing_) report_->EndPrintout();
       if (job.SourceFormat != kSrcKeyboard && completed && !ui_.ClosingProgram()) {
         results_.Open(job);
-        results_.Note = lost;
+        results_.Note = nothingWritten ? (lost.empty() ? targetNote : lost + " " + targetNote) : lost;
         results_.Visible = true;
         ui_.ShowModal(ModalWindow::kResultGrid, &results_);
       }
@@ -1028,9 +1043,10 @@ void ConvertJob::EndJob() {
   }
   reportLock_.Release();
   // 17.
-  if (!job.ReportsOn && state_.BatchMode == 0 && completed)
-    ui_.MessageBox(lost.empty() ? "Output File Written" : "Output File Written\r\n\r\n" + lost, "Finished",
-                   BoxStyle::kInformation);
+  if (!job.ReportsOn && state_.BatchMode == 0 && completed) {
+    const std::string done = nothingWritten ? targetNote : "Output File Written";
+    ui_.MessageBox(lost.empty() ? done : done + "\r\n\r\n" + lost, "Finished", BoxStyle::kInformation);
+  }
   // What an unattended run tells at its end.
   if (state_.BatchMode > 0 && job.SourceFormat != kSrcKeyboard && (completed || cancelled || fault_)) {
     std::string summary = GroupedInteger(state_.LastJob.Converted) + " of " + GroupedInteger(state_.LastJob.Points) +
@@ -1038,12 +1054,21 @@ void ConvertJob::EndJob() {
     if (!completed) summary += " before the job ended";
     if (latLonSuspects_ > 0) summary += "; check the Lat/Lon form";
     Diagnostic(summary);
+    if (nothingWritten && completed) Diagnostic(targetNote);
   }
   // 18.
   CloseAll();
   if (failed || (!completed && !cancelled)) {
     std::string text = fault_ ? fault_->Text : std::string();
-    if (!targetNote.empty()) text += (text.empty() ? "" : "\r\n") + targetNote;
+    // A fault that tells what the target holds says instead that it was not
+    // changed, when no point was written.
+    const std::string said = fault_ ? fault_->WrittenNote : std::string();
+    if (nothingWritten && !said.empty() && text.size() >= said.size() &&
+        text.compare(text.size() - said.size(), said.size(), said) == 0) {
+      text.replace(text.size() - said.size(), said.size(), targetNote);
+    } else if (!targetNote.empty()) {
+      text += (text.empty() ? "" : "\r\n") + targetNote;
+    }
     FileFault(text, fault_ ? fault_->Title : "Target File");
   } else if (cancelled) {
     outcome_ = Outcome::kCancelled;

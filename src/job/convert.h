@@ -147,6 +147,7 @@ class ConvertJob {
   // A fault during the loop: the loop stops, and the end of the job tells it
   // together with what became of the target.
   void StopWithFault(const std::string& text, const std::string& title, bool keepWritten);
+  void StopWithFault(const JobFault& fault);
   // The source could not be read on (an I/O error mid-file).
   void SourceReadFault();
   // What became of the target of a job that did not complete, and where its

@@ -779,7 +779,7 @@ bool ConvertJob::RecordLoop() {
   if (written != Written::kGoOn) return written == Written::kFault;
   switch (ends[last]) {
     case BlockEnd::kFault:
-      StopWithFault(fault.Text, fault.Title, fault.KeepWritten);
+      StopWithFault(fault);
       break;
     case BlockEnd::kReadFault:
       SourceReadFault();

@@ -71,6 +71,30 @@ TEST_F(FileSafety, AStoppedJobNeverReplacesAnEarlierPartialFile) {
       << ui.Boxes.back().Text;
 }
 
+// A job that writes no point leaves an existing target byte for byte, and
+// keeps no partial file: a source with nothing to convert, and a job stopped
+// before its first point.
+TEST_F(FileSafety, AJobThatWritesNoPointLeavesTheOldTarget) {
+  File("out.csv", "precious\r\n");
+  SetupJob("");
+  window->ChkSuppress.SetValue(true);
+  Convert();
+  EXPECT_EQ(ReadBytes(Path("out.csv")), "precious\r\n");
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Title, "Finished");
+  EXPECT_EQ(ui.Boxes[0].Text, "The target file was not changed.");
+
+  ui.Boxes.clear();
+  SetupJob(Points({1, 2}));
+  ui.PointFailureAnswers = {PointFailureChoice::kGoOn, PointFailureChoice::kStop};
+  Convert();
+  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCancelled);
+  EXPECT_EQ(ReadBytes(Path("out.csv")), "precious\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("out.csv.partial")));
+  ASSERT_FALSE(ui.Boxes.empty());
+  EXPECT_EQ(ui.Boxes.back().Text, "The job was stopped before the end of the source.\r\nThe target file was not changed.");
+}
+
 TEST_F(FileSafety, ConvertTheRestShowsNoMoreBoxesAndCountsTheLoss) {
   SetupJob(Points({2, 5, 8}));
   window->ChkSuppress.SetValue(true);
