@@ -276,6 +276,10 @@ JobLock::Result JobLock::Acquire(const std::filesystem::path& file) {
   error_.clear();
   const std::string fileName = ReplacedFile(file).filename().string();
   lockPath_ = LockFileFor(file);
+  if (fileName.empty()) {
+    error_ = "it has no file name";
+    return Result::kFailed;
+  }
   const char* lock = lockPath_.c_str();
   const std::filesystem::path folder = lockPath_.parent_path();
   int makingWaits = 0;
@@ -284,6 +288,8 @@ JobLock::Result JobLock::Acquire(const std::filesystem::path& file) {
   for (int attempt = 0; attempt < 50; ++attempt) {
     int fd = ::open(lock, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
+      // Every user's job can read whose lock it is, whatever the umask.
+      ::fchmod(fd, 0644);
       // Only a job looking at the new lock holds it meanwhile, for a moment.
       while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
       }
@@ -311,7 +317,9 @@ JobLock::Result JobLock::Acquire(const std::filesystem::path& file) {
     if (fd < 0) {
       if (errno == ENOENT) continue;  // removed meanwhile
       if (errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == EWOULDBLOCK) return Result::kNotOurs;
-      error_ = Reason(errno);
+      error_ = errno == EACCES ? "its lock file " + Quoted(lockPath_) +
+                                     " cannot be read (Permission denied); ask the owner of that file to remove it"
+                               : Reason(errno);
       return Result::kFailed;
     }
     struct stat st {};

@@ -183,6 +183,12 @@ std::vector<Fault> Faults() {
         "that no longer runs, and this job cannot remove it (Operation not permitted). Ask the owner of that file or "
         "of its folder to remove it, or choose another target file."},
        {"out.csv.partial"}, {}, "chmod 1777 . && setpriv --reuid=65534 --regid=65534 --clear-groups"},
+      {"a lock another user cannot read", {{"in.csv", in}, {"out.csv", kPrecious}, {".out.csv.trevo-lock", kLockText}},
+       "-Q in.csv out.csv", "", 1,
+       {"Batch Mode Error: The target file \"out.csv\" cannot be created: its lock file \".out.csv.trevo-lock\" "
+        "cannot be read (Permission denied); ask the owner of that file to remove it."},
+       {"out.csv.partial"}, {},
+       "chmod 600 .out.csv.trevo-lock && chmod 1777 . && setpriv --reuid=65534 --regid=65534 --clear-groups"},
       {"a 100 MB line", {{"in.csv", "45.1,93.15," + std::string(100'000'000, 'x') + ",1\r\n45.11,93.15,B,2\r\n"}},
        "-Q in.csv out.csv", "", 0, {"Trevo: 2 of 2 points converted"}, {},
        [](const fs::path& dir, const std::string&) {
