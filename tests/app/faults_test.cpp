@@ -238,6 +238,8 @@ class FaultTable : public ::testing::TestWithParam<Fault> {};
 TEST_P(FaultTable, TellsTheTruthAndLeavesTheFiles) {
   const Fault& f = GetParam();
   if (f.pending) GTEST_SKIP() << f.pending;
+  if (f.shell.find("setpriv") != std::string::npos && ::geteuid() != 0)
+    GTEST_SKIP() << "only root can run the program as another user";
   TempDir dir;
   for (const auto& [name, bytes] : f.files) {
     fs::create_directories((dir / name).parent_path());
