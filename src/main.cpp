@@ -10,6 +10,7 @@
 // unattended run never loads them) and hands a run with windows to
 // "trevo-desktop", built with them, beside it.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -181,6 +182,10 @@ int RunHeadless(const trevo::StartupEnvironment& env) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit (ulimit -f) makes the write that passes it fail with
+  // "File too large", as a full disk does, instead of ending the program
+  // without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   trevo::StartupEnvironment env;
   env.ProgramPath = ProgramPath(argc > 0 ? argv[0] : nullptr);
   for (int i = 1; i < argc; ++i) env.Arguments.emplace_back(argv[i]);

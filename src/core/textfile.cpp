@@ -177,35 +177,54 @@ void TextReader::Close() {
 
 TextWriter::~TextWriter() { Close(); }
 
-TextWriter::TextWriter(TextWriter&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)),
-      text_(std::exchange(other.text_, nullptr)),
-      path_(std::move(other.path_)),
-      error_(std::move(other.error_)) {}
+TextWriter::TextWriter(TextWriter&& other) noexcept { *this = std::move(other); }
 
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
     Close();
-    file_ = std::exchange(other.file_, nullptr);
+    fd_ = std::exchange(other.fd_, -1);
     text_ = std::exchange(other.text_, nullptr);
     path_ = std::move(other.path_);
     error_ = std::move(other.error_);
+    buffer_ = std::move(other.buffer_);
+    used_ = std::exchange(other.used_, 0);
+    inFile_ = other.inFile_;
+    marked_ = other.marked_;
+    whole_ = other.whole_;
+    pending_ = std::move(other.pending_);
   }
   return *this;
+}
+
+void TextWriter::Start(int fd, const std::filesystem::path& path) {
+  fd_ = fd;
+  path_ = path;
+  error_.clear();
+  used_ = 0;
+  inFile_ = 0;
+  marked_ = false;
+  whole_ = RecordEnd{};
+  pending_.clear();
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
 }
 
 bool TextWriter::Open(const std::filesystem::path& path, OpenMode mode) {
   Close();
   path_ = path;
   error_.clear();
-  file_ = std::fopen(path.c_str(), mode == OpenMode::kAppend ? "ab" : "wb");
-  if (!file_) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OpenMode::kAppend ? O_APPEND : O_TRUNC);
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) {
     error_ = Reason(errno);
     return false;
   }
-  // Large files go out in large writes.
-  std::setvbuf(file_, nullptr, _IOFBF, 1 << 18);
+  Start(fd, path);
   return true;
+}
+
+void TextWriter::OpenDescriptor(int fd, const std::filesystem::path& path) {
+  Close();
+  Start(fd, path);
 }
 
 void TextWriter::OpenText(std::string* text) {
@@ -215,8 +234,36 @@ void TextWriter::OpenText(std::string* text) {
   text_ = text;
 }
 
+void TextWriter::Fail(int err) {
+  if (error_.empty()) error_ = Reason(err);
+}
+
 void TextWriter::Fail(const char* what) {
-  if (error_.empty()) error_ = what ? std::string(what) : Reason(errno);
+  if (error_.empty()) error_ = what;
+}
+
+bool TextWriter::WriteOut(const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t done = ::write(fd_, p, n);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+      break;
+    }
+    inFile_ += done;
+    p += done;
+    n -= static_cast<std::size_t>(done);
+  }
+  // The record ends that reached the file.
+  std::size_t reached = 0;
+  while (reached < pending_.size() && pending_[reached].Bytes <= inFile_) whole_ = pending_[reached++];
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(reached));
+  return n == 0;
+}
+
+bool TextWriter::Flush() {
+  const std::size_t n = std::exchange(used_, 0);
+  return WriteOut(buffer_.get(), n);
 }
 
 bool TextWriter::Write(std::string_view text) {
@@ -224,15 +271,20 @@ bool TextWriter::Write(std::string_view text) {
     text_->append(text);
     return true;
   }
-  if (!file_) {
+  if (fd_ < 0) {
     Fail("the file is not open");
     return false;
   }
   if (!error_.empty()) return false;
-  if (!text.empty() && fwrite_unlocked(text.data(), 1, text.size(), file_) != text.size()) {
-    Fail(nullptr);
-    return false;
+  if (text.size() <= kBufferSize - used_) {
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+    return true;
   }
+  if (!Flush()) return false;
+  if (text.size() >= kBufferSize) return WriteOut(text.data(), text.size());
+  std::memcpy(buffer_.get(), text.data(), text.size());
+  used_ = text.size();
   return true;
 }
 
@@ -240,13 +292,32 @@ bool TextWriter::WriteLine(std::string_view text) {
   return Write(text) && Write("\r\n");
 }
 
+void TextWriter::Mark(int64_t points) {
+  // After a failed write the file's end is no record's end.
+  if (fd_ < 0 || !error_.empty()) return;
+  marked_ = true;
+  const RecordEnd end{inFile_ + static_cast<int64_t>(used_), points};
+  if (used_ == 0 && pending_.empty()) {
+    whole_ = end;
+  } else {
+    pending_.push_back(end);
+  }
+}
+
 bool TextWriter::Close(bool sync) {
   text_ = nullptr;
-  if (!file_) return error_.empty();
-  if (std::fflush(file_) != 0) Fail(nullptr);
-  if (sync && error_.empty() && ::fsync(fileno(file_)) != 0) Fail(nullptr);
-  if (std::fclose(file_) != 0) Fail(nullptr);
-  file_ = nullptr;
+  if (fd_ < 0) return error_.empty();
+  if (error_.empty()) Flush();
+  if (sync && error_.empty() && ::fsync(fd_) != 0) Fail(errno);
+  // A file that did not take everything ends at its last whole record; what
+  // came after it is lost with the write that failed.
+  if (!error_.empty() && marked_) {
+    pending_.clear();
+    if (inFile_ > whole_.Bytes && ::ftruncate(fd_, whole_.Bytes) == 0) inFile_ = whole_.Bytes;
+  }
+  if (::close(fd_) != 0) Fail(errno);
+  fd_ = -1;
+  used_ = 0;
   return error_.empty();
 }
 

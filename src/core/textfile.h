@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trevo {
 
@@ -75,6 +76,11 @@ enum class OpenMode { kReplace, kAppend };
 // A written file. Any failed write (a full disk, a vanished folder) is kept:
 // Ok() turns false, Error() says why, and Close() reports it too, so that a
 // job never calls a half-written file done.
+//
+// A target marks the end of every whole record it hands over (Mark), with
+// the number of points written so far. When a write fails, Close cuts the
+// file at the last mark that reached it, so the file ends at a whole record,
+// and MarkedPoints() says how many points it holds.
 class TextWriter {
  public:
   TextWriter() = default;
@@ -86,14 +92,23 @@ class TextWriter {
   TextWriter& operator=(TextWriter&& other) noexcept;
 
   bool Open(const std::filesystem::path& path, OpenMode mode);
+  // Writes to a file already open for writing (fd, which is closed with the
+  // writer); path names it in messages.
+  void OpenDescriptor(int fd, const std::filesystem::path& path);
   // Writes into text instead of a file until Close (text must outlive it):
   // what a job makes ahead of writing, to be written later in order.
   void OpenText(std::string* text);
-  bool IsOpen() const { return file_ != nullptr || text_ != nullptr; }
+  bool IsOpen() const { return fd_ >= 0 || text_ != nullptr; }
   // The text followed by CR LF.
   bool WriteLine(std::string_view text = {});
   // The text alone (a form feed, a line built in pieces).
   bool Write(std::string_view text);
+  // Everything handed over so far ends a whole record holding points points
+  // in all.
+  void Mark(int64_t points);
+  // The points of the last mark in the file (all marked ones while no write
+  // failed; after a failed write and Close, those the cut file holds).
+  int64_t MarkedPoints() const { return whole_.Points; }
   // Flushes and closes (with sync, also to the disk); false when anything
   // written since Open failed.
   bool Close(bool sync = false);
@@ -102,11 +117,28 @@ class TextWriter {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  struct RecordEnd {
+    int64_t Bytes = 0;   // bytes from the start of the file
+    int64_t Points = 0;  // points in them
+  };
+  void Start(int fd, const std::filesystem::path& path);
+  void Fail(int err);
   void Fail(const char* what);
-  std::FILE* file_ = nullptr;
+  // Writes n bytes at p to the file; false (and the writer failed) when the
+  // file takes fewer.
+  bool WriteOut(const char* p, std::size_t n);
+  bool Flush();
+  static constexpr std::size_t kBufferSize = 1 << 18;  // large files go out in large writes
+  int fd_ = -1;
   std::string* text_ = nullptr;
   std::filesystem::path path_;
   std::string error_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  int64_t inFile_ = 0;             // bytes the file took
+  bool marked_ = false;            // Mark was called since Open
+  RecordEnd whole_;                // the last record end in the file
+  std::vector<RecordEnd> pending_;  // the record ends still in the buffer, in order
 };
 
 // Reads a whole file's bytes; false with a reason when it cannot.

@@ -27,6 +27,9 @@ struct JobFault {
   // completed, yet the job is no success); otherwise an existing target is
   // left as it was.
   bool KeepWritten = false;
+  // The sentence at the end of Text that tells what the target holds; when
+  // the job wrote no point, what became of the target is told in its place.
+  std::string WrittenNote = {};
 };
 
 // What one call of a reader gives the point loop.

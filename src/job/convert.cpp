@@ -18,6 +18,7 @@ namespace trevo {
 namespace {
 
 constexpr char kCrLf[] = "\r\n";
+constexpr char kTargetNotChanged[] = "The target file was not changed.";
 
 const char* const kSourceNames[] = {
     "Keyboard", "Comma Delimited File", "Ardel 80 Column File", "NGS Blue Book File", "SDMS File",
@@ -47,6 +48,19 @@ void Nad83Datum(const AdjustmentYears& years, std::string& datum, std::string& s
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// A file of a job whose lock is in the way, and what the user can do about
+// it; the caller ends the sentence with its other choice.
+std::string LockFaultText(const std::string& what, const std::string& file, JobLock::Result result,
+                          const JobLock& lock) {
+  const std::string lockFile = Quoted(lock.LockPath().string());
+  if (result == JobLock::Result::kNotOurs)
+    return "The " + what + " file " + Quoted(file) + " cannot be written: Trevo keeps its lock in " + lockFile +
+           ", and the file of that name is not a Trevo lock. Move or rename that file,";
+  return "The " + what + " file " + Quoted(file) + " is locked by " + lockFile +
+         ", left by a Trevo job that no longer runs, and this job cannot remove it (" + lock.Error() +
+         "). Ask the owner of that file or of its folder to remove it,";
+}
 
 // True when a side converts from NAD83 latitude and longitude: its code is 0
 // and so is the projection box the engine is handed.
@@ -398,18 +412,6 @@ bool ConvertJob::CheckFileConflicts(const std::string& targetFile) {
       return false;
     }
   }
-  if (fileTarget) {
-    // Where a job that does not complete keeps its points.
-    const std::string partial = PartialFileFor(targetFile).string();
-    if ((fileSource && fs.SameFile(partial, job.SourceFile)) || (!report.empty() && fs.SameFile(partial, report))) {
-      Refuse("The file " + Quoted(partial) +
-                 ", which keeps the points of a job that does not complete, is the " +
-                 (fileSource && fs.SameFile(partial, job.SourceFile) ? "source" : "report") +
-                 " file: choose another target file name.",
-             kTitle, BoxStyle::kExclamation);
-      return false;
-    }
-  }
   return true;
 }
 
@@ -483,7 +485,11 @@ void ConvertJob::FileFault(const std::string& text, const std::string& title) {
 }
 
 void ConvertJob::StopWithFault(const std::string& text, const std::string& title, bool keepWritten) {
-  if (!fault_) fault_ = JobFault{text, title, keepWritten};
+  StopWithFault(JobFault{text, title, keepWritten});
+}
+
+void ConvertJob::StopWithFault(const JobFault& fault) {
+  if (!fault_) fault_ = fault;
 }
 
 bool ConvertJob::OpenSource() {
@@ -508,13 +514,19 @@ bool ConvertJob::OpenTarget(const std::string& adjustmentSuffix) {
   std::error_code ec;
   const auto kind = std::filesystem::status(job.TargetFile, ec);
   const bool plainFile = ec || !std::filesystem::exists(kind) || std::filesystem::is_regular_file(kind);
-  switch (plainFile ? targetLock_.Acquire(job.TargetFile) : JobLock::Result::kHeld) {
+  const JobLock::Result locked = plainFile ? targetLock_.Acquire(job.TargetFile) : JobLock::Result::kHeld;
+  switch (locked) {
     case JobLock::Result::kHeld:
       break;
     case JobLock::Result::kInUse:
       FileFault("The target file " + Quoted(job.TargetFile) +
                     " is in use: another Trevo job is writing it. Wait for that job to end, or choose "
                     "another target file.",
+                "Target File");
+      return false;
+    case JobLock::Result::kNotOurs:
+    case JobLock::Result::kLeftBehind:
+      FileFault(LockFaultText("target", job.TargetFile, locked, targetLock_) + " or choose another target file.",
                 "Target File");
       return false;
     case JobLock::Result::kFailed:
@@ -528,6 +540,8 @@ bool ConvertJob::OpenTarget(const std::string& adjustmentSuffix) {
               "Target File");
     return false;
   }
+  // A job that finds this lock left behind removes the temporary file.
+  targetLock_.NoteTemporary(target_.Temporary());
   state_.Scratch = ProjectionTagLine(job, adjustmentSuffix);
   if (!Out().WriteLine(state_.Scratch)) {
     FileFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
@@ -547,7 +561,8 @@ void ConvertJob::OpenReportFile() {
   std::string failure;
   // Two jobs never interleave their report lines: a report another job is
   // writing is left to it.
-  switch (reportLock_.Acquire(job.ReportFile)) {
+  const JobLock::Result locked = reportLock_.Acquire(job.ReportFile);
+  switch (locked) {
     case JobLock::Result::kHeld:
       report_ = std::make_unique<ConversionReport>(options, Clock);
       failure = report_->OpenReport(job, !window_.btnOverwrite.Value(), state_.PagesBefore);
@@ -555,6 +570,11 @@ void ConvertJob::OpenReportFile() {
     case JobLock::Result::kInUse:
       failure = "The report file " + Quoted(job.ReportFile) +
                 " is in use by another Trevo job.\r\nThe conversion goes on without the report file.";
+      break;
+    case JobLock::Result::kNotOurs:
+    case JobLock::Result::kLeftBehind:
+      failure = LockFaultText("report", job.ReportFile, locked, reportLock_) +
+                " or choose another report file.\r\nThe conversion goes on without the report file.";
       break;
     case JobLock::Result::kFailed:
       failure = "The report file " + Quoted(job.ReportFile) + " cannot be opened: " + reportLock_.Error() +
@@ -650,7 +670,7 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
   if (reader_) {
     const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough(), state_);
     if (fault && fault->KeepWritten) {
-      StopWithFault(fault->Text, fault->Title, true);
+      StopWithFault(*fault);
     } else if (fault || source_.Failed()) {
       if (fault) {
         FileFault(fault->Text, fault->Title);
@@ -698,7 +718,7 @@ bool ConvertJob::NextGeodeticSheet() {
   if (reader_) {
     const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough(), state_);
     if (fault) {
-      StopWithFault(fault->Text, fault->Title, true);
+      StopWithFault(JobFault{fault->Text, fault->Title, true, fault->WrittenNote});
       return false;
     }
     if (source_.Failed()) {
@@ -856,7 +876,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
       case ReadResult::Kind::kEnd:
         return Pass::kStop;
       case ReadResult::Kind::kFault:
-        StopWithFault(read.Fault.Text, read.Fault.Title, read.Fault.KeepWritten);
+        StopWithFault(read.Fault);
         return Pass::kStop;
       case ReadResult::Kind::kPassedOver:
         PointNotWritten(p, read.Line, read.Reason, /*askUser=*/false);
@@ -919,6 +939,7 @@ void ConvertJob::PointWritten(const PointRecord& point, bool fromFile) {
   const JobSettings& job = state_.Job;
   TellFactors(point);
   ++converted_;
+  Out().Mark(converted_);  // the point's record is whole in the target
   if (fromFile) {
     ++state_.LastJob.Points;
     ++state_.LastJob.Converted;
@@ -970,26 +991,37 @@ void ConvertJob::EndJob() {
   // 15. The target: complete, it replaces the old one; a job that failed or
   // was stopped leaves the old target as it was and keeps its points beside
   // it. A fault that keeps what was written completes the file all the same.
+  // A job that wrote no point leaves an existing target as it was.
   std::string targetNote;
   bool completed = !failed && !cancelled;
+  bool nothingWritten = false;
   if (target_.IsOpen()) {
-    const std::string partial = PartialFileFor(job.TargetFile).string();
-    if (!failed || fault_->KeepWritten) {
-      if (!cancelled && writer_ && !writer_->WriteClosing(Out(), state_)) {
-        // Commit below reports the write failure.
-      }
-      if (cancelled || !target_.Commit()) {
-        const std::string why = target_.Error();
-        if (!cancelled) {
-          completed = false;
-          StopWithFault("The target file " + Quoted(job.TargetFile) + " could not be completed" +
-                            (why.empty() ? "" : ": " + why) + ".",
-                        "Target File", false);
-        }
-        targetNote = TargetNote(target_.KeepPartial(), partial);
-      }
-    } else {
-      targetNote = TargetNote(target_.KeepPartial(), partial);
+    const bool complete = !cancelled && (!failed || fault_->KeepWritten);
+    if (complete && writer_ && !writer_->WriteClosing(Out(), state_)) {
+      // Finish reports the write failure.
+    }
+    bool ok = target_.Finish();
+    if (!ok) CountOnlyWhatReachedTheTarget();
+    nothingWritten = converted_ == 0 && targetExisted_ && !target_.Temporary().empty();
+    if (nothingWritten) {
+      target_.Discard();
+    } else if (complete && ok) {
+      ok = target_.Commit();
+    }
+    if (complete && !ok) {
+      completed = false;
+      const std::string why = target_.Error();
+      StopWithFault("The target file " + Quoted(job.TargetFile) + " could not be completed" +
+                        (why.empty() ? "" : ": " + why) + ".",
+                    "Target File", false);
+    }
+    if (nothingWritten) {
+      targetNote = kTargetNotChanged;
+    } else if (!complete || !ok) {
+      std::filesystem::path kept;
+      if (converted_ > 0) kept = target_.KeepPartial();
+      target_.Discard();
+      targetNote = TargetNote(kept.string());
     }
   }
   targetLock_.Release();
@@ -1003,7 +1035,7 @@ void ConvertJob::EndJob() {
       if (printing_) report_->EndPrintout();
       if (job.SourceFormat != kSrcKeyboard && completed && !ui_.ClosingProgram()) {
         results_.Open(job);
-        results_.Note = lost;
+        results_.Note = nothingWritten ? (lost.empty() ? targetNote : lost + " " + targetNote) : lost;
         results_.Visible = true;
         ui_.ShowModal(ModalWindow::kResultGrid, &results_);
       }
@@ -1012,22 +1044,32 @@ void ConvertJob::EndJob() {
   }
   reportLock_.Release();
   // 17.
-  if (!job.ReportsOn && state_.BatchMode == 0 && completed)
-    ui_.MessageBox(lost.empty() ? "Output File Written" : "Output File Written\r\n\r\n" + lost, "Finished",
-                   BoxStyle::kInformation);
+  if (!job.ReportsOn && state_.BatchMode == 0 && completed) {
+    const std::string done = nothingWritten ? targetNote : "Output File Written";
+    ui_.MessageBox(lost.empty() ? done : done + "\r\n\r\n" + lost, "Finished", BoxStyle::kInformation);
+  }
   // What an unattended run tells at its end.
-  if (state_.BatchMode > 0 && job.SourceFormat != kSrcKeyboard && (completed || cancelled || failed)) {
+  if (state_.BatchMode > 0 && job.SourceFormat != kSrcKeyboard && (completed || cancelled || fault_)) {
     std::string summary = GroupedInteger(state_.LastJob.Converted) + " of " + GroupedInteger(state_.LastJob.Points) +
                           " points converted";
     if (!completed) summary += " before the job ended";
     if (latLonSuspects_ > 0) summary += "; check the Lat/Lon form";
     Diagnostic(summary);
+    if (nothingWritten && completed) Diagnostic(targetNote);
   }
   // 18.
   CloseAll();
   if (failed || (!completed && !cancelled)) {
     std::string text = fault_ ? fault_->Text : std::string();
-    if (!targetNote.empty()) text += (text.empty() ? "" : "\r\n") + targetNote;
+    // A fault that tells what the target holds says instead that it was not
+    // changed, when no point was written.
+    const std::string said = fault_ ? fault_->WrittenNote : std::string();
+    if (nothingWritten && !said.empty() && text.size() >= said.size() &&
+        text.compare(text.size() - said.size(), said.size(), said) == 0) {
+      text.replace(text.size() - said.size(), said.size(), targetNote);
+    } else if (!targetNote.empty()) {
+      text += (text.empty() ? "" : "\r\n") + targetNote;
+    }
     FileFault(text, fault_ ? fault_->Title : "Target File");
   } else if (cancelled) {
     outcome_ = Outcome::kCancelled;
@@ -1045,12 +1087,21 @@ void ConvertJob::EndJob() {
   }
 }
 
-std::string ConvertJob::TargetNote(bool partialKept, const std::string& partial) const {
+std::string ConvertJob::TargetNote(const std::string& partial) const {
   const std::string target = Quoted(state_.Job.TargetFile);
   std::string note = targetExisted_ ? "The target file " + target + " is unchanged"
                                     : "No target file " + target + " was written";
-  if (partialKept) note += "; the points converted so far are in " + Quoted(partial);
+  if (!partial.empty()) note += "; the points converted so far are in " + Quoted(partial);
   return note + ".";
+}
+
+void ConvertJob::CountOnlyWhatReachedTheTarget() {
+  const int64_t lost = converted_ - Out().MarkedPoints();
+  if (lost <= 0) return;
+  converted_ -= static_cast<int>(lost);
+  JobSummary& s = state_.LastJob;
+  s.Converted = std::max<int64_t>(0, s.Converted - lost);
+  s.Points = std::max<int64_t>(0, s.Points - lost);
 }
 
 void ConvertJob::Diagnostic(const std::string& line) {

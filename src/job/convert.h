@@ -68,8 +68,8 @@ class ConvertJob {
   // The job is refused with text (ErrorMessage, then a box by batch mode).
   void Refuse(const std::string& text, const std::string& title, BoxStyle style);
 
-  // The refusals that protect the files: the target is not the source, the
-  // report is neither, and the target's partial file is neither.
+  // The refusals that protect the files: the target is not the source, and
+  // the report is neither.
   bool CheckFileConflicts(const std::string& targetFile);
 
   // The run of a validated job.
@@ -147,10 +147,15 @@ class ConvertJob {
   // A fault during the loop: the loop stops, and the end of the job tells it
   // together with what became of the target.
   void StopWithFault(const std::string& text, const std::string& title, bool keepWritten);
+  void StopWithFault(const JobFault& fault);
   // The source could not be read on (an I/O error mid-file).
   void SourceReadFault();
-  // What became of the target of a job that did not complete.
-  std::string TargetNote(bool partialKept, const std::string& partial) const;
+  // What became of the target of a job that did not complete, and where its
+  // points are (partial, when they were kept).
+  std::string TargetNote(const std::string& partial) const;
+  // After a failed write the target ends at its last whole record: the
+  // counts are of the points it holds.
+  void CountOnlyWhatReachedTheTarget();
   // One line on standard error (batch mode).
   void Diagnostic(const std::string& line);
   TextWriter& Out() { return target_.Writer(); }

@@ -443,6 +443,7 @@ bool ConvertJob::WritePlainPoints(const std::string& lines, std::size_t count, i
   converted_ += static_cast<int>(count);
   state_.LastJob.Points += static_cast<int64_t>(count);
   state_.LastJob.Converted += static_cast<int64_t>(count);
+  Out().Mark(converted_);
   return true;
 }
 
@@ -764,7 +765,7 @@ bool ConvertJob::RecordLoop() {
   if (written != Written::kGoOn) return written == Written::kFault;
   switch (ends[last]) {
     case BlockEnd::kFault:
-      StopWithFault(fault.Text, fault.Title, fault.KeepWritten);
+      StopWithFault(fault);
       break;
     case BlockEnd::kReadFault:
       SourceReadFault();

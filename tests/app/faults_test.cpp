@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -63,6 +64,33 @@ std::string FailingRead() { return "LD_PRELOAD='" + (BinDir() / "trevo_failing_r
 
 std::string Grid() { return "TREVO_NADCON_GRID='" + (GridDir() / "us_noaa_conus.tif").string() + "'"; }
 
+// What a job that ended early says it converted ("Trevo: 2,560 of 2,560
+// points converted before the job ended") is what its partial file holds:
+// whole records after the tag line, each ended with CR LF.
+void PartialHoldsWhatTheSummarySays(const fs::path& dir, const std::string& err) {
+  const std::string start = "Trevo: ";
+  const std::size_t at = err.find(" points converted before the job ended");
+  ASSERT_NE(at, std::string::npos) << err;
+  const std::size_t from = err.rfind(start, at) + start.size();
+  std::string said = err.substr(from, err.find(' ', from) - from);
+  std::erase(said, ',');
+  std::error_code ec;
+  if (!fs::exists(dir / "out.csv.partial", ec)) {
+    EXPECT_EQ(said, "0") << err;
+    return;
+  }
+  const std::string partial = ReadBytes(dir / "out.csv.partial");
+  ASSERT_GE(partial.size(), 2u);
+  EXPECT_EQ(partial.substr(partial.size() - 2), "\r\n");
+  std::size_t lines = 0;
+  for (std::size_t p = 0; (p = partial.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
+  EXPECT_EQ(std::to_string(lines - 1), said) << err;
+  EXPECT_GT(lines, 1u);
+}
+
+// A lock another job holds, or one left by a job that was killed.
+const char kLockText[] = "Trevo job lock\npid 999999\n";
+
 // Any byte value, as a binary file holds them.
 std::string Binary() {
   std::string s;
@@ -97,10 +125,16 @@ std::vector<Fault> Faults() {
       {"target folder read-only", {{"in.csv", in}, {"ro/out.csv", kPrecious}}, "-Q in.csv ro/out.csv", "", 1,
        {"Batch Mode Error: The target file \"ro/out.csv\" cannot be created: Operation not permitted."},
        {"ro/out.csv.partial"}, {}, "", {"ro"}},
-      {"full disk", {{"in.csv", Points(400)}, {"out.csv", kPrecious}}, "-Q in.csv out.csv", "", 1,
-       {"Batch Mode Error: The target file \"out.csv\" cannot be written: File too large.",
+      // A file-size limit stands for a full disk; the signal it sends ends
+      // nothing. Point after point on one thread, slices on several.
+      {"full disk", {{"in.csv", Points(400)}, {"out.csv", kPrecious}}, "-Q in.csv out.csv", "TREVO_THREADS=1", 1,
+       {"Batch Mode Error: The target file \"out.csv\" c", ": File too large.",
         "\"out.csv\" is unchanged; the points converted so far are in \"out.csv.partial\""},
-       {}, {}, "trap '' XFSZ; ulimit -f 4;"},
+       {}, PartialHoldsWhatTheSummarySays, "ulimit -f 4;"},
+      {"file-size limit", {{"in.csv", Points(20000)}}, "-Q in.csv out.csv", "", 1,
+       {"Batch Mode Error: The target file \"out.csv\" c", ": File too large.",
+        "No target file \"out.csv\" was written; the points converted so far are in \"out.csv.partial\""},
+       {}, PartialHoldsWhatTheSummarySays, "ulimit -f 100;"},
       {"read-only data folder", {{"in.csv", in}}, "-Q in.csv out.csv", "APPDATA='@/ro'", 0,
        {"Trevo: The data folder @/ro/QzAppsData could not be created.",
         "Trevo: 5 of 5 points converted"},
@@ -139,6 +173,22 @@ std::vector<Fault> Faults() {
       {"two jobs on one target", {{"in.csv", in}, {"out.csv", kPrecious}}, "-Q in.csv out.csv", "", 1,
        {"Batch Mode Error: The target file \"out.csv\" is in use: another Trevo job is writing it."},
        {"out.csv.partial"}},
+      {"a source named as a lock once was", {{"pts.csv.lock", "45.31,93.22,A,1,100\r\n"}},
+       "-Q pts.csv.lock pts.csv", "", 0, {"Trevo: 1 of 1 points converted"}},
+      // Another user's job was killed in a shared folder: its lock is no one's,
+      // and this user cannot remove it.
+      {"a lock left by another user", {{"in.csv", in}, {"out.csv", kPrecious}, {".out.csv.trevo-lock", kLockText}},
+       "-Q in.csv out.csv", "", 1,
+       {"Batch Mode Error: The target file \"out.csv\" is locked by \".out.csv.trevo-lock\", left by a Trevo job "
+        "that no longer runs, and this job cannot remove it (Operation not permitted). Ask the owner of that file or "
+        "of its folder to remove it, or choose another target file."},
+       {"out.csv.partial"}, {}, "chmod 1777 . && setpriv --reuid=65534 --regid=65534 --clear-groups"},
+      {"a lock another user cannot read", {{"in.csv", in}, {"out.csv", kPrecious}, {".out.csv.trevo-lock", kLockText}},
+       "-Q in.csv out.csv", "", 1,
+       {"Batch Mode Error: The target file \"out.csv\" cannot be created: its lock file \".out.csv.trevo-lock\" "
+        "cannot be read (Permission denied); ask the owner of that file to remove it."},
+       {"out.csv.partial"}, {},
+       "chmod 600 .out.csv.trevo-lock && chmod 1777 . && setpriv --reuid=65534 --regid=65534 --clear-groups"},
       {"a 100 MB line", {{"in.csv", "45.1,93.15," + std::string(100'000'000, 'x') + ",1\r\n45.11,93.15,B,2\r\n"}},
        "-Q in.csv out.csv", "", 0, {"Trevo: 2 of 2 points converted"}, {},
        [](const fs::path& dir, const std::string&) {
@@ -149,7 +199,28 @@ std::vector<Fault> Faults() {
        {"Trevo: 5 of 5 points converted"}},
       {"CR-only line ends", {{"in.csv", Points(5, "\r")}}, "-Q in.csv out.csv", "", 0,
        {"Trevo: 5 of 5 points converted"}},
-      {"empty file", {{"in.csv", ""}}, "-Q in.csv out.csv", "", 4, {"Trevo: 0 of 0 points converted"}},
+      // A job that converts no point leaves the old target.
+      {"empty file", {{"in.csv", ""}, {"out.csv", kPrecious}}, "-Q in.csv out.csv", "", 4,
+       {"Trevo: 0 of 0 points converted\nTrevo: The target file was not changed.\n"}, {"out.csv.partial"}},
+      {"heading only", {{"in.csv", "Y,X,Name\r\n"}, {"out.csv", kPrecious}}, "-Q in.csv out.csv", "", 4,
+       {"Trevo: The target file was not changed."}, {"out.csv.partial"}},
+      {"binary read as 80-column", {{"in.ucc", Binary()}, {"out.csv", kPrecious}}, "-Q in.ucc out.csv -SF3 -SP4",
+       "", 1, {"\nThe target file was not changed.\n"}, {"out.csv.partial"}},
+      {"no Maptech file", {{"in.mxf", "hello\r\nworld\r\n"}, {"out.csv", kPrecious}}, "-Q in.mxf out.csv -SF12", "",
+       4, {"Trevo: The target file was not changed."}, {"out.csv.partial"}},
+      {"no Waypoints+ file", {{"in.txt", "hello\r\nworld\r\n"}, {"out.csv", kPrecious}}, "-Q in.txt out.csv -SF13",
+       "", 4, {"Trevo: The target file was not changed."}, {"out.csv.partial"}},
+      {"80-column TAB on the first line",
+       {{"in.ucc", "1001      \t 123456.789   234567.891\r\n"}, {"out.csv", kPrecious}}, "-Q in.ucc out.csv -SF3 -SP4",
+       "", 1,
+       {"Batch Mode Error: This UCC file contains at least one TAB.  Please correct this.\nThe target file was not "
+        "changed.\n"},
+       {"out.csv.partial"}},
+      {"invalid first Blue Book record",
+       {{"in.blu", "000010*AA*JOB\r\n000020*81*0009BAD                            18049X702  806838123\r\n"},
+        {"out.csv", kPrecious}},
+       "-Q in.blu out.csv -SF4 -SP4 -SUM", "", 1,
+       {"Batch Mode Error: Invalid *81* Record Found\nThe target file was not changed.\n"}, {"out.csv.partial"}},
       {"NUL bytes", {{"in.csv", std::string("45.11,93.15,A\0B,1\r\n\0\0\0\r\n45.12,93.15,C,2\r\n", 39)}},
        "-Q in.csv out.csv", "", 0, {"Trevo: 2 of 2 points converted"}, {},
        [](const fs::path& dir, const std::string&) {
@@ -167,6 +238,8 @@ class FaultTable : public ::testing::TestWithParam<Fault> {};
 TEST_P(FaultTable, TellsTheTruthAndLeavesTheFiles) {
   const Fault& f = GetParam();
   if (f.pending) GTEST_SKIP() << f.pending;
+  if (f.shell.find("setpriv") != std::string::npos && ::geteuid() != 0)
+    GTEST_SKIP() << "only root can run the program as another user";
   TempDir dir;
   for (const auto& [name, bytes] : f.files) {
     fs::create_directories((dir / name).parent_path());
@@ -178,16 +251,24 @@ TEST_P(FaultTable, TellsTheTruthAndLeavesTheFiles) {
       GTEST_SKIP() << "this file system cannot make a folder read-only for root";
   }
   // Another job holds the target's lock for the whole run.
+  const fs::path lockFile = dir / ".out.csv.trevo-lock";
   int lock = -1;
   if (std::string(f.name) == "two jobs on one target") {
-    lock = ::open((dir / "out.csv.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     ASSERT_GE(lock, 0);
+    ASSERT_EQ(::write(lock, kLockText, sizeof kLockText - 1), static_cast<ssize_t>(sizeof kLockText - 1));
     ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
   }
+  // The program meets a file-size limit with the signal's own action.
+  std::signal(SIGXFSZ, SIG_DFL);
 
-  // The row's own target projection replaces the usual one.
+  // The row's own formats, projections and units replace the usual ones.
   std::string options = kJob;
-  if (f.args.find("-TP") != std::string::npos) options.erase(options.find(" -TP4"), 5);
+  for (const char* option : {" -SF", " -TF", " -SP", " -TP", " -SU", " -TU"}) {
+    if (f.args.find(option + 1) == std::string::npos) continue;
+    const std::size_t at = options.find(option);
+    options.erase(at, options.find(' ', at + 1) - at);
+  }
   const std::string errFile = (dir / "stderr.txt").string();
   const std::string command = "cd '" + dir.path().string() + "' && " + Expand(f.shell, dir.path()) +
                               " env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM APPDATA='" +
@@ -208,7 +289,8 @@ TEST_P(FaultTable, TellsTheTruthAndLeavesTheFiles) {
     if (!mayChange) EXPECT_TRUE(ReadBytes(dir / name) == bytes) << name << " changed";
   }
   for (const std::string& name : f.absent) EXPECT_FALSE(fs::exists(dir / name)) << name;
-  if (lock < 0) EXPECT_FALSE(fs::exists(dir / "out.csv.lock"));
+  if (lock < 0 && !f.files.count(lockFile.filename().string()))
+    EXPECT_FALSE(fs::exists(fs::symlink_status(lockFile)));
   if (f.more) f.more(dir.path(), err);
 }
 

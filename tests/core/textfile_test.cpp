@@ -1,6 +1,9 @@
 #include "core/textfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -118,6 +121,53 @@ TEST(TextFiles, FailuresAreKeptAndReported) {
   for (int i = 0; i < 10000 && full.Ok(); ++i) full.WriteLine("0123456789");
   EXPECT_FALSE(full.Close());
   EXPECT_FALSE(full.Error().empty());
+}
+
+// A file that stops taking bytes part way through a record (a file-size
+// limit here, a full disk alike) ends at the last whole record marked, and
+// the writer says how many points that holds; without marks the file keeps
+// what it took. Records of 30 bytes, three points each, a limit of 1000 bytes.
+TEST(TextFiles, AFailedWriteEndsTheFileAtItsLastWholeRecord) {
+  TempDir dir;
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = old;
+  limit.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const std::string record = std::string(28, 'x') + "\r\n";
+  struct Case {
+    const char* name;
+    bool marked;
+    std::size_t pieces;  // records handed over in one Write
+    std::size_t size;    // the file's size after Close
+    int64_t points;
+  } cases[] = {
+      {"one record at a time", true, 1, 990, 99},
+      {"ten records at a time", true, 10, 900, 90},
+      {"no marks", false, 1, 1000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = dir / c.name;
+    TextWriter w(path, OpenMode::kReplace);
+    ASSERT_TRUE(w.IsOpen());
+    int64_t points = 0;
+    // Up to 10,000 writes: more than the writer holds before it writes.
+    for (int i = 0; i < 10000 && w.Ok(); ++i) {
+      std::string piece;
+      for (std::size_t k = 0; k < c.pieces; ++k) piece += record;
+      w.Write(piece);
+      points += 3 * static_cast<int64_t>(c.pieces);
+      if (c.marked && w.Ok()) w.Mark(points);
+    }
+    EXPECT_FALSE(w.Close());
+    EXPECT_EQ(w.Error(), "File too large");
+    EXPECT_EQ(std::filesystem::file_size(path), c.size);
+    EXPECT_EQ(w.MarkedPoints(), c.points);
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST(TextFiles, AtomicWriteReplacesOnlyWhenComplete) {

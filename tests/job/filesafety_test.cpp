@@ -55,7 +55,44 @@ TEST_F(FileSafety, AStoppedJobLeavesTheOldTargetAndKeepsItsPointsBeside) {
   EXPECT_EQ(ui.Boxes[0].Text.rfind("Line 2, point 2 \"P2\":\r\n", 0), 0u) << ui.Boxes[0].Text;
   EXPECT_EQ(ui.Boxes.back().Title, "Job Stopped");
   EXPECT_NE(ui.Boxes.back().Text.find("out.csv.partial"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(Path("out.csv.lock")));
+  EXPECT_FALSE(std::filesystem::exists(Path(".out.csv.trevo-lock")));
+}
+
+TEST_F(FileSafety, AStoppedJobNeverReplacesAnEarlierPartialFile) {
+  File("out.csv", "precious\r\n");
+  File("out.csv.partial", "kept from the last stopped job\r\n");
+  SetupJob(Points({2, 5}));
+  ui.PointFailureAnswers = {PointFailureChoice::kGoOn, PointFailureChoice::kStop};
+  Convert();
+  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCancelled);
+  EXPECT_EQ(ReadBytes(Path("out.csv.partial")), "kept from the last stopped job\r\n");
+  EXPECT_EQ(Lines(ReadBytes(Path("out.csv.partial.1"))).size(), 4u);
+  EXPECT_NE(ui.Boxes.back().Text.find("are in \"" + Path("out.csv.partial.1") + "\""), std::string::npos)
+      << ui.Boxes.back().Text;
+}
+
+// A job that writes no point leaves an existing target byte for byte, and
+// keeps no partial file: a source with nothing to convert, and a job stopped
+// before its first point.
+TEST_F(FileSafety, AJobThatWritesNoPointLeavesTheOldTarget) {
+  File("out.csv", "precious\r\n");
+  SetupJob("");
+  window->ChkSuppress.SetValue(true);
+  Convert();
+  EXPECT_EQ(ReadBytes(Path("out.csv")), "precious\r\n");
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Title, "Finished");
+  EXPECT_EQ(ui.Boxes[0].Text, "The target file was not changed.");
+
+  ui.Boxes.clear();
+  SetupJob(Points({1, 2}));
+  ui.PointFailureAnswers = {PointFailureChoice::kGoOn, PointFailureChoice::kStop};
+  Convert();
+  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCancelled);
+  EXPECT_EQ(ReadBytes(Path("out.csv")), "precious\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("out.csv.partial")));
+  ASSERT_FALSE(ui.Boxes.empty());
+  EXPECT_EQ(ui.Boxes.back().Text, "The job was stopped before the end of the source.\r\nThe target file was not changed.");
 }
 
 TEST_F(FileSafety, ConvertTheRestShowsNoMoreBoxesAndCountsTheLoss) {
@@ -107,16 +144,82 @@ TEST_F(FileSafety, TheFilesOfAJobMustBeDifferentFiles) {
   Convert();
   ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_NE(ui.Boxes[0].Text.find("report file is the target"), std::string::npos);
-  // The target's partial file and the source.
-  ui.Boxes.clear();
-  window->txtPrintFile.SetText(Path("r.rpt"));
-  File("pts.partial", "");
-  window->txtSourceFile.SetText(Path("pts.partial"));
-  window->txtTargetFile.SetText(Path("pts"));
+}
+
+// A job changes no file beside its target but the target and the report:
+// not one that is named as the lock of the target or the report once was,
+// whichever of the job's files it is.
+TEST_F(FileSafety, FilesNamedLikeALockAreNotTheJobsLocks) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* target;
+    const char* report;
+  } cases[] = {
+      {"a report named as the target's lock", "in.csv", "out.csv", "out.csv.lock"},
+      {"a target named as the report's lock", "in.csv", "report.rpt.lock", "report.rpt"},
+      {"a source named as the target's lock", "out.csv.lock", "out.csv", "report.rpt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    File(c.source, Points({}));
+    Setup(1, 1, Path(c.source), Path(c.target), 0, 3);
+    window->txtPrintFile.SetText(Path(c.report));
+    for (int side = 0; side < 2; ++side)  // the layout editor, for the source and the target
+      ui.ModalActions.push_back([](ModalWindow, WindowModel* m) { static_cast<frmTrevoComDel*>(m)->btnDone.Click(); });
+    ui.ModalActions.push_back(nullptr);  // the result grid
+    Convert();
+    EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+    EXPECT_EQ(ReadBytes(Path(c.source)), Points({}));
+    EXPECT_EQ(Lines(ReadBytes(Path(c.target))).size(), 11u);
+    EXPECT_NE(ReadBytes(Path(c.report)).find("P10"), std::string::npos);
+  }
+}
+
+TEST_F(FileSafety, ATargetThroughALinkIsLockedWhereTheLinkPoints) {
+  File("t.csv", "precious\r\n");
+  std::filesystem::create_symlink(Path("t.csv"), Path("l.csv"));
+  JobLock other;
+  ASSERT_EQ(other.Acquire(Path("t.csv")), JobLock::Result::kHeld);
+  SetupJob(Points({}), "l.csv");
   Convert();
-  ASSERT_EQ(ui.Boxes.size(), 1u);
-  EXPECT_NE(ui.Boxes[0].Text.find("pts.partial"), std::string::npos);
-  EXPECT_EQ(ReadBytes(Path("pts.partial")), "");
+  ASSERT_FALSE(ui.Boxes.empty());
+  EXPECT_NE(ui.Boxes[0].Text.find("is in use: another Trevo job is writing it"), std::string::npos)
+      << ui.Boxes[0].Text;
+  EXPECT_EQ(ReadBytes(Path("t.csv")), "precious\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("l.csv")));
+}
+
+TEST_F(FileSafety, ALockLeftByAKilledJobIsTakenOverWithItsTemporaryFile) {
+  File("out.csv", "precious\r\n");
+  File(".out.csv.trevo-lock", "Trevo job lock\npid 999999\ntemporary .out.csv.Ab12Cd\n");
+  File(".out.csv.Ab12Cd", "the killed job's points\r\n");
+  File(".out.csv.Zz99Zz", "not named by the lock\r\n");
+  Batch();
+  SetupJob(Points({}));
+  Convert();
+  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 11u);
+  EXPECT_FALSE(std::filesystem::exists(Path(".out.csv.Ab12Cd")));
+  EXPECT_EQ(ReadBytes(Path(".out.csv.Zz99Zz")), "not named by the lock\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Path(".out.csv.trevo-lock")));
+}
+
+TEST_F(FileSafety, AFileInThePlaceOfTheLockIsLeftAndTheJobRefused) {
+  File("out.csv", "precious\r\n");
+  File(".out.csv.trevo-lock", "my notes\r\n");
+  SetupJob(Points({}));
+  Convert();
+  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kFailed);
+  ASSERT_FALSE(ui.Boxes.empty());
+  EXPECT_EQ(ui.Boxes[0].Title, "Target File");
+  EXPECT_EQ(ui.Boxes[0].Text, "The target file \"" + Path("out.csv") + "\" cannot be written: Trevo keeps its lock in \"" +
+                                  Path(".out.csv.trevo-lock") +
+                                  "\", and the file of that name is not a Trevo lock. Move or rename that file, or "
+                                  "choose another target file.");
+  EXPECT_EQ(ReadBytes(Path(".out.csv.trevo-lock")), "my notes\r\n");
+  EXPECT_EQ(ReadBytes(Path("out.csv")), "precious\r\n");
 }
 
 TEST_F(FileSafety, TheWaypointsNameIsCheckedAfterItsTxtIsAdded) {

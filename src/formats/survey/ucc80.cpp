@@ -20,7 +20,7 @@ bool IsDataLine(const std::string& line) {
 
 bool HasTab(const std::string& line) { return line.find('\t') != std::string::npos; }
 
-JobFault TabFault() { return {kUccTabFound, kUccTitle, true}; }
+JobFault TabFault() { return {kUccTabFound, kUccTitle, true, kUccTabOutputNote}; }
 
 // The number text of a record and, when a longer number had to be cut to the
 // record's 4 characters, a note that says so.

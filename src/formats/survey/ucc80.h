@@ -15,6 +15,7 @@ inline constexpr char kUccNoRecords[] = "This UCC file does not contain any vali
 inline constexpr char kUccTabFound[] =
     "This UCC file contains at least one TAB.  Please correct this.\r\n"
     "The output file will be complete to the first line with a TAB.";
+inline constexpr char kUccTabOutputNote[] = "The output file will be complete to the first line with a TAB.";
 inline constexpr char kUccTitle[] = "Invalid UCC file";
 
 // The alignment point codes the layout test knows, as one text.
