@@ -25,15 +25,20 @@ export TREVO_NADCON_GRID=${TREVO_NADCON_GRID:-$here/../shared/grids/us_noaa_conu
 # Points of one run: NAD83 positions over the state in the given lat/long
 # form (S packed DMS, D decimal degrees, M packed degrees and minutes) or as
 # Central zone state plane feet (P); every 97th lies far outside the state;
-# elevation, geoid and ellipsoid heights vary, some empty.
+# elevation, geoid and ellipsoid heights vary, some empty. The numbers come
+# from a generator of the script's own (the Park-Miller one, whose products
+# stay exact in any awk's doubles), so every awk makes the same points.
 points() {  # form count seed
-  awk -v form="$1" -v n="$2" -v seed="$3" 'BEGIN {
-    srand(seed)
+  awk -v form="$1" -v n="$2" -v seed="$3" '
+  function rnd() { state = (state * 16807) % 2147483647; return state / 2147483647 }
+  BEGIN {
+    state = seed * 7919 + 1
+    for (k = 0; k < 8; k++) rnd()
     for (i = 1; i <= n; i++) {
-      lat = 43.6 + rand() * 5.8; lon = 89.7 + rand() * 7.6
-      if (i % 97 == 0) lat = 60 + rand()
+      lat = 43.6 + rnd() * 5.8; lon = 89.7 + rnd() * 7.6
+      if (i % 97 == 0) lat = 60 + rnd()
       if (form == "P") {
-        y = sprintf("%.4f", 300000 + rand() * 900000); x = sprintf("%.4f", 2000000 + rand() * 1200000)
+        y = sprintf("%.4f", 300000 + rnd() * 900000); x = sprintf("%.4f", 2000000 + rnd() * 1200000)
         if (i % 97 == 0) y = "9" y
       } else if (form == "D") {
         y = sprintf("%.9f", lat); x = sprintf("%.9f", lon)
@@ -47,9 +52,9 @@ points() {  # form count seed
         }
         y = a[1]; x = a[2]
       }
-      e = (i % 5 == 0) ? "" : sprintf("%.3f", 200 + rand() * 400)
-      g = (i % 3 == 0) ? "" : sprintf("%.2f", -30 + rand() * 5)
-      h = (i % 4 == 0) ? "" : sprintf("%.3f", 150 + rand() * 400)
+      e = (i % 5 == 0) ? "" : sprintf("%.3f", 200 + rnd() * 400)
+      g = (i % 3 == 0) ? "" : sprintf("%.2f", -30 + rnd() * 5)
+      h = (i % 4 == 0) ? "" : sprintf("%.3f", 150 + rnd() * 400)
       num = (i % 7 == 0) ? "" : i
       printf "%s,%s,P%d,%s,%s,%s,%s,rest %d\r\n", y, x, i, num, e, g, h, i
     }
