@@ -5,6 +5,7 @@
 #
 #   bash bench/golden.sh make    records bench/golden/expected.txt
 #   bash bench/golden.sh check   runs again and compares (exit 1 on any change)
+#   bash bench/golden.sh check REGEX   only the runs whose names match
 #
 # Work that makes the program faster must leave every line unchanged. The
 # record holds SHA-256 sums, not the files themselves (they are large); a
@@ -12,6 +13,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-check}
+only=${2:-}
+[ "$mode" = make ] && [ -n "$only" ] && { echo "a record is made of every run" >&2; exit 1; }
 build=${TREVO_BUILD_DIR:-$here/build}
 trevo="$build/bin/trevo"
 expected="$here/bench/golden/expected.txt"
@@ -63,10 +66,12 @@ points() {  # form count seed
 
 results="$work/results.txt"
 : >"$results"
-run=0
+run=0 ran=0
 record() {  # name, then the program's arguments after the two file names
   local name=$1 form=$2; shift 2
   run=$((run + 1))
+  [ -z "$only" ] || [[ $name =~ $only ]] || return 0
+  ran=$((ran + 1))
   points "$form" 850 "$run" >"$work/in.csv"
   local status=0
   "$trevo" -Q "$work/in.csv" "$work/out.csv" "$@" 2>"$work/err.txt" || status=$?
@@ -99,15 +104,15 @@ for a in 1 2 3 4 5 6; do
   done
 done
 
-points=$((run * 850))
+points=$((ran * 850))
 if [ "$mode" = make ]; then
   { echo "# name, SHA-256 of the target, SHA-256 of standard error, exit status ($run runs, $points points)"
     cat "$results"; } >"$expected"
   echo "recorded $run runs ($points points) in $expected"
   exit 0
 fi
-if diff <(grep -v '^#' "$expected") "$results" >"$work/diff.txt"; then
-  echo "golden: all $run runs ($points points) unchanged"
+if diff <(grep -v '^#' "$expected" | awk -v only="$only" '$1 ~ only') "$results" >"$work/diff.txt"; then
+  echo "golden: all $ran runs ($points points) unchanged"
 else
   echo "golden: these runs changed (< recorded, > now):" >&2
   cat "$work/diff.txt" >&2
