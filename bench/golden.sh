@@ -5,6 +5,7 @@
 #
 #   bash bench/golden.sh make    records bench/golden/expected.txt
 #   bash bench/golden.sh check   runs again and compares (exit 1 on any change)
+#   bash bench/golden.sh check REGEX   only the runs whose names match
 #
 # Work that makes the program faster must leave every line unchanged. The
 # record holds SHA-256 sums, not the files themselves (they are large); a
@@ -12,6 +13,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-check}
+only=${2:-}
+[ "$mode" = make ] && [ -n "$only" ] && { echo "a record is made of every run" >&2; exit 1; }
 build=${TREVO_BUILD_DIR:-$here/build}
 trevo="$build/bin/trevo"
 expected="$here/bench/golden/expected.txt"
@@ -25,15 +28,20 @@ export TREVO_NADCON_GRID=${TREVO_NADCON_GRID:-$here/../shared/grids/us_noaa_conu
 # Points of one run: NAD83 positions over the state in the given lat/long
 # form (S packed DMS, D decimal degrees, M packed degrees and minutes) or as
 # Central zone state plane feet (P); every 97th lies far outside the state;
-# elevation, geoid and ellipsoid heights vary, some empty.
+# elevation, geoid and ellipsoid heights vary, some empty. The numbers come
+# from a generator of the script's own (the Park-Miller one, whose products
+# stay exact in any awk's doubles), so every awk makes the same points.
 points() {  # form count seed
-  awk -v form="$1" -v n="$2" -v seed="$3" 'BEGIN {
-    srand(seed)
+  awk -v form="$1" -v n="$2" -v seed="$3" '
+  function rnd() { state = (state * 16807) % 2147483647; return state / 2147483647 }
+  BEGIN {
+    state = seed * 7919 + 1
+    for (k = 0; k < 8; k++) rnd()
     for (i = 1; i <= n; i++) {
-      lat = 43.6 + rand() * 5.8; lon = 89.7 + rand() * 7.6
-      if (i % 97 == 0) lat = 60 + rand()
+      lat = 43.6 + rnd() * 5.8; lon = 89.7 + rnd() * 7.6
+      if (i % 97 == 0) lat = 60 + rnd()
       if (form == "P") {
-        y = sprintf("%.4f", 300000 + rand() * 900000); x = sprintf("%.4f", 2000000 + rand() * 1200000)
+        y = sprintf("%.4f", 300000 + rnd() * 900000); x = sprintf("%.4f", 2000000 + rnd() * 1200000)
         if (i % 97 == 0) y = "9" y
       } else if (form == "D") {
         y = sprintf("%.9f", lat); x = sprintf("%.9f", lon)
@@ -47,9 +55,9 @@ points() {  # form count seed
         }
         y = a[1]; x = a[2]
       }
-      e = (i % 5 == 0) ? "" : sprintf("%.3f", 200 + rand() * 400)
-      g = (i % 3 == 0) ? "" : sprintf("%.2f", -30 + rand() * 5)
-      h = (i % 4 == 0) ? "" : sprintf("%.3f", 150 + rand() * 400)
+      e = (i % 5 == 0) ? "" : sprintf("%.3f", 200 + rnd() * 400)
+      g = (i % 3 == 0) ? "" : sprintf("%.2f", -30 + rnd() * 5)
+      h = (i % 4 == 0) ? "" : sprintf("%.3f", 150 + rnd() * 400)
       num = (i % 7 == 0) ? "" : i
       printf "%s,%s,P%d,%s,%s,%s,%s,rest %d\r\n", y, x, i, num, e, g, h, i
     }
@@ -58,10 +66,12 @@ points() {  # form count seed
 
 results="$work/results.txt"
 : >"$results"
-run=0
+run=0 ran=0
 record() {  # name, then the program's arguments after the two file names
   local name=$1 form=$2; shift 2
   run=$((run + 1))
+  [ -z "$only" ] || [[ $name =~ $only ]] || return 0
+  ran=$((ran + 1))
   points "$form" 850 "$run" >"$work/in.csv"
   local status=0
   "$trevo" -Q "$work/in.csv" "$work/out.csv" "$@" 2>"$work/err.txt" || status=$?
@@ -94,15 +104,15 @@ for a in 1 2 3 4 5 6; do
   done
 done
 
-points=$((run * 850))
+points=$((ran * 850))
 if [ "$mode" = make ]; then
   { echo "# name, SHA-256 of the target, SHA-256 of standard error, exit status ($run runs, $points points)"
     cat "$results"; } >"$expected"
   echo "recorded $run runs ($points points) in $expected"
   exit 0
 fi
-if diff <(grep -v '^#' "$expected") "$results" >"$work/diff.txt"; then
-  echo "golden: all $run runs ($points points) unchanged"
+if diff <(grep -v '^#' "$expected" | awk -v only="$only" '$1 ~ only') "$results" >"$work/diff.txt"; then
+  echo "golden: all $ran runs ($points points) unchanged"
 else
   echo "golden: these runs changed (< recorded, > now):" >&2
   cat "$work/diff.txt" >&2

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the delimited reader as a source file, once under
 // each kind of layout the first byte picks (comma, tab, line feed, blank, and
-// the built-in Maptech and Waypoints+ lists).
-// Seeds: tests/fixtures/delimited
+// the built-in Maptech and Waypoints+ lists). Each point file in
+// fuzz/seeds/delimited starts with the byte that picks its layout.
+// Seeds: fuzz/seeds/delimited tests/fixtures/delimited
 
 #include <cstddef>
 #include <cstdint>

@@ -228,7 +228,7 @@ QWidget* frmTrevoView::BuildCsvFrame() {
                              std::pair{lstCsvVertical, &model_.lstCsvVertical}}) {
     auto* label = new QLabel;
     label->setBuddy(combo);
-    refreshers_.push_back([this, label, list] { label->setText(Caption(*list)); });
+    refreshers_.push_back([this, label, list = list] { label->setText(Caption(*list)); });
     form->addRow(label, combo);
   }
   lblCsvSource = BindLabel(model_.lblCsvSource);

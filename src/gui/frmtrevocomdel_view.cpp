@@ -206,7 +206,7 @@ frmTrevoComDelView::frmTrevoComDelView(frmTrevoComDel& model, QWidget* parent)
         std::pair{btnPrevFld, &model.btnPrevFld}, std::pair{btnGenHdr, &model.btnGenHdr},
         std::pair{btnEditHdr, &model.btnEditHdr}, std::pair{btnCancel, &model.btnCancel},
         std::pair{btnDone, &model.btnDone}}) {
-    connect(button, &QPushButton::clicked, this, [this, control] {
+    connect(button, &QPushButton::clicked, this, [this, control = control] {
       LeaveFocusedBox();
       Forward([control] { control->Click(); });
     });

@@ -4,7 +4,6 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,31 +17,18 @@
 namespace trevo::test {
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string err;
-};
-
 class BatchRun : public ::testing::Test {
  protected:
-  Outcome Trevo(const std::string& args, const std::string& env = "",
-                const std::filesystem::path& program = BinDir() / "trevo") {
-    const std::string errFile = (dir / "stderr.txt").string();
-    const std::string command = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM APPDATA='" +
-                                dir.path().string() + "' " + env + " '" + program.string() + "' " +
-                                args + " >/dev/null 2>'" + errFile + "'";
-    Outcome run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = ReadBytes(errFile);
-    return run;
+  ProgramRun Trevo(const std::string& args, const std::string& env = "",
+                   const std::filesystem::path& program = BinDir() / "trevo") {
+    return RunTrevo(dir.path(), args, env, "", program);
   }
   TempDir dir;
 };
 
 TEST_F(BatchRun, DelimitedToDelimited) {
   WriteBytes(dir / "my points.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n46.0125,94.105,WITNESS,,\r\n");
-  const Outcome run = Trevo("-Q \"my points.csv\" out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4");
+  const ProgramRun run = Trevo("-Q \"my points.csv\" out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "Trevo: 2 of 2 points converted\n");
   // Checked against PROJ's lcc with the zone's parameters, in US survey feet.
@@ -57,7 +43,7 @@ TEST_F(BatchRun, DelimitedToDelimited) {
 // coordinates as the decimal-degree points above.
 TEST_F(BatchRun, BundledSampleConvertsWithTheDefaultForm) {
   std::filesystem::copy_file(ShareDir() / "samples" / "control-points.csv", dir / "sample.csv");
-  const Outcome run = Trevo("-Q sample.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE");
+  const ProgramRun run = Trevo("-Q sample.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "Trevo: 5 of 5 points converted\n");
   const std::string out = ReadBytes(dir / "out.csv");
@@ -71,7 +57,7 @@ TEST_F(BatchRun, BundledSampleConvertsWithTheDefaultForm) {
 TEST_F(BatchRun, DatumChangeUsesTheGridAndNamesTheBadPoint) {
   WriteBytes(dir / "in.csv", "45.3,93.15,A,1\r\n75,93.15,FAR NORTH,2\r\n46.03,94.12,B,3\r\n");
   const std::string grid = "TREVO_NADCON_GRID='" + (GridDir() / "us_noaa_conus.tif").string() + "'";
-  const Outcome run = Trevo("-Q in.csv out.csv -SF2 -TF2 -SP1 -TP104 -SUM -TUM", grid);
+  const ProgramRun run = Trevo("-Q in.csv out.csv -SF2 -TF2 -SP1 -TP104 -SUM -TUM", grid);
   // The point outside the grid is named on standard error, and the status
   // says that not every point was written.
   EXPECT_EQ(run.status, 4) << run.err;
@@ -84,7 +70,7 @@ TEST_F(BatchRun, DatumChangeUsesTheGridAndNamesTheBadPoint) {
   EXPECT_NE(out.find(",B,3,"), std::string::npos);
 
   // Without the grid the whole job is refused once, before any file is made.
-  const Outcome refused = Trevo("-Q in.csv out2.csv -SF2 -TF2 -SP1 -TP104 -SUM -TUM",
+  const ProgramRun refused = Trevo("-Q in.csv out2.csv -SF2 -TF2 -SP1 -TP104 -SUM -TUM",
                             "TREVO_NADCON_GRID='" + (dir / "none.tif").string() + "'");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err.rfind("Batch Mode Error: ", 0), 0u) << refused.err;
@@ -93,14 +79,14 @@ TEST_F(BatchRun, DatumChangeUsesTheGridAndNamesTheBadPoint) {
 
 TEST_F(BatchRun, ARunThatWritesNoPointIsNoNormalEnd) {
   WriteBytes(dir / "in.csv", "Y,X,Name,Number\r\n");
-  Outcome run = Trevo("-Q in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE");
+  ProgramRun run = Trevo("-Q in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE");
   EXPECT_EQ(run.status, 4) << run.err;
   EXPECT_EQ(run.err, "Trevo: 0 of 0 points converted\n");
 }
 
 TEST_F(BatchRun, FaultsAndTheirExitStatus) {
   WriteBytes(dir / "in.csv", "45.3,93.15,A,1\r\n");
-  Outcome run = Trevo("-Q missing.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE");
+  ProgramRun run = Trevo("-Q missing.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "Command Line Error: Source File Does Not Exist.\n");
 
@@ -111,6 +97,8 @@ TEST_F(BatchRun, FaultsAndTheirExitStatus) {
 }
 
 TEST_F(BatchRun, AnUnreachableDisplayFallsBackToTheHeadlessRun) {
+  if (!std::filesystem::exists(BinDir() / "trevo-desktop"))
+    GTEST_SKIP() << "a build without windows never tries the display";
   WriteBytes(dir / "in.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n");
   const std::string job = "in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4";
   // No server listens on display 4711 nor on the Wayland socket named.
@@ -118,7 +106,7 @@ TEST_F(BatchRun, AnUnreachableDisplayFallsBackToTheHeadlessRun) {
                                                        "' WAYLAND_DISPLAY=wayland-gone";
   for (const std::string& display : {x11, wayland, x11 + " " + wayland, x11 + " QT_QPA_PLATFORM=xcb"}) {
     std::filesystem::remove(dir / "out.csv");
-    Outcome run = Trevo("-B " + job, display);
+    ProgramRun run = Trevo("-B " + job, display);
     EXPECT_EQ(run.status, 0) << display << ": " << run.err;
     // One line says so, before the run's own lines.
     EXPECT_EQ(run.err.rfind("Trevo: the ", 0), 0u) << run.err;
@@ -143,7 +131,7 @@ TEST_F(BatchRun, AMissingDesktopProgramFallsBackToTheHeadlessRun) {
   std::filesystem::create_directory_symlink(std::filesystem::absolute(BinDir() / ".." / "share"),
                                             dir / "install" / "share");
   WriteBytes(dir / "in.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n");
-  const Outcome run = Trevo("-B in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4", "DISPLAY=:4711",
+  const ProgramRun run = Trevo("-B in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4", "DISPLAY=:4711",
                             dir / "install" / "bin" / "trevo");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.rfind("Trevo: the desktop program \"" + (dir / "install" / "bin" / "trevo-desktop").string() +
@@ -155,6 +143,8 @@ TEST_F(BatchRun, AMissingDesktopProgramFallsBackToTheHeadlessRun) {
 }
 
 TEST_F(BatchRun, AWaylandDisplayWithoutQtsWaylandPlatformFallsBack) {
+  if (!std::filesystem::exists(BinDir() / "trevo-desktop"))
+    GTEST_SKIP() << "a build without windows never tries the display";
   if (std::system("ls /usr/lib/*/qt6/plugins/platforms/libqwayland* >/dev/null 2>&1") == 0)
     GTEST_SKIP() << "Qt's Wayland platform is installed here";
   // A socket that answers, as a Wayland compositor's does.
@@ -167,7 +157,7 @@ TEST_F(BatchRun, AWaylandDisplayWithoutQtsWaylandPlatformFallsBack) {
   ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(::listen(fd, 4), 0);
   WriteBytes(dir / "in.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n");
-  const Outcome run = Trevo("-B in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4",
+  const ProgramRun run = Trevo("-B in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4",
                             "XDG_RUNTIME_DIR='" + dir.path().string() + "' WAYLAND_DISPLAY=wayland-1");
   ::close(fd);
   EXPECT_EQ(run.status, 0) << run.err;
@@ -182,7 +172,7 @@ TEST_F(BatchRun, HelpOnlyAsAnArgumentOfItsOwn) {
   std::filesystem::create_directories(dir / "site-harbor");
   WriteBytes(dir / "site-harbor" / "in.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n");
   WriteBytes(dir / "the \"old\" points.csv", "45.52417,93.4125,BRASS CAP,101,912.35\r\n");
-  Outcome run = Trevo("-Q site-harbor/in.csv out-H.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4");
+  ProgramRun run = Trevo("-Q site-harbor/in.csv out-H.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "out-H.csv"));
   run = Trevo("-Q 'the \"old\" points.csv' 'new \"one\".csv' -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4");
@@ -199,7 +189,7 @@ TEST_F(BatchRun, TextsFromFilesReachStandardErrorEscapedAndWhole) {
   // A broken definition whose name holds an escape sequence and a NUL.
   WriteBytes(dir / "QzAppsData" / "Trevo.cdf",
              std::string("Do not edit this file.\r\n\x0C\r\n\x01" "Bad\x1B[2J\0name\r\nX\r\n 0~\r\n\r\n 0\r\nFalse\r\n", 63));
-  const Outcome run = Trevo("-Q in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4");
+  const ProgramRun run = Trevo("-Q in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("the definition \"Bad\\x1B[2J\\x00name\" was ignored"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\x1B'), std::string::npos);
@@ -219,7 +209,7 @@ TEST_F(BatchRun, AReachableDisplayRunsTheJobInTheWindows) {
   // resets, and must not do so under Qt's feet: several runs in a row.
   for (int run = 0; run < 3; ++run) {
     std::filesystem::remove(dir / "out.csv");
-    const Outcome done = Trevo("-B in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4",
+    const ProgramRun done = Trevo("-B in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4",
                                "DISPLAY=:" + std::to_string(number) + " WAYLAND_DISPLAY=gone XDG_RUNTIME_DIR='" +
                                    dir.path().string() + "'");
     EXPECT_EQ(done.status, 0) << done.err;
@@ -232,7 +222,7 @@ TEST_F(BatchRun, AReachableDisplayRunsTheJobInTheWindows) {
 TEST_F(BatchRun, ExchangeTargetsUseTheDefaultSymbols) {
   WriteBytes(dir / "in.csv", "45.123456,93.0915,BRASS CAP,101\r\n");
   // -TF7 DeLorme, -TF13 Maptech, both from NAD83 latitudes and longitudes.
-  Outcome run = Trevo("-Q in.csv street.txt -SF2 -TF7 -SP1 -TP1 -SUE -TUE");
+  ProgramRun run = Trevo("-Q in.csv street.txt -SF2 -TF7 -SP1 -TP1 -SUE -TUE");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadBytes(dir / "street.txt"),
             "$Trevo#0$ NAD83 Geographic NAD83 (Feet)\r\n"
@@ -271,7 +261,7 @@ TEST_F(BatchRun, ExchangeTargetsUseTheDefaultSymbols) {
 // the run with status 4; a header fault leaves the old target as it was.
 TEST_F(BatchRun, TrimbleGeopakAndGeodimeterDefaults) {
   const std::string log = FixturePath("survey/trimble-geographic.log").string();
-  Outcome run = Trevo("-Q '" + log + "' wp.txt -SF6 -TF6 -SP1 -TP4 -SUE -TUE");
+  ProgramRun run = Trevo("-Q '" + log + "' wp.txt -SF6 -TF6 -SP1 -TP4 -SUE -TUE");
   EXPECT_EQ(run.status, 4);
   EXPECT_EQ(run.err, "Trevo: line 22, point 13 \"NO FIX\": no coordinates\nTrevo: 3 of 4 points converted\n");
   EXPECT_EQ(ReadBytes(dir / "wp.txt"),

@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -269,19 +268,14 @@ TEST_P(FaultTable, TellsTheTruthAndLeavesTheFiles) {
     const std::size_t at = options.find(option);
     options.erase(at, options.find(' ', at + 1) - at);
   }
-  const std::string errFile = (dir / "stderr.txt").string();
-  const std::string command = "cd '" + dir.path().string() + "' && " + Expand(f.shell, dir.path()) +
-                              " env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM APPDATA='" +
-                              dir.path().string() + "' " + Expand(f.env, dir.path()) + " '" +
-                              (BinDir() / "trevo").string() + "' " + Expand(f.args, dir.path()) + options +
-                              " >/dev/null 2>'" + errFile + "'";
-  const int raw = std::system(command.c_str());
+  const ProgramRun run =
+      RunTrevo(dir.path(), Expand(f.args, dir.path()) + options, Expand(f.env, dir.path()), Expand(f.shell, dir.path()));
   for (const std::string& folder : f.immutable)
     (void)std::system(("chattr -i '" + (dir / folder).string() + "'").c_str());
   if (lock >= 0) ::close(lock);
-  const std::string err = ReadBytes(errFile);
+  const std::string& err = run.err;
 
-  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, f.status) << err;
+  EXPECT_EQ(run.status, f.status) << err;
   for (const std::string& text : f.told) EXPECT_NE(err.find(Expand(text, dir.path())), std::string::npos) << err;
   for (const auto& [name, bytes] : f.files) {
     bool mayChange = false;

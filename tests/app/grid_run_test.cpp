@@ -3,8 +3,6 @@
 // is made, whichever way it was found.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -19,14 +17,12 @@ class GridRun : public ::testing::Test {
  protected:
   // The program with no grid or PROJ variable but those given.
   int Trevo(const std::string& env) {
-    const std::string command =
-        "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-        "-u TREVO_NADCON_GRID -u PROJ_DATA -u PROJ_LIB HOME='" + dir.path().string() + "' " + env +
-        " '" + (BinDir() / "trevo").string() +
-        "' -Q in27.csv out83.csv -SF2 -TF2 -SP104 -TP1 -SUE -TUE -F4 >/dev/null 2>stderr.txt";
-    const int raw = std::system(command.c_str());
-    err = ReadBytes(dir / "stderr.txt");
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const ProgramRun run =
+        RunCommand(dir.path(), "unset TREVO_NADCON_GRID PROJ_DATA PROJ_LIB; HOME=" + ShellQuoted(dir.path().string()) +
+                                   " " + env + " " + ShellQuoted((BinDir() / "trevo").string()) +
+                                   " -Q in27.csv out83.csv -SF2 -TF2 -SP104 -TP1 -SUE -TUE -F4");
+    err = run.err;
+    return run.status;
   }
   void SetUp() override {
     WriteBytes(dir / "in27.csv", "45.0,95.0,P1,1,100\r\n");

@@ -350,17 +350,10 @@ fs::path ProgramFile() {
 // The built program itself: "-h" prints the topic on standard output.
 TEST(Program, HelpOptionPrintsTheTopic) {
   TempDir home;
-  const std::string command = "APPDATA='" + home.path().string() + "' '" +
-                              ProgramFile().string() + "' -h 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string text;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
-  const int status = pclose(pipe);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(text, CommandLineHelpText());
+  const ProgramRun run = RunCommand(home.path(), "APPDATA=" + ShellQuoted(home.path().string()) + " " +
+                                                    ShellQuoted(ProgramFile().string()) + " -h");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, CommandLineHelpText());
 }
 
 // "--version": where every number comes from, with nothing else done: no
@@ -368,16 +361,11 @@ TEST(Program, HelpOptionPrintsTheTopic) {
 TEST(Program, VersionTellsTheProjVersionAndTheDataFilesWithTheirDigests) {
   TempDir home;
   auto run = [&](const std::string& grid) {
-    const std::string command = "APPDATA='" + (home / "data").string() + "' TREVO_NADCON_GRID='" + grid + "' '" +
-                                ProgramFile().string() + "' --version 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string text;
-    char buf[4096];
-    std::size_t n;
-    while (pipe && (n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
-    const int status = pipe ? pclose(pipe) : -1;
-    EXPECT_EQ(status, 0);
-    return text;
+    const ProgramRun version =
+        RunCommand(home.path(), "APPDATA=" + ShellQuoted((home / "data").string()) + " TREVO_NADCON_GRID=" +
+                                    ShellQuoted(grid) + " " + ShellQuoted(ProgramFile().string()) + " --version");
+    EXPECT_EQ(version.status, 0);
+    return version.out;
   };
   const std::string grid = (GridDir() / "us_noaa_conus.tif").string();
   const std::string text = run(grid);

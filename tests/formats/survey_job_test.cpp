@@ -3,8 +3,6 @@
 // job faults of the formats interactive and unattended.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -188,26 +186,13 @@ TEST_F(SurveyJob, InvalidBlueBookRecordKeepsThePointsBeforeIt) {
 }
 
 // The built program, unattended.
-struct Outcome {
-  int status = -1;
-  std::string err;
-};
-
-Outcome Trevo(const TempDir& dir, const std::string& args) {
-  const std::string errFile = (dir / "stderr.txt").string();
-  const std::string command = "cd '" + dir.path().string() +
-                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM APPDATA='" +
-                              dir.path().string() + "' '" + (BinDir() / "trevo").string() + "' " + args +
-                              " >/dev/null 2>'" + errFile + "'";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(errFile)};
-}
+ProgramRun Trevo(const TempDir& dir, const std::string& args) { return RunTrevo(dir.path(), args); }
 
 TEST(SurveyBatch, FaultsOnStandardErrorWithStatus1) {
   TempDir dir;
   const std::string good = "0001A                             2647094.452592169.402\r\n";
   WriteBytes(dir / "tab.ucc", good + "0002\tB\r\n");
-  Outcome run = Trevo(dir, "-Q tab.ucc out.ucc -SF3 -TF3 -SP4 -TP4 -SUE -TUE");
+  ProgramRun run = Trevo(dir, "-Q tab.ucc out.ucc -SF3 -TF3 -SP4 -TP4 -SUE -TUE");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Batch Mode Error: This UCC file contains at least one TAB.  Please correct this.\n"
                          "The output file will be complete to the first line with a TAB.\n"),

@@ -2,8 +2,6 @@
 // their texts and writes nothing.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,15 +36,9 @@ TEST(DatabaseItemsOnTheCommandLine, AreRefusedWithTheirText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
-    const std::string errFile = (dir / "stderr.txt").string();
-    const std::string command = "cd '" + dir.path().string() +
-                                "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM APPDATA='" +
-                                dir.path().string() + "' '" + (BinDir() / "trevo").string() + "' " + c.args +
-                                " >/dev/null 2>'" + errFile + "'";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 2);
-    EXPECT_EQ(ReadBytes(errFile), c.err);
+    const ProgramRun run = RunTrevo(dir.path(), c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, c.err);
     EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
   }
 }

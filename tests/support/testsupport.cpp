@@ -1,5 +1,8 @@
 #include "support/testsupport.h"
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -29,6 +32,42 @@ std::string ReadBytes(const std::filesystem::path& path) {
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+void ExpectNoSanitizerReport(const std::string& text) {
+  // "runtime error:" is the undefined-behaviour sanitizer's; the address,
+  // leak and thread sanitizers each name themselves ("AddressSanitizer").
+  if (text.find("runtime error:") != std::string::npos || text.find("Sanitizer") != std::string::npos)
+    ADD_FAILURE() << "the program reported on standard error:\n" << text;
+}
+
+ProgramRun RunCommand(const std::filesystem::path& folder, const std::string& commandLine) {
+  const TempDir caught;
+  const std::string command = "cd " + ShellQuoted(folder.string()) +
+                              " && unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM && { " + commandLine + "\n} >" +
+                              ShellQuoted((caught / "out").string()) + " 2>" +
+                              ShellQuoted((caught / "err").string());
+  const int raw = std::system(command.c_str());
+  ProgramRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadBytes(caught / "out");
+  run.err = ReadBytes(caught / "err");
+  ExpectNoSanitizerReport(run.err);
+  return run;
+}
+
+ProgramRun RunTrevo(const std::filesystem::path& folder, const std::string& args, const std::string& env,
+                    const std::string& shell, const std::filesystem::path& program) {
+  // Through env, so that a shell prefix may be a command that runs another
+  // (setpriv ...).
+  return RunCommand(folder, shell + " env APPDATA=" + ShellQuoted(folder.string()) + " " + env + " " +
+                                ShellQuoted(program.string()) + " " + args);
 }
 
 TempDir::TempDir() {
