@@ -1,5 +1,6 @@
 #include "core/textfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -276,15 +277,16 @@ bool TextWriter::Write(std::string_view text) {
     return false;
   }
   if (!error_.empty()) return false;
-  if (text.size() <= kBufferSize - used_) {
-    std::memcpy(buffer_.get() + used_, text.data(), text.size());
-    used_ += text.size();
-    return true;
+  // The buffer is filled to the brim before it goes out, so that the file
+  // is written in the same pieces however the text is handed over: a job
+  // that fails on a full disk stops at the same byte on one thread or many.
+  while (!text.empty()) {
+    const std::size_t n = std::min(text.size(), kBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, text.data(), n);
+    used_ += n;
+    text.remove_prefix(n);
+    if (used_ == kBufferSize && !Flush()) return false;
   }
-  if (!Flush()) return false;
-  if (text.size() >= kBufferSize) return WriteOut(text.data(), text.size());
-  std::memcpy(buffer_.get(), text.data(), text.size());
-  used_ = text.size();
   return true;
 }
 

@@ -125,7 +125,7 @@ class ConvertJob {
   // numbered, nothing to tell) made on a thread, written in one piece when the
   // job shows nothing of each point; what writing them one by one would do.
   bool PiecesWanted() const;
-  bool WritePlainPoints(const std::string& lines, std::size_t count, int16_t lastResult);
+  bool WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends, int16_t lastResult);
   // A record of the source that gave no written point: counted, and told on
   // standard error in batch mode or in its box (askUser) interactively.
   void PointNotWritten(const PointRecord& point, int64_t line, const std::string& reason, bool askUser);

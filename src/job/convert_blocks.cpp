@@ -37,6 +37,7 @@ constexpr int16_t kPrecisionBefore = -1;
 struct Piece {
   bool Plain = false;
   std::string Text;
+  std::vector<std::size_t> Ends;  // where each record's lines end in Text
 };
 constexpr std::size_t kSlice = WorkerPool::kSlice;
 
@@ -337,11 +338,13 @@ bool ConvertJob::BlockLoop() {
     Piece& piece = pieces[converting][begin / kSlice];
     piece.Plain = true;
     piece.Text.clear();
+    piece.Ends.clear();
     for (std::size_t i = begin; i < end && piece.Plain; ++i) {
       const BlockRecord& r = block[i];
       piece.Plain = r.Accepted && r.Result <= 0 && !r.Unnumbered && r.Written.What == WriteResult::Kind::kWritten &&
                     r.Written.Note.empty();
       piece.Text += r.Output;
+      piece.Ends.push_back(piece.Text.size());
     }
   };
   auto startConverting = [&](int which) {
@@ -357,7 +360,7 @@ bool ConvertJob::BlockLoop() {
     for (std::size_t i = 0; i < counts[which]; ++i) {
       if (const Piece* piece = PlainPieceAt(pieces[which], i)) {
         const std::size_t m = std::min(kSlice, counts[which] - i);
-        if (!WritePlainPoints(piece->Text, m, block[i + m - 1].Result)) return Written::kFault;
+        if (!WritePlainPoints(piece->Text, piece->Ends, block[i + m - 1].Result)) return Written::kFault;
         firstRecord = false;
         i += m - 1;
         if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
@@ -434,16 +437,23 @@ bool ConvertJob::PiecesWanted() const {
   return writer_ && !writer_->FollowsOn() && !state_.Job.ReportsOn && !verbose;
 }
 
-bool ConvertJob::WritePlainPoints(const std::string& lines, std::size_t count, int16_t lastResult) {
-  if (!Out().Write(lines)) {
-    TargetNotWritten();
-    return false;
+bool ConvertJob::WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends,
+                                  int16_t lastResult) {
+  // Each record's end is marked, as the one-point loop marks it: after a
+  // failed write the target ends where it would have on one thread.
+  std::size_t at = 0;
+  for (const std::size_t end : ends) {
+    if (!Out().Write(std::string_view(lines).substr(at, end - at))) {
+      TargetNotWritten();
+      return false;
+    }
+    at = end;
+    ++converted_;
+    ++state_.LastJob.Points;
+    ++state_.LastJob.Converted;
+    Out().Mark(converted_);
   }
   state_.ConvResult = lastResult;
-  converted_ += static_cast<int>(count);
-  state_.LastJob.Points += static_cast<int64_t>(count);
-  state_.LastJob.Converted += static_cast<int64_t>(count);
-  Out().Mark(converted_);
   return true;
 }
 
@@ -686,12 +696,14 @@ bool ConvertJob::RecordLoop() {
     Piece& piece = pieces[converting][begin / kSlice];
     piece.Plain = true;
     piece.Text.clear();
+    piece.Ends.clear();
     for (std::size_t i = begin; i < end && piece.Plain; ++i) {
       const AheadRecord& r = block[i];
       piece.Plain = r.What == ReadResult::Kind::kPoint && !r.Numbered && r.Result <= 0 &&
                     r.Written.What == WriteResult::Kind::kWritten && r.Written.Note.empty();
       piece.Text += r.Before;
       piece.Text += r.Output;
+      piece.Ends.push_back(piece.Text.size());
     }
   };
   auto startConverting = [&](int which) {
@@ -725,7 +737,7 @@ bool ConvertJob::RecordLoop() {
     for (std::size_t i = 0; i < counts[which]; ++i) {
       if (const Piece* piece = PlainPieceAt(pieces[which], i)) {
         const std::size_t m = std::min(kSlice, counts[which] - i);
-        if (!WritePlainPoints(piece->Text, m, block[i + m - 1].Result)) return Written::kFault;
+        if (!WritePlainPoints(piece->Text, piece->Ends, block[i + m - 1].Result)) return Written::kFault;
         i += m - 1;
         if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
         continue;

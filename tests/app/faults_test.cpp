@@ -304,5 +304,37 @@ std::string RowName(const ::testing::TestParamInfo<Fault>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, ::testing::ValuesIn(Faults()), RowName);
 
+// A file-size limit that stops a job in the middle: on eight threads the
+// partial file, standard error and the exit status are those of one thread,
+// byte for byte, from a delimited and an 80-column source, with the limit
+// inside the first write of the file and past several.
+TEST(WriteFault, ManyThreadsStopWhereOneThreadStops) {
+  TempDir dir;
+  WriteBytes(dir / "in.csv", Points(30000));
+  ASSERT_EQ(RunTrevo(dir.path(), "-Q in.csv in.ucc -SF2 -TF3 -SP1 -TP4 -SUE -TUE").status, 0);
+  for (const char* job : {"-Q in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE",
+                          "-Q in.ucc out.csv -SF3 -TF2 -SP4 -TP1 -SUE -TUE"}) {
+    for (const char* limit : {"100", "700", "2000"}) {
+      SCOPED_TRACE(std::string(job) + ", ulimit -f " + limit);
+      std::string partials[2], errs[2];
+      int statuses[2] = {};
+      for (int k = 0; k < 2; ++k) {
+        fs::remove(dir / "out.csv.partial");
+        const ProgramRun run = RunTrevo(dir.path(), job, k == 0 ? "TREVO_THREADS=1" : "TREVO_THREADS=8",
+                                        std::string("ulimit -f ") + limit + ";");
+        partials[k] = ReadBytes(dir / "out.csv.partial");
+        errs[k] = run.err;
+        statuses[k] = run.status;
+      }
+      EXPECT_EQ(statuses[0], 1) << errs[0];
+      EXPECT_EQ(statuses[1], statuses[0]);
+      EXPECT_EQ(errs[1], errs[0]);
+      EXPECT_GT(partials[0].size(), 1000u);
+      EXPECT_TRUE(partials[1] == partials[0]) << partials[1].size() << " bytes against " << partials[0].size();
+      PartialHoldsWhatTheSummarySays(dir.path(), errs[0]);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trevo::test
