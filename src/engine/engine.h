@@ -59,11 +59,12 @@ struct ConvertedPoint {
   PointFactors Factors;  // when asked for, on the plane system of the job (see LastFactors)
 };
 
-// What a job asks the engine to work out besides the coordinates, and the
-// lat/long form of a geographic source ('D', 'M' or 'S', as TrevoVert's
-// angleFormat).
+// The lat/long form of a geographic source, as TrevoVert's angleFormat ("D",
+// "M" or "S", blanks around it and either case; empty: "S"; any other text
+// fails every point), and what a job asks the engine to work out besides the
+// coordinates.
 struct TransformOptions {
-  char Form = 'S';
+  std::string Form = "S";
   bool Theta = true;
   bool Factors = false;
 };
@@ -159,6 +160,13 @@ class Engine {
   // the threads start. nullptr when this engine cannot be copied.
   virtual std::unique_ptr<Engine> Clone() const { return nullptr; }
 };
+
+// A job's conversion through engine's TrevoVert (and LastFactors), made
+// whatever CheckJob would say: a point it cannot convert gets TrevoVert's
+// own error code.
+std::unique_ptr<PointTransform> VertTransformOf(Engine& engine, const std::string& sourceProjectionText,
+                                                const std::string& targetProjectionText,
+                                                const TransformOptions& options);
 
 // Where the engine finds its data.
 struct EngineSettings {

@@ -335,10 +335,10 @@ class TrevoX final : public Engine {
                     std::string& sourceProjectionText, double& targetY, double& targetX,
                     double& targetElevation, std::string& targetProjectionText,
                     std::string& thetaAngle, std::string& angleFormat) override {
-    const std::string f = Upper(Trim(angleFormat));
-    if (f.size() > 1 || (f.size() == 1 && f != "D" && f != "M" && f != "S")) return kBadAngleForm;
+    const char form = FormOf(angleFormat);
+    if (!form) return kBadAngleForm;
     return Vert(sourceY, sourceX, sourceElevation, sourceProjectionText, targetY, targetX, targetElevation,
-                targetProjectionText, thetaAngle, f.empty() ? 'S' : f[0]);
+                targetProjectionText, thetaAngle, form);
   }
 
   int16_t TrevoVert(double& sourceY, double& sourceX, double& sourceElevation,
@@ -503,21 +503,13 @@ class TrevoX final : public Engine {
                                            std::string& cannot) override {
     cannot = CheckJob(sourceProjectionText, targetProjectionText);
     if (!cannot.empty()) return nullptr;
-    const char form = static_cast<char>(std::toupper(static_cast<unsigned char>(options.Form)));
-    int16_t error = kBadAngleForm;
-    if (form != 'D' && form != 'M' && form != 'S') {
-      cannot = Trim(ErrorText(error));
-      return nullptr;
-    }
-    error = 0;
+    int16_t error = 0;
     const Pair* pair = PairFor(sourceProjectionText, targetProjectionText, error);
     if (!pair) {
       cannot = Trim(ErrorText(error));
       return nullptr;
     }
-    TransformOptions o = options;
-    o.Form = form;
-    return std::make_unique<Transform>(*this, *pair, o);
+    return std::make_unique<Transform>(*this, *pair, options);
   }
 
   std::vector<ProjectionEntry> Projections() override {
@@ -569,20 +561,32 @@ class TrevoX final : public Engine {
   class Transform final : public PointTransform {
    public:
     Transform(TrevoX& engine, const Pair& pair, const TransformOptions& options)
-        : engine_(engine), pair_(pair), options_(options) {}
+        : engine_(engine), pair_(pair), form_(FormOf(options.Form)), theta_(options.Theta), factors_(options.Factors) {}
     ConvertedPoint Convert(double y, double x, double elevation, double height) const override {
       ConvertedPoint out;
+      if (!form_) {
+        out.Status = kBadAngleForm;
+        return out;
+      }
       FactorState factors;
-      out.Status = engine_.ConvertOnPair(pair_, y, x, elevation, options_, out, factors);
-      if (out.Status <= 0 && options_.Factors) out.Factors = engine_.FactorsAt(factors, height);
+      out.Status = engine_.ConvertOnPair(pair_, y, x, elevation, form_, theta_, factors_, out, factors);
+      if (out.Status <= 0 && factors_) out.Factors = engine_.FactorsAt(factors, height);
       return out;
     }
 
    private:
     TrevoX& engine_;
     const Pair& pair_;
-    const TransformOptions options_;
+    const char form_;  // 0: not a form
+    const bool theta_, factors_;
   };
+
+  // 'D', 'M' or 'S' of an angleFormat text; 0 when it is none of them.
+  static char FormOf(const std::string& text) {
+    const std::string f = Upper(Trim(text));
+    if (f.empty()) return 'S';
+    return f.size() == 1 && (f == "D" || f == "M" || f == "S") ? f[0] : 0;
+  }
 
   bool Defined(int code) const { return code == kUserCode || cat_.Find(code) != nullptr; }
 
@@ -792,8 +796,8 @@ class TrevoX final : public Engine {
     const Pair* pair = PairFor(sourceText, targetText, error);
     if (!pair) return error;
     ConvertedPoint out;
-    const TransformOptions options{form, thetaWanted_, factorsWanted_};
-    const int16_t status = ConvertOnPair(*pair, sourceY, sourceX, sourceElevation, options, out, lastFactors_);
+    const int16_t status =
+        ConvertOnPair(*pair, sourceY, sourceX, sourceElevation, form, thetaWanted_, factorsWanted_, out, lastFactors_);
     if (status > 0) return status;
     targetY = out.Y;
     targetX = out.X;
@@ -806,11 +810,9 @@ class TrevoX final : public Engine {
   // NADCON shift -> target plane. PROJ works in radians and meters. On
   // success out holds the target's values, and factors what the point's
   // factors need when they are asked for.
-  int16_t ConvertOnPair(const Pair& thePair, double sourceY, double sourceX, double elevation,
-                        const TransformOptions& options, ConvertedPoint& out, FactorState& factors) {
+  int16_t ConvertOnPair(const Pair& thePair, double sourceY, double sourceX, double elevation, char form,
+                        bool thetaWanted, bool factorsWanted, ConvertedPoint& out, FactorState& factors) {
     const Pair* pair = &thePair;
-    const char form = options.Form;
-    const bool factorsWanted = options.Factors;
     factors = {};
     const Projection& src = *pair->Source;
     const Projection& tgt = *pair->Target;
@@ -870,7 +872,7 @@ class TrevoX final : public Engine {
       const PJ_COORD xy = proj_trans(tgt.Pj, PJ_FWD, lp);
       if (xy.xy.x == HUGE_VAL || !std::isfinite(xy.xy.x) || !std::isfinite(xy.xy.y))
         return kComputeFailed;
-      if (options.Theta || factorsWanted) {
+      if (thetaWanted || factorsWanted) {
         const PJ_FACTORS f = proj_factors(tgt.Pj, lp);
         if (!std::isfinite(f.meridian_convergence)) return kComputeFailed;
         // Theta is PROJ's meridian convergence: the bearing of grid north
@@ -898,7 +900,7 @@ class TrevoX final : public Engine {
     out.X = x;
     out.Elevation = z;
     if (sourceFactors) factors = {&src, sourcePhi, sourceK, pair->SourceMeters};
-    if (options.Theta) out.Theta = ThetaText(convergence);
+    if (thetaWanted) out.Theta = ThetaText(convergence);
     return 0;
   }
 
@@ -944,7 +946,7 @@ namespace {
 class VertTransform final : public PointTransform {
  public:
   VertTransform(Engine& engine, const std::string& source, const std::string& target, const TransformOptions& o)
-      : engine_(engine), source_(source), target_(target), form_(1, o.Form), options_(o) {}
+      : engine_(engine), source_(source), target_(target), form_(o.Form), options_(o) {}
   ConvertedPoint Convert(double y, double x, double elevation, double height) const override {
     ConvertedPoint out;
     engine_.SetThetaWanted(options_.Theta);
@@ -962,12 +964,18 @@ class VertTransform final : public PointTransform {
 
 }  // namespace
 
+std::unique_ptr<PointTransform> VertTransformOf(Engine& engine, const std::string& sourceProjectionText,
+                                                const std::string& targetProjectionText,
+                                                const TransformOptions& options) {
+  return std::make_unique<VertTransform>(engine, sourceProjectionText, targetProjectionText, options);
+}
+
 std::unique_ptr<PointTransform> Engine::CheckJob(const std::string& sourceProjectionText,
                                                  const std::string& targetProjectionText,
                                                  const TransformOptions& options, std::string& cannot) {
   cannot = CheckJob(sourceProjectionText, targetProjectionText);
   if (!cannot.empty()) return nullptr;
-  return std::make_unique<VertTransform>(*this, sourceProjectionText, targetProjectionText, options);
+  return VertTransformOf(*this, sourceProjectionText, targetProjectionText, options);
 }
 
 std::unique_ptr<Engine> CreateEngine(const std::string& progId, const EngineSettings& settings,

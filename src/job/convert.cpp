@@ -786,11 +786,29 @@ bool ConvertJob::PointLoop() {
   SetUpFactors();
   if (CanRunInBlocks()) return BlockLoop() && !stopped_;
   if (CanRunRecordsAhead()) return RecordLoop() && !stopped_;
-  state_.Engine->SetThetaWanted(true);
+  onePoint_.reset();
   while (OnePass() == Pass::kGoOn) {
     if (ui_.JobCancelled() || StopSignalled()) return false;
   }
   return !stopped_;
+}
+
+const PointTransform& ConvertJob::OnePointTransform() {
+  const JobSettings& job = state_.Job;
+  // Made again when the factors are switched while the job runs (the result
+  // window's columns), and for every typed point: between two of them the
+  // user may choose a project anew.
+  if (!onePoint_ || onePointFactors_ != factorsWanted_ || job.SourceFormat == kSrcKeyboard) {
+    onePoint_.reset();
+    const TransformOptions options{job.AngleFormat, /*Theta=*/true, factorsWanted_};
+    std::string cannot;
+    onePoint_ = state_.Engine->CheckJob(job.SourceProjectionText, job.TargetProjectionText, options, cannot);
+    // What cannot be converted any more fails point by point, as it says.
+    if (!onePoint_)
+      onePoint_ = VertTransformOf(*state_.Engine, job.SourceProjectionText, job.TargetProjectionText, options);
+    onePointFactors_ = factorsWanted_;
+  }
+  return *onePoint_;
 }
 
 bool ConvertJob::ReadKeyboardPoint() {
@@ -893,11 +911,15 @@ ConvertJob::Pass ConvertJob::OnePass() {
   const double sourceX = p.SourceX;
   const double sourceElevation = p.Elevation;
   // 5. Conversion.
-  state_.ConvResult = state_.Engine->TrevoVert(p.SourceY, p.SourceX, p.Elevation, job.SourceProjectionText,
-                                               p.TargetY, p.TargetX, p.Elevation, job.TargetProjectionText,
-                                               p.ThetaAngle, job.AngleFormat);
+  ConvertedPoint converted = OnePointTransform().Convert(p.SourceY, p.SourceX, p.Elevation,
+                                                         FactorHeight(p, sourceElevation));
+  state_.ConvResult = converted.Status;
   if (state_.ConvResult <= 0) {
-    if (factorsWanted_) p.Factors = state_.Engine->LastFactors(FactorHeight(p, sourceElevation));
+    p.TargetY = converted.Y;
+    p.TargetX = converted.X;
+    p.Elevation = converted.Elevation;
+    p.ThetaAngle = std::move(converted.Theta);
+    if (factorsWanted_) p.Factors = converted.Factors;
     // 6. Written, shown and reported.
     if (writer_) {
       const WriteResult written = writer_->WritePoint(Out(), state_);

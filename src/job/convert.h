@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "core/targetfile.h"
 #include "core/textfile.h"
+#include "engine/engine.h"
 #include "formats/delimited/definitions.h"
 #include "job/formats.h"
 #include "output/report.h"
@@ -90,6 +91,9 @@ class ConvertJob {
   enum class Pass { kGoOn, kStop };
   Pass OnePass();
   bool ReadKeyboardPoint();
+  // The job's conversion for the one-point loop, with the factors when the
+  // job works them out.
+  const PointTransform& OnePointTransform();
   // Whether the job's factors are switched on (a grid column, a field of the
   // target layout, or -V), told to the grid and the report.
   void SetUpFactors();
@@ -181,6 +185,8 @@ class ConvertJob {
   JobLock targetLock_;
   JobLock reportLock_;
   std::unique_ptr<ConversionReport> report_;
+  std::unique_ptr<PointTransform> onePoint_;
+  bool onePointFactors_ = false;  // onePoint_ works out the factors
   bool printing_ = false;
   int32_t gridRow_ = -1;
   std::optional<JobFault> fault_;  // what ended the loop early

@@ -175,13 +175,12 @@ class LineMakers {
 // conversion and a maker of target lines.
 struct Converters {
   Converters(AppState& state, DelimitedDefinitions& definitions, bool written, unsigned most, bool factors)
-      : Threads(*state.Engine, state.Job, most, {FormOf(state.Job), state.Job.ReportsOn, factors}),
+      : Threads(*state.Engine, state.Job, most, {state.Job.AngleFormat, state.Job.ReportsOn, factors}),
         Makers(state, definitions, written) {}
   // Threads enough for a block of records.
   void ScaleTo(std::size_t records) {
     if (Threads.ScaleTo(records)) Makers.ScaleTo(Threads.Size());
   }
-  static char FormOf(const JobSettings& job) { return job.AngleFormat.empty() ? 'S' : job.AngleFormat[0]; }
 
   BlockThreads Threads;
   LineMakers Makers;
