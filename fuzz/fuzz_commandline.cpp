@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool help = false;
   for (const std::string& w : words) help = help || w == "-h" || w == "-H";
   if (trevo::AsksForHelp(line) != help) std::abort();
-  const int16_t peeked = trevo::PeekBatchMode(line);
+  const trevo::BatchKind peeked = trevo::PeekBatchMode(line);
 
   trevo::AppState state;
   trevo::HeadlessUi ui([](const std::string&) {});

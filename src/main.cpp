@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
 
   const std::string commandLine = trevo::BuildCommandLine(env.Arguments);
   const bool help = trevo::AsksForHelp(commandLine) || trevo::AsksForVersion(env.Arguments);
-  const bool quiet = trevo::PeekBatchMode(commandLine) == 2;
+  const bool quiet = trevo::PeekBatchMode(commandLine) == trevo::BatchKind::kQuietBatch;
   if (help || quiet || !HasDisplay()) return RunHeadless(env);
 
 #if defined(TREVO_HAVE_GUI)

@@ -138,8 +138,8 @@ bool AsksForVersion(const std::vector<std::string>& arguments) {
   return false;
 }
 
-int16_t PeekBatchMode(const std::string& commandLine) {
-  int16_t mode = 0;
+BatchKind PeekBatchMode(const std::string& commandLine) {
+  BatchKind mode = BatchKind::kInteractive;
   WalkCommandLine(commandLine, [&](std::string& line) {
     if (line[0] != '-') {
       if (line[0] == '"') {
@@ -150,8 +150,8 @@ int16_t PeekBatchMode(const std::string& commandLine) {
     }
     const char letter = line.size() > 1 ? UpperChar(line[1]) : ' ';
     line.erase(0, 2);
-    if (letter == 'B') mode = 1;
-    if (letter == 'Q') mode = 2;
+    if (letter == 'B') mode = BatchKind::kBatch;
+    if (letter == 'Q') mode = BatchKind::kQuietBatch;
     if (letter == 'S' || letter == 'T') line.erase(0, 1);
     if (letter == 'R' && !line.empty() && line[0] == '"') {
       line.erase(0, 1);
@@ -198,11 +198,11 @@ ParseNotes ParseCommandLine(AppState& state, frmTrevo& window) {
     const bool source = letter == 'S';
     switch (letter) {
       case 'B':
-        state.BatchMode = 1;
+        state.BatchMode = BatchKind::kBatch;
         window.chkPrint.SetValue(false);
         break;
       case 'Q':
-        state.BatchMode = 2;
+        state.BatchMode = BatchKind::kQuietBatch;
         window.chkPrint.SetValue(false);
         break;
       case 'S':
@@ -282,7 +282,7 @@ ParseNotes ParseCommandLine(AppState& state, frmTrevo& window) {
 
 bool CheckCommandLine(AppState& state, frmTrevo& window, const ParseNotes& notes) {
   JobSettings& job = state.Job;
-  const bool batch = state.BatchMode > 0;
+  const bool batch = state.BatchMode != BatchKind::kInteractive;
   if (job.BatchJobMode && batch) {
     state.ErrorMessage =
         "Ardel Specific Batch Files for Database Applications\r\n"

@@ -33,10 +33,10 @@ bool AsksForHelp(const std::string& commandLine);
 // "--version" as a word of its own, in any place.
 bool AsksForVersion(const std::vector<std::string>& arguments);
 
-// The batch mode the command line will end in (0, 1 "-B", 2 "-Q"), found
+// The batch mode the command line will end in ("-B", "-Q" or neither), found
 // without touching any window, so that the program can choose between the
 // windowed and the headless run before any window exists.
-int16_t PeekBatchMode(const std::string& commandLine);
+BatchKind PeekBatchMode(const std::string& commandLine);
 
 // What the parse noticed that the checks report.
 struct ParseNotes {

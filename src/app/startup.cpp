@@ -170,12 +170,12 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
   if (!state.CommandLine.empty()) {
     // 7. Pre-fill or unattended run.
     const ParseNotes notes = ParseCommandLine(state, window);
-    const int16_t mode = state.BatchMode;
-    if (CheckCommandLine(state, window, notes) && mode > 0) {
+    const BatchKind mode = state.BatchMode;
+    if (CheckCommandLine(state, window, notes) && mode != BatchKind::kInteractive) {
       commandLineFault = true;
-      if (mode == 1) LeaveBatchMode(state, window, ui);
+      if (mode == BatchKind::kBatch) LeaveBatchMode(state, window, ui);
       ui.MessageBox(state.ErrorMessage, "Command Line Error", BoxStyle::kOkOnly);
-      if (mode == 2) return {false, kExitCommandLine};
+      if (mode == BatchKind::kQuietBatch) return {false, kExitCommandLine};
     }
     window.txtSourceProjection.SetText(PlainInteger(job.SourceProjection));
     window.txtTargetProjection.SetText(PlainInteger(job.TargetProjection));
@@ -196,7 +196,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
 
   if (!droppedFile.empty()) window.DropOnSourceFile({droppedFile});
 
-  if (state.BatchMode == 0) {
+  if (state.BatchMode == BatchKind::kInteractive) {
     // 9. The user takes over.
     if (!window.Shown) {
       window.Shown = true;
@@ -208,7 +208,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
   // 10. Unattended run: no grid, no printout, no report file.
   window.ChkSuppress.SetValue(true);
   window.cmdExecute_Click();
-  if (state.BatchMode > 0) {
+  if (state.BatchMode != BatchKind::kInteractive) {
     if (!state.ErrorMessage.empty()) {
       ui.MessageBox(state.ErrorMessage, "Batch Mode Error", BoxStyle::kOkOnly);
       window.Unload();

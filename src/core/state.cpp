@@ -86,7 +86,7 @@ void CopyHandedOver(const FormatJobValues& from, FormatJobValues& to) {
 void SetDefaults(AppState& state, const std::string& mapSheetList) {
   JobSettings& job = state.Job;
   // 1.
-  state.BatchMode = 0;
+  state.BatchMode = BatchKind::kInteractive;
   job.BatchJobMode = false;
   job.SourceProjection = job.SourceFormat = job.TargetProjection = job.TargetFormat = -1;
   job.SourceUnitsLabel.clear();

@@ -268,6 +268,10 @@ struct GeodeticCsvSettings {
 
 // How the last file job went, for the unattended run's summary and exit
 // status.
+// How the program runs: with its windows, or unattended from the command
+// line, "-B" (a refused job shows the main window) or "-Q" (nothing shown).
+enum class BatchKind : int16_t { kInteractive = 0, kBatch = 1, kQuietBatch = 2 };
+
 struct JobSummary {
   int64_t Points = 0;     // records meant to give a point
   int64_t Converted = 0;  // points written
@@ -284,7 +288,7 @@ struct AppState {
   std::string DataFolder;
   std::string DialogFolder;
   std::string CommandLine;
-  int16_t BatchMode = 0;  // 0 interactive, 1 "-B", 2 "-Q"
+  BatchKind BatchMode = BatchKind::kInteractive;
   std::string ErrorMessage;
   std::string Scratch;
   std::string InputLine;

@@ -104,9 +104,9 @@ ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefin
 
 void ConvertJob::SetUpFactors() {
   const JobSettings& job = state_.Job;
-  const bool grid = job.ReportsOn && state_.BatchMode == 0 && state_.FactorColumns;
+  const bool grid = job.ReportsOn && state_.BatchMode == BatchKind::kInteractive && state_.FactorColumns;
   const bool layout = job.TargetFormat == kTgtDelimited && ListsFactors(definitions_.ActiveOutput.FieldList);
-  const bool verbose = state_.FactorsVerbose && state_.BatchMode > 0;
+  const bool verbose = state_.FactorsVerbose && state_.BatchMode != BatchKind::kInteractive;
   factorsOn_ = grid || layout || verbose;
   // A keyboard point costs nothing: its factors are there for the box.
   factorsWanted_ = factorsOn_ || job.SourceFormat == kSrcKeyboard;
@@ -117,7 +117,7 @@ void ConvertJob::SetUpFactors() {
 }
 
 void ConvertJob::TellFactors(const PointRecord& point) {
-  if (!state_.FactorsVerbose || state_.BatchMode == 0 || !point.Factors.Plane) return;
+  if (!state_.FactorsVerbose || state_.BatchMode == BatchKind::kInteractive || !point.Factors.Plane) return;
   const std::string number = Trim(point.PointNumber);
   Diagnostic("Factors: " + number + ", " + FactorText(point.Factors.GridScale) + ", " +
              FactorText(point.Factors.Combined));
@@ -194,8 +194,8 @@ void ConvertJob::ReadSettingsFromWindow(std::string& adjustmentSuffix) {
 void ConvertJob::Refuse(const std::string& text, const std::string& title, BoxStyle style) {
   outcome_ = Outcome::kRefused;
   state_.ErrorMessage = text;
-  if (state_.BatchMode == 2) return;  // reported when the run ends
-  if (state_.BatchMode == 1) LeaveBatchMode(state_, window_, ui_);
+  if (state_.BatchMode == BatchKind::kQuietBatch) return;  // reported when the run ends
+  if (state_.BatchMode == BatchKind::kBatch) LeaveBatchMode(state_, window_, ui_);
   ui_.MessageBox(text, title, style);
 }
 
@@ -208,7 +208,7 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
   }
   ReadSettingsFromWindow(adjustmentSuffix);
 
-  if (state_.BatchMode > 0) definitions_.InstallBatchLists();
+  if (state_.BatchMode != BatchKind::kInteractive) definitions_.InstallBatchLists();
 
   const int src = job.SourceFormat;
   const int tgt = job.TargetFormat;
@@ -291,7 +291,7 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
       return false;
     }
   }
-  if (tgt == kTgtScreen && !job.ReportsOn && state_.BatchMode == 0) {
+  if (tgt == kTgtScreen && !job.ReportsOn && state_.BatchMode == BatchKind::kInteractive) {
     ui_.MessageBox("Reports are Disabled", "Warning", BoxStyle::kExclamation);
     outcome_ = Outcome::kRefused;
     return false;
@@ -334,7 +334,7 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
   if (!CheckFileConflicts(job.TargetFile)) return false;
   if (IsGeographic(tp)) {
     bool goOn = false;
-    if (tgt == kTgtTrimbleWaypoints && state_.BatchMode == 0) {
+    if (tgt == kTgtTrimbleWaypoints && state_.BatchMode == BatchKind::kInteractive) {
       const BoxAnswer answer = ui_.MessageBox(
           std::string("Trimble documentation indicates that latitude and longitude are not valid") + kCrLf +
               "options for waypoint import files.  This may have changed in later versions." + kCrLf +
@@ -382,7 +382,7 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
         "  and the conversion will not retain survey level accuracy." + kCrLf +
         "Results are based on the NADCON method of interpolation, which" + kCrLf +
         "  introduces about 0.15 m of uncertainty at the 67% confidence level.";
-    if (state_.BatchMode == 0) ui_.MessageBox(state_.ErrorMessage, "Warning", BoxStyle::kInformation);
+    if (state_.BatchMode == BatchKind::kInteractive) ui_.MessageBox(state_.ErrorMessage, "Warning", BoxStyle::kInformation);
   }
   return true;
 }
@@ -444,7 +444,7 @@ bool ConvertJob::ResolveUserProjects() {
 
 bool ConvertJob::RunPreparationDialogs() {
   const JobSettings& job = state_.Job;
-  if (state_.BatchMode != 0) return true;
+  if (state_.BatchMode != BatchKind::kInteractive) return true;
   auto chooseLayout = [&](char mode) {
     editor_.Open(mode, DefinitionsFilePath(state_.DataFolder));
     ui_.ShowModal(ModalWindow::kDelimitedEditor, &editor_);
@@ -478,8 +478,8 @@ bool ConvertJob::RunPreparationDialogs() {
 void ConvertJob::FileFault(const std::string& text, const std::string& title) {
   outcome_ = Outcome::kFailed;
   state_.ErrorMessage = text;
-  if (state_.BatchMode == 2) return;
-  if (state_.BatchMode == 1) LeaveBatchMode(state_, window_, ui_);
+  if (state_.BatchMode == BatchKind::kQuietBatch) return;
+  if (state_.BatchMode == BatchKind::kBatch) LeaveBatchMode(state_, window_, ui_);
   ui_.MessageBox(text, title, BoxStyle::kExclamation);
   state_.ErrorMessage.clear();
 }
@@ -582,8 +582,8 @@ void ConvertJob::OpenReportFile() {
       break;
   }
   if (!report_) report_ = std::make_unique<ConversionReport>(options, Clock);
-  if (!failure.empty() && state_.BatchMode == 0) ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
-  if (window_.chkPrint.Value() && state_.BatchMode == 0) {
+  if (!failure.empty() && state_.BatchMode == BatchKind::kInteractive) ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
+  if (window_.chkPrint.Value() && state_.BatchMode == BatchKind::kInteractive) {
     Printer* printer = ui_.ReportPrinter();
     const std::string printFailure =
         printer ? report_->StartPrintout(*printer)
@@ -635,7 +635,7 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
   // 5. The target file.
   if (job.TargetFormat != kTgtScreen) {
     if (job.TargetFormat == kTgtWaypointsPlus && !EqualsNoCase(Right(job.TargetFile, 4), ".txt")) {
-      if (state_.BatchMode == 0) {
+      if (state_.BatchMode == BatchKind::kInteractive) {
         const BoxAnswer answer = ui_.MessageBox(
             "Waypoints+ requires a .TXT extension on its input files.\rTrevo will add .TXT to the specified "
             "output file name.\r\rDo you want to accept the modification and proceed?  ",
@@ -695,7 +695,7 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
   while (!fault_ && !stopped_ && NextGeodeticSheet()) {
     if (!PointLoop()) stopped_ = true;
   }
-  if (job.SourceFormat == kSrcGeodeticCsv && state_.BatchMode == 0 && !fault_) {
+  if (job.SourceFormat == kSrcGeodeticCsv && state_.BatchMode == BatchKind::kInteractive && !fault_) {
     const std::string summary = GeodeticCsvSummary(state_.Formats);
     if (!summary.empty()) ui_.MessageBox(summary, "Geodetic CSV Source", BoxStyle::kInformation);
   }
@@ -776,7 +776,7 @@ void ConvertJob::RunDatabaseJob() {
       break;
   }
   outcome_ = Outcome::kCompleted;
-  if (state_.BatchMode != 0) return;
+  if (state_.BatchMode != BatchKind::kInteractive) return;
   const std::string summary = DumpJobSummary(result);
   if (!summary.empty()) ui_.MessageBox(summary, "Lines Not Converted", BoxStyle::kExclamation);
   ui_.MessageBox(DumpJobFinishedText(which), "Finished", BoxStyle::kInformation);
@@ -857,7 +857,7 @@ std::string ConvertJob::PointLabel(const PointRecord& p, int64_t line) {
 
 void ConvertJob::PointNotWritten(const PointRecord& point, int64_t line, const std::string& reason, bool askUser) {
   ++state_.LastJob.Points;
-  if (state_.BatchMode > 0) {
+  if (state_.BatchMode != BatchKind::kInteractive) {
     Diagnostic(PointLabel(point, line) + ": " + Trim(reason));
     return;
   }
@@ -933,7 +933,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
         return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
       }
       p.WriterNote = written.Note;
-      if (!written.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(p, line) + ": " + written.Note);
+      if (!written.Note.empty() && state_.BatchMode != BatchKind::kInteractive) Diagnostic(PointLabel(p, line) + ": " + written.Note);
     }
     PointWritten(p, /*fromFile=*/!keyboard);
     if (keyboard) {
@@ -949,7 +949,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
     if (keyboard) {
       int16_t code = state_.ConvResult;
       state_.Scratch = state_.Engine->ErrorText(code);
-      if (state_.BatchMode == 0) ui_.MessageBox(state_.Scratch, "TrevoX Conversion Error", BoxStyle::kOkOnly);
+      if (state_.BatchMode == BatchKind::kInteractive) ui_.MessageBox(state_.Scratch, "TrevoX Conversion Error", BoxStyle::kOkOnly);
       return Pass::kGoOn;
     }
     EngineRefused(p, line, sourceY, sourceX);
@@ -970,7 +970,7 @@ void ConvertJob::PointWritten(const PointRecord& point, bool fromFile) {
   results_.Grid.AddGridRow(gridRow_, point, job);
   if (report_) {
     const std::string failure = report_->ReportPoint(point, job);
-    if (!failure.empty() && state_.BatchMode == 0)
+    if (!failure.empty() && state_.BatchMode == BatchKind::kInteractive)
       ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
   }
 }
@@ -1051,9 +1051,9 @@ void ConvertJob::EndJob() {
   // 16.
   if (job.ReportsOn && report_) {
     const std::string failure = report_->CloseReport();
-    if (!failure.empty() && state_.BatchMode == 0)
+    if (!failure.empty() && state_.BatchMode == BatchKind::kInteractive)
       ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
-    if (state_.BatchMode == 0) {
+    if (state_.BatchMode == BatchKind::kInteractive) {
       if (printing_) report_->EndPrintout();
       if (job.SourceFormat != kSrcKeyboard && completed && !ui_.ClosingProgram()) {
         results_.Open(job);
@@ -1066,12 +1066,12 @@ void ConvertJob::EndJob() {
   }
   reportLock_.Release();
   // 17.
-  if (!job.ReportsOn && state_.BatchMode == 0 && completed) {
+  if (!job.ReportsOn && state_.BatchMode == BatchKind::kInteractive && completed) {
     const std::string done = nothingWritten ? targetNote : "Output File Written";
     ui_.MessageBox(lost.empty() ? done : done + "\r\n\r\n" + lost, "Finished", BoxStyle::kInformation);
   }
   // What an unattended run tells at its end.
-  if (state_.BatchMode > 0 && job.SourceFormat != kSrcKeyboard && (completed || cancelled || fault_)) {
+  if (state_.BatchMode != BatchKind::kInteractive && job.SourceFormat != kSrcKeyboard && (completed || cancelled || fault_)) {
     std::string summary = GroupedInteger(state_.LastJob.Converted) + " of " + GroupedInteger(state_.LastJob.Points) +
                           " points converted";
     if (!completed) summary += " before the job ended";
@@ -1098,7 +1098,7 @@ void ConvertJob::EndJob() {
     state_.ErrorMessage.clear();
     const std::string text = "The job was stopped before the end of the source." +
                              (targetNote.empty() ? std::string() : "\r\n" + targetNote);
-    if (state_.BatchMode > 0) {
+    if (state_.BatchMode != BatchKind::kInteractive) {
       state_.ErrorMessage = text;
     } else if (!ui_.ClosingProgram()) {
       ui_.MessageBox(text, "Job Stopped", BoxStyle::kInformation);

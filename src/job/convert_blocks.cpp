@@ -425,14 +425,14 @@ bool ConvertJob::WriteMadeAhead(PointRecord& point, int64_t line, std::string& l
       return true;
     }
     point.WriterNote = written.Note;
-    if (!written.Note.empty() && state_.BatchMode > 0) Diagnostic(PointLabel(point, line) + ": " + written.Note);
+    if (!written.Note.empty() && state_.BatchMode != BatchKind::kInteractive) Diagnostic(PointLabel(point, line) + ": " + written.Note);
   }
   PointWritten(point, /*fromFile=*/true);
   return true;
 }
 
 bool ConvertJob::PiecesWanted() const {
-  const bool verbose = state_.FactorsVerbose && state_.BatchMode > 0;
+  const bool verbose = state_.FactorsVerbose && state_.BatchMode != BatchKind::kInteractive;
   return writer_ && !writer_->FollowsOn() && !state_.Job.ReportsOn && !verbose;
 }
 

@@ -11,7 +11,7 @@ std::string AppendMessage(const AppState& state, const std::string& line) {
 }
 
 void LeaveBatchMode(AppState& state, frmTrevo& window, Ui& ui) {
-  state.BatchMode = 0;
+  state.BatchMode = BatchKind::kInteractive;
   window.Shown = true;
   ui.ShowMainWindow();
 }

@@ -15,7 +15,7 @@ class Ui;
 // empty. The caller stores the result in ErrorMessage.
 std::string AppendMessage(const AppState& state, const std::string& line);
 
-// BatchMode becomes 0 and the main window is shown.
+// BatchMode becomes interactive and the main window is shown.
 void LeaveBatchMode(AppState& state, frmTrevo& window, Ui& ui);
 
 }  // namespace trevo

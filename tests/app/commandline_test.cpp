@@ -44,14 +44,14 @@ TEST(AsksForHelp, OnlyAsAWordOfItsOwnInEitherCase) {
 }
 
 TEST(PeekBatchMode, FollowsTheParseWithoutAWindow) {
-  EXPECT_EQ(PeekBatchMode(""), 0);
-  EXPECT_EQ(PeekBatchMode("in.csv out.csv -SF2"), 0);
-  EXPECT_EQ(PeekBatchMode("in.csv -q"), 2);
-  EXPECT_EQ(PeekBatchMode("-B in.csv"), 1);
-  EXPECT_EQ(PeekBatchMode("-Q -B"), 1);                 // the last one counts
-  EXPECT_EQ(PeekBatchMode("\"my -Q file.csv\" -B"), 1);  // inside a quoted name
-  EXPECT_EQ(PeekBatchMode("-R\"a -Q b.rpt\""), 0);
-  EXPECT_EQ(PeekBatchMode("-SQ"), 0);                    // a sub-letter, not quiet
+  EXPECT_EQ(PeekBatchMode(""), BatchKind::kInteractive);
+  EXPECT_EQ(PeekBatchMode("in.csv out.csv -SF2"), BatchKind::kInteractive);
+  EXPECT_EQ(PeekBatchMode("in.csv -q"), BatchKind::kQuietBatch);
+  EXPECT_EQ(PeekBatchMode("-B in.csv"), BatchKind::kBatch);
+  EXPECT_EQ(PeekBatchMode("-Q -B"), BatchKind::kBatch);                 // the last one counts
+  EXPECT_EQ(PeekBatchMode("\"my -Q file.csv\" -B"), BatchKind::kBatch);  // inside a quoted name
+  EXPECT_EQ(PeekBatchMode("-R\"a -Q b.rpt\""), BatchKind::kInteractive);
+  EXPECT_EQ(PeekBatchMode("-SQ"), BatchKind::kInteractive);                    // a sub-letter, not quiet
 }
 
 class CommandLine : public ::testing::Test {
@@ -90,7 +90,7 @@ TEST_F(CommandLine, FullUnattendedJobPasses) {
                     "-A3", "-Y07", "-Q"}));
   const JobSettings& job = state.Job;
   EXPECT_EQ(state.ErrorMessage, "");
-  EXPECT_EQ(state.BatchMode, 2);
+  EXPECT_EQ(state.BatchMode, BatchKind::kQuietBatch);
   EXPECT_EQ(job.SourceFile, In());
   EXPECT_EQ(job.TargetFile, (dir / "out.csv").string());
   EXPECT_EQ(job.SourceFormat, 1);
@@ -207,7 +207,7 @@ TEST_F(CommandLine, BatchOptionsSwitchPrintingOff) {
   window->chkPrint.SetValue(true);
   Run({"-B"});
   EXPECT_FALSE(window->chkPrint.Value());
-  EXPECT_EQ(state.BatchMode, 1);
+  EXPECT_EQ(state.BatchMode, BatchKind::kBatch);
 }
 
 TEST_F(CommandLine, FormatBeforeTheFileNamesOpensTheDialog) {
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CommandLine, PrefilledWindowShowsRefusedValuesAsNotChosen) {
   EXPECT_TRUE(Run({"@in.csv", "@out.csv", "-SF2", "-TF40", "-SP300", "-TP2", "-SUE", "-TUE"}));
-  EXPECT_EQ(state.BatchMode, 0);
+  EXPECT_EQ(state.BatchMode, BatchKind::kInteractive);
   EXPECT_EQ(state.Job.SourceProjection, -1);
   EXPECT_EQ(state.Job.TargetFormat, -1);
   EXPECT_EQ(window->lstTargetFormat.ListIndex(), -1);

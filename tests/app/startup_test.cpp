@@ -237,7 +237,7 @@ TEST_F(Startup, BatchCommandLineFaultFallsBackToTheWindow) {
   const StartupResult r = Start({"@in.csv", "out.csv", "-SF2", "-TF2", "-SP1", "-SUE", "-B"});
   EXPECT_TRUE(r.Interactive);
   EXPECT_EQ(r.ExitStatus, kExitCommandLine);
-  EXPECT_EQ(state.BatchMode, 0);
+  EXPECT_EQ(state.BatchMode, BatchKind::kInteractive);
   EXPECT_EQ(ui.MainWindowShown, 1);
   EXPECT_EQ(ui.BoxTitles(), std::vector<std::string>{"Command Line Error"});
   EXPECT_EQ(ui.Boxes[0].Text,

@@ -263,12 +263,12 @@ TEST(ProgramState, ResetAndDefaults) {
   state.Job.SourceFormat = 3;
   state.Job.NextPointNumber = 40;
   state.Job.AdjustmentYear.Y2007 = true;
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   SetDefaults(state, "A1~csv");
   EXPECT_EQ(state.Job.SourceFormat, -1);
   EXPECT_EQ(state.Job.NextPointNumber, 1);
   EXPECT_FALSE(state.Job.AdjustmentYear.Y2007);
-  EXPECT_EQ(state.BatchMode, 0);
+  EXPECT_EQ(state.BatchMode, BatchKind::kInteractive);
   EXPECT_EQ(state.Job.WaypointNameSource.str(), "PN");
   EXPECT_EQ(state.Job.DeLormeSymbolIndex, 22);
   EXPECT_EQ(state.MapSheetList, "A1~csv");

@@ -43,7 +43,7 @@ TEST_F(Blocks, ManyThreadsWriteWhatOneThreadWrites) {
     int32_t next = 0;
     unsigned blockThreads = 0;  // the loop that ran: 0 one point at a time
   };
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   window->ChkSuppress.SetValue(true);
   Setup(1, 1, in, Path("one.csv"), 0, 3);
   auto run = [&](uint16_t threads, const std::string& target) {
@@ -102,7 +102,7 @@ class FormatBlocks : public JobTest {
   }
   void SetUp() override {
     JobTest::SetUp();
-    state.BatchMode = 2;
+    state.BatchMode = BatchKind::kQuietBatch;
     window->ChkSuppress.SetValue(true);
   }
 };

@@ -65,7 +65,7 @@ TEST_F(ExchangeJob, WrittenFilesMatchTheirExpectedOutputs) {
   };
   for (const FixtureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    state.BatchMode = 2;  // the kept symbol choices, no window
+    state.BatchMode = BatchKind::kQuietBatch;  // the kept symbol choices, no window
     SetupFromPoints(c.target, c.targetFile);
     window->lstAccuracy.SetListIndex(c.accuracy);
     Convert();
@@ -86,7 +86,7 @@ TEST_F(ExchangeJob, FilesWrittenByTrevoReadBackToTheSamePoints) {
       {"Maptech", kSrcMaptech, kTgtMaptech, "maptech/expected.mxf"},
       {"Waypoints+", kSrcWaypointsPlus, kTgtWaypointsPlus, "waypoints/expected.txt"},
   };
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   for (const RoundTrip& t : trips) {
     SCOPED_TRACE(t.name);
     const std::string first = File("first.txt", Expected(t.fixture));
@@ -100,7 +100,7 @@ TEST_F(ExchangeJob, FilesWrittenByTrevoReadBackToTheSamePoints) {
   // colour code as the comment and the symbol number as the rest of the line.
   definitions.At(0).FieldList = " 3~ 2~ 0~ 1~ 24~ 7~";
   definitions.At(0).LLForm = 3;
-  state.BatchMode = 0;
+  state.BatchMode = BatchKind::kInteractive;
   Setup(kSrcMaptech, kTgtDelimited, File("in.mxf", Expected("maptech/points.mxf")), Path("out.csv"), 0, 0);
   Convert();
   const auto lines = Lines(ReadBytes(Path("out.csv")));
@@ -113,7 +113,7 @@ TEST_F(ExchangeJob, FilesWrittenByTrevoReadBackToTheSamePoints) {
 TEST_F(ExchangeJob, TagAndDatumLinesAreStructureAndAZeroWaypointIsNamed) {
   std::vector<std::string> said;
   job->Diagnostics = [&](const std::string& line) { said.push_back(line); };
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   Setup(kSrcWaypointsPlus, kTgtDelimited,
         File("gps.txt", Expected("waypoints/points.txt") +
                             "WP,DMS,104,0,-93.1,03/07/2026,14:05:00,NO LATITUDE\r\n"
@@ -155,13 +155,13 @@ TEST_F(ExchangeJob, CommasInNamesAndNumbersNeverShiftTheFields) {
 
 TEST_F(ExchangeJob, DelormeSymbolIsKeptFromOneJobToTheNext) {
   // Before any use of the options the kept name is the mixed-case default.
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   SetupFromPoints(kTgtDeLorme, "a.txt");
   Convert();
   EXPECT_EQ(Lines(ReadBytes(Path("a.txt")))[2], "451234.56,-930915.00,BRASS CAP,Blue Circle");
 
   // Continue on the offered entry keeps the list's upper-case text.
-  state.BatchMode = 0;
+  state.BatchMode = BatchKind::kInteractive;
   int offered = -1;
   ui.ModalActions.push_back(AcceptLayout(0));
   ui.ModalActions.push_back([&](ModalWindow w, WindowModel* m) {
@@ -194,7 +194,7 @@ TEST_F(ExchangeJob, DelormeSymbolIsKeptFromOneJobToTheNext) {
   EXPECT_EQ(Lines(ReadBytes(Path("a.txt")))[2], "451234.56,-930915.00,BRASS CAP,DIDN'T FIND IT");
 
   // Batch runs use it too, without the window.
-  state.BatchMode = 1;
+  state.BatchMode = BatchKind::kBatch;
   ui.Modals.clear();
   Convert();
   EXPECT_TRUE(ui.Modals.empty());
@@ -202,13 +202,13 @@ TEST_F(ExchangeJob, DelormeSymbolIsKeptFromOneJobToTheNext) {
 }
 
 TEST_F(ExchangeJob, MaptechLabelIsKeptFromOneJobToTheNext) {
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   SetupFromPoints(kTgtMaptech, "a.mxf");
   Convert();
   EXPECT_EQ(Lines(ReadBytes(Path("a.mxf")))[1], "45.2096000,-93.1541667,\"BRASS CAP\",\"101\",ff,3");
 
   // A colour from the list and a symbol typed after clicking into its box.
-  state.BatchMode = 0;
+  state.BatchMode = BatchKind::kInteractive;
   ui.ModalActions.push_back(AcceptLayout(0));
   ui.ModalActions.push_back([](ModalWindow w, WindowModel* m) {
     ASSERT_EQ(w, ModalWindow::kMaptechOptions);
@@ -240,7 +240,7 @@ TEST_F(ExchangeJob, MaptechLabelIsKeptFromOneJobToTheNext) {
   Convert();
   EXPECT_EQ(Lines(ReadBytes(Path("a.mxf")))[1], "45.2096000,-93.1541667,\"BRASS CAP\",\"101\",800000,61");
 
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   ui.Modals.clear();
   Convert();
   EXPECT_TRUE(ui.Modals.empty());
@@ -294,7 +294,7 @@ TEST_F(ExchangeJob, OnlyNad83LatLongIsAccepted) {
        "The source format \"WayPoints+ Format (from Garmin)\" holds NAD83 latitudes and longitudes: choose "
        "the source projection 0 (Geographic NAD83)."},
   };
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     File("out.txt", "precious\r\n");
@@ -307,7 +307,7 @@ TEST_F(ExchangeJob, OnlyNad83LatLongIsAccepted) {
 
   // Choosing the Waypoints+ source sets its code without touching the box;
   // a box that still says 25 would have the engine read county numbers.
-  state.BatchMode = 0;
+  state.BatchMode = BatchKind::kInteractive;
   Setup(kSrcDelimited, kTgtDelimited, File("in.txt", "45.3,93.15,A,1\r\n"), Path("out.txt"), 25, 3);
   // (A file without the tag line, which would set the box.)
   ui.OpenAnswers = {File("gps.txt", "WP,DMS,101,45.1234560,-93.0915000,03/07/2026,14:05:00,BRASS CAP\r\n")};

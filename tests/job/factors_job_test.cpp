@@ -77,7 +77,7 @@ TEST_F(FactorsJob, AUserLayoutWritesThemTheSameOnOneThreadAndOnMany) {
 
 TEST_F(FactorsJob, VerboseAddsItsLinesAndChangesNoOutput) {
   const std::string in = File("in.csv", Points(2000));
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   window->ChkSuppress.SetValue(true);
   Setup(1, 1, in, Path("plain.csv"), 0, 5);
   struct Run {

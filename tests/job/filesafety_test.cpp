@@ -35,7 +35,7 @@ class FileSafety : public JobTest {
   }
   std::vector<std::string> Diagnostics;
   void Batch() {
-    state.BatchMode = 2;
+    state.BatchMode = BatchKind::kQuietBatch;
     window->ChkSuppress.SetValue(true);
     job->Diagnostics = [this](const std::string& line) { Diagnostics.push_back(line); };
   }
@@ -299,7 +299,7 @@ TEST(QuitSignal, AJobToldToQuitStopsAndSaysSo) {
   state.Engine = CreateEngine("TrevoX.Trvo", settings);
   ASSERT_TRUE(state.Engine);
   SetDefaults(state, "csv");
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   state.Threads = 1;
   frmTrevo window(state, ui);
   window.SetDefaultsWindowSteps();

@@ -61,7 +61,7 @@ TEST_F(RunLoop, ReportsOffEndsWithOutputFileWritten) {
   EXPECT_FALSE(std::filesystem::exists(Path("report.rpt")));
 
   ui.Boxes.clear();
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   Convert();
   EXPECT_TRUE(ui.Boxes.empty());
 }
@@ -93,7 +93,7 @@ TEST_F(RunLoop, OnePointFailsInTheEngine) {
   EXPECT_EQ(job->PointsConverted(), 9);
 
   ui.Boxes.clear();
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   window->ChkSuppress.SetValue(true);
   Convert();
   EXPECT_TRUE(ui.Boxes.empty());
@@ -200,7 +200,7 @@ TEST_F(RunLoop, WaypointsTargetGetsTxtAndItsDatumLine) {
   EXPECT_EQ(ui.Boxes[0].Title, "Change File Name?");
   EXPECT_FALSE(std::filesystem::exists(Path("gps.txt")));
 
-  state.BatchMode = 2;  // no question: the name just gets ".txt"
+  state.BatchMode = BatchKind::kQuietBatch;  // no question: the name just gets ".txt"
   Convert();
   EXPECT_TRUE(std::filesystem::exists(Path("gps.txt")));
   EXPECT_EQ(window->txtTargetFile.Text(), Path("gps.txt"));
@@ -251,7 +251,7 @@ TEST_F(RunLoop, FileFaultsEndTheJobAndKeepWhatWasThere) {
   ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].Title, "Target File");
   EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kFailed);
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   ui.Boxes.clear();
   Convert();
   EXPECT_TRUE(ui.Boxes.empty());
@@ -350,7 +350,7 @@ class StopSignal : public JobTest {
   void SetUp() override {
     JobTest::SetUp();
     if (HasFatalFailure()) return;
-    state.BatchMode = 2;
+    state.BatchMode = BatchKind::kQuietBatch;
     window->ChkSuppress.SetValue(true);
   }
   void Job(int src, const std::string& in, int sp, int tp, const std::string& out, uint16_t threads, int tgt = 1) {

@@ -189,7 +189,7 @@ class JobSizes : public JobTest, public ::testing::WithParamInterface<std::tuple
   void SetUp() override {
     JobTest::SetUp();
     if (HasFatalFailure()) return;
-    state.BatchMode = 2;
+    state.BatchMode = BatchKind::kQuietBatch;
     window->ChkSuppress.SetValue(true);
   }
   // The case's source of n records.

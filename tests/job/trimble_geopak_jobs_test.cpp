@@ -132,7 +132,7 @@ TEST_F(SurveyJob, WaypointNameDialogChoosesTheNameAndCancelTouchesNothing) {
 
   // Unattended the dialog is not shown and the kept choice holds.
   ui.Modals.clear();
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   Convert();
   EXPECT_TRUE(ui.Modals.empty());
   EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);

@@ -71,14 +71,14 @@ TEST_F(Validation, RefusalsTable) {
 TEST_F(Validation, BatchModesReportRefusalsTheirOwnWay) {
   const std::string in = File("in.csv", "45,93\r\n");
   Setup(2, 1, in, Path("out.csv"), 0, 3);
-  state.BatchMode = 2;
+  state.BatchMode = BatchKind::kQuietBatch;
   Convert();
   EXPECT_TRUE(ui.Boxes.empty());
   EXPECT_EQ(state.ErrorMessage, "Ardel 80 column format not valid with NAD27 or NAD83 lat/long map projection");
 
-  state.BatchMode = 1;
+  state.BatchMode = BatchKind::kBatch;
   Convert();
-  EXPECT_EQ(state.BatchMode, 0);  // batch mode left: the window is shown first
+  EXPECT_EQ(state.BatchMode, BatchKind::kInteractive);  // batch mode left: the window is shown first
   EXPECT_EQ(ui.MainWindowShown, 1);
   ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].Title, "Invalid source combination");
@@ -161,7 +161,7 @@ TEST_F(Validation, TrimbleLatLongQuestion) {
   EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kEndedQuietly);
 
   ui.Boxes.clear();
-  state.BatchMode = 2;  // no question in batch mode
+  state.BatchMode = BatchKind::kQuietBatch;  // no question in batch mode
   Convert();
   EXPECT_TRUE(ui.Boxes.empty());
   // Longitude first, in signed decimal degrees.

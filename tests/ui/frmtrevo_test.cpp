@@ -506,9 +506,9 @@ TEST_F(Window, AdjustmentClickKeepsOneFlagAndCheckSelectsTheFirstFlag) {
 }
 
 TEST_F(Window, LeaveBatchModeShowsTheWindow) {
-  state.BatchMode = 1;
+  state.BatchMode = BatchKind::kBatch;
   LeaveBatchMode(state, *window, ui);
-  EXPECT_EQ(state.BatchMode, 0);
+  EXPECT_EQ(state.BatchMode, BatchKind::kInteractive);
   EXPECT_TRUE(window->Shown);
   EXPECT_EQ(ui.MainWindowShown, 1);
 }
