@@ -84,17 +84,17 @@ bool LoadMainWindow(AppState& state, frmTrevo& window, Ui& ui, const StartupServ
   }
   state.Engine->SetChooser(&ui);
 
-  // 3. Caption.
+  // Caption.
   window.Caption += "Version " + ProgramVersionText();
 
-  // 4. The day's report file.
+  // The day's report file.
   if (state.Job.ReportFile.empty()) {
     window.ChkSuppress.SetValue(false);
     state.Job.ReportFile = DefaultReportFile(state.DataFolder, now);
   }
   window.txtPrintFile.SetText(state.Job.ReportFile);
 
-  // 5. Definitions.
+  // Definitions.
   if (services.LoadDefinitions) services.LoadDefinitions(state, ui);
   return true;
 }
@@ -104,7 +104,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
   const FileSystem& fs = state.FileSystem;
   JobSettings& job = state.Job;
 
-  // 1. Program folder.
+  // Program folder.
   state.AppFolder =
       std::filesystem::absolute(std::filesystem::path(env.ProgramPath)).parent_path().string();
   job.SourceNameGiven = false;
@@ -116,7 +116,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
     return {false, kExitNormal};
   }
 
-  // 3. Per-user data folder.
+  // Per-user data folder.
   state.DataFolder = DataFolderFor(env);
   // TREVO_THREADS: the threads a file job converts on (1: one at a time).
   if (env.GetEnv) {
@@ -133,7 +133,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
     }
   }
 
-  // 4. Seed the definitions file, never over one the user already has.
+  // Seed the definitions file, never over one the user already has.
   const std::string definitions = fs.BuildPath(state.DataFolder, "Trevo.cdf");
   const std::string seed = SeedDefinitionsFile(env, state.AppFolder);
   if (!fs.FileExists(definitions) && fs.FileExists(seed) &&
@@ -141,7 +141,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
     fs.CopyFile(seed, definitions, /*overwrite=*/false);
   }
 
-  // 5. Command line. A lone name of an existing file (what a file manager
+  // Command line. A lone name of an existing file (what a file manager
   // passes when the user opens a point file with the program) is no job: it is
   // taken as that file dropped on the source field of a fresh window.
   std::string droppedFile;
@@ -158,7 +158,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
     return {false, kExitNormal};
   }
 
-  // 6. Defaults, with the main window's load inside them.
+  // Defaults, with the main window's load inside them.
   const std::string commandLine = state.CommandLine;
   SetDefaults(state, services.MapSheetList ? services.MapSheetList(state) : std::string());
   state.CommandLine = commandLine;
@@ -168,7 +168,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
 
   bool commandLineFault = false;
   if (!state.CommandLine.empty()) {
-    // 7. Pre-fill or unattended run.
+    // Pre-fill or unattended run.
     const ParseNotes notes = ParseCommandLine(state, window);
     const BatchKind mode = state.BatchMode;
     if (CheckCommandLine(state, window, notes) && mode != BatchKind::kInteractive) {
@@ -182,7 +182,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
     // Convert and the Lat/Lon frame as the whole command line leaves them.
     window.UpdateJobControls();
   } else {
-    // 8. Keyboard to screen, feet on both sides.
+    // Keyboard to screen, feet on both sides.
     job.SourceProjection = 0;
     job.TargetProjection = 1;
     job.SourceFormat = 0;
@@ -197,7 +197,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
   if (!droppedFile.empty()) window.DropOnSourceFile({droppedFile});
 
   if (state.BatchMode == BatchKind::kInteractive) {
-    // 9. The user takes over.
+    // The user takes over.
     if (!window.Shown) {
       window.Shown = true;
       ui.ShowMainWindow();
@@ -205,7 +205,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
     return {true, commandLineFault ? kExitCommandLine : kExitNormal};
   }
 
-  // 10. Unattended run: no grid, no printout, no report file.
+  // Unattended run: no grid, no printout, no report file.
   window.ChkSuppress.SetValue(true);
   window.cmdExecute_Click();
   if (state.BatchMode != BatchKind::kInteractive) {

@@ -602,7 +602,7 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
     Refuse("The TrevoX Object could not be loaded.", "Missing Component", BoxStyle::kOkOnly);
     return;
   }
-  // 1. User-defined projects; a project not chosen ends the job quietly.
+  // User-defined projects; a project not chosen ends the job quietly.
   if (!ResolveUserProjects()) {
     outcome_ = Outcome::kEndedQuietly;
     return;
@@ -613,7 +613,7 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
     Refuse(cannot, "TrevoX Conversion Error", BoxStyle::kExclamation);
     return;
   }
-  // 2. Job state.
+  // The job's state, afresh.
   gridRow_ = -1;
   fault_.reset();
   failures_ = 0;
@@ -626,13 +626,13 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
   reader_ = MakeSourceReader(job.SourceFormat, definitions_);
   writer_ = MakeTargetWriter(job.TargetFormat, definitions_);
 
-  // 3. and 4. The preparation dialogs.
+  // The preparation dialogs: layouts, symbols, waypoint names.
   if (!RunPreparationDialogs()) {
     outcome_ = Outcome::kEndedQuietly;
     return;
   }
 
-  // 5. The target file.
+  // The target file.
   if (job.TargetFormat != kTgtScreen) {
     if (job.TargetFormat == kTgtWaypointsPlus && !EqualsNoCase(Right(job.TargetFile, 4), ".txt")) {
       if (state_.BatchMode == BatchKind::kInteractive) {
@@ -663,10 +663,10 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
     return CloseAll();
   }
 
-  // 6. The report file.
+  // The report file.
   OpenReportFile();
 
-  // 8. The source's header. A header fault leaves the target as it was.
+  // The source's header. A header fault leaves the target as it was.
   if (reader_) {
     const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough(), state_);
     if (fault && fault->KeepWritten) {
@@ -682,16 +682,16 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
       return CloseAll();
     }
   }
-  // 9. The target's opening lines.
+  // The target's opening lines.
   if (!fault_ && writer_ && !writer_->WriteOpening(Out(), state_)) {
     StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
                   "Target File", false);
   }
 
-  // 10. and 11.
+  // The points.
   ui_.SetBusy(true);
   if (!fault_ && !PointLoop()) stopped_ = true;
-  // 12. The further sheets of a geodetic CSV job.
+  // The further sheets of a geodetic CSV job.
   while (!fault_ && !stopped_ && NextGeodeticSheet()) {
     if (!PointLoop()) stopped_ = true;
   }
@@ -874,10 +874,10 @@ void ConvertJob::PointNotWritten(const PointRecord& point, int64_t line, const s
 ConvertJob::Pass ConvertJob::OnePass() {
   JobSettings& job = state_.Job;
   PointRecord& p = state_.Point;
-  // 1. Reset.
+  // A fresh point.
   state_.EndOfSource = false;
   p.Reset();
-  // 2. Read.
+  // Read: typed, or the source's next record.
   const bool keyboard = job.SourceFormat == kSrcKeyboard;
   int64_t line = 0;
   if (keyboard) {
@@ -904,13 +904,13 @@ ConvertJob::Pass ConvertJob::OnePass() {
         break;
     }
   }
-  // 3. Numbering, 4. west longitudes.
+  // Numbered, and west longitudes made negative.
   NumberPoint(p);
   if (IsGeographic(job.SourceProjection)) p.SourceX = -std::fabs(p.SourceX);
   const double sourceY = p.SourceY;
   const double sourceX = p.SourceX;
   const double sourceElevation = p.Elevation;
-  // 5. Conversion.
+  // Converted.
   ConvertedPoint converted = OnePointTransform().Convert(p.SourceY, p.SourceX, p.Elevation,
                                                          FactorHeight(p, sourceElevation));
   state_.ConvResult = converted.Status;
@@ -920,7 +920,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
     p.Elevation = converted.Elevation;
     p.ThetaAngle = std::move(converted.Theta);
     if (factorsWanted_) p.Factors = converted.Factors;
-    // 6. Written, shown and reported.
+    // Written, shown and reported.
     if (writer_) {
       const WriteResult written = writer_->WritePoint(Out(), state_);
       if (written.What == WriteResult::Kind::kFailed) {
@@ -945,7 +945,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
     }
     ui_.JobProgress(converted_);
   } else {
-    // 7. The point is not written; the job goes on.
+    // The point is not written; the job goes on.
     if (keyboard) {
       int16_t code = state_.ConvResult;
       state_.Scratch = state_.Engine->ErrorText(code);
@@ -1003,14 +1003,14 @@ void ConvertJob::EndJob() {
   const bool cancelled = stopped_;
   const bool failed = fault_.has_value();
   state_.LastJob.Stopped = cancelled;
-  // 13.
+  // The exchange formats' layouts put back.
   if (job.SourceFormat == kSrcMaptech || job.SourceFormat == kSrcWaypointsPlus ||
       job.TargetFormat == kTgtWaypointsPlus)
     definitions_.ClearAfterExchangeJob(job);
-  // 14.
+  // The busy signs off.
   ui_.SetBusy(false);
   ui_.JobProgress(-1);
-  // 15. The target: complete, it replaces the old one; a job that failed or
+  // The target: complete, it replaces the old one; a job that failed or
   // was stopped leaves the old target as it was and keeps its points beside
   // it. A fault that keeps what was written completes the file all the same.
   // A job that wrote no point leaves an existing target as it was.
@@ -1048,7 +1048,7 @@ void ConvertJob::EndJob() {
   }
   targetLock_.Release();
   const std::string lost = NotConvertedText();
-  // 16.
+  // The report file closed, the printout ended and the result grid shown.
   if (job.ReportsOn && report_) {
     const std::string failure = report_->CloseReport();
     if (!failure.empty() && state_.BatchMode == BatchKind::kInteractive)
@@ -1065,7 +1065,7 @@ void ConvertJob::EndJob() {
     }
   }
   reportLock_.Release();
-  // 17.
+  // Finished, when no grid says it.
   if (!job.ReportsOn && state_.BatchMode == BatchKind::kInteractive && completed) {
     const std::string done = nothingWritten ? targetNote : "Output File Written";
     ui_.MessageBox(lost.empty() ? done : done + "\r\n\r\n" + lost, "Finished", BoxStyle::kInformation);
@@ -1079,7 +1079,7 @@ void ConvertJob::EndJob() {
     Diagnostic(summary);
     if (nothingWritten && completed) Diagnostic(targetNote);
   }
-  // 18.
+  // Everything closed, and the job's end told.
   CloseAll();
   if (failed || (!completed && !cancelled)) {
     std::string text = fault_ ? fault_->Text : std::string();

@@ -405,7 +405,7 @@ void frmTrevo::lstSourceFormat_Click() {
   const int item = lstSourceFormat.ListIndex();
   JobSettings& job = state_.Job;
 
-  // 1. Layout.
+  // Layout.
   if (item == kSrcGeodeticCsv) {
     frameSrcMapPrj.Visible = false;
     txtSourceFile.Visible = false;
@@ -417,7 +417,7 @@ void frmTrevo::lstSourceFormat_Click() {
     ShowMapProjectionLayout();
   }
 
-  // 2. Batch-job mode.
+  // Batch-job mode.
   if (IsBatchSourceItem(item)) {
     EnterBatchJobMode();
   } else {
@@ -425,13 +425,13 @@ void frmTrevo::lstSourceFormat_Click() {
     if (job.BatchJobMode) LeaveBatchJobMode();
   }
 
-  // 3. Lat/long form.
+  // Lat/long form.
   if (item == kSrcMaptech || item == kSrcWaypointsPlus) {
     (item == kSrcMaptech ? btnDD : btnDMS).SetValue(true);
   }
   UpdateLatLongForm(/*always=*/true);
 
-  // 4. File name.
+  // File name.
   const FileStep source = TakeFileName(true, item <= kSrcKeyboard);
   if (source == FileStep::kCancelled || (source == FileStep::kChosen && !ReadProjectionTag())) {
     SourceFailed();
@@ -440,7 +440,7 @@ void frmTrevo::lstSourceFormat_Click() {
   if (item == kSrcGeodeticCsv && state_.FileSystem.FileExists(txtSourceFile.Text()) && !SelectGeodeticCsv())
     return;
 
-  // 5. Partners.
+  // Partners.
   switch (item) {
     case kSrcGeodeticsSpecial:
       lstTargetFormat.SetListIndex(kTgtGeodeticsSpecial);
@@ -462,7 +462,7 @@ void frmTrevo::lstSourceFormat_Click() {
       break;
   }
 
-  // 6.
+  // Whether Convert may be pressed now.
   CheckConvertReady();
 }
 
@@ -473,7 +473,7 @@ void frmTrevo::lstTargetFormat_Click() {
   const int item = lstTargetFormat.ListIndex();
   JobSettings& job = state_.Job;
 
-  // 1. Batch-job mode.
+  // Batch-job mode.
   if (IsBatchTargetItem(item)) {
     EnterBatchJobMode();
   } else {
@@ -481,7 +481,7 @@ void frmTrevo::lstTargetFormat_Click() {
     if (job.BatchJobMode) LeaveBatchJobMode();
   }
 
-  // 2. File name. No tag is read for targets.
+  // File name. No tag is read for targets.
   if (TakeFileName(false, item <= kTgtScreen) == FileStep::kCancelled) {
     lstTargetFormat.SetListIndex(-1);
     txtTargetFile.SetText("");
@@ -489,7 +489,7 @@ void frmTrevo::lstTargetFormat_Click() {
     return;
   }
 
-  // 3. Geographic targets and partners.
+  // Geographic targets and partners.
   switch (item) {
     case kTgtDeLorme:
     case kTgtMaptech:
@@ -512,7 +512,7 @@ void frmTrevo::lstTargetFormat_Click() {
       break;
   }
 
-  // 4.
+  // Whether Convert may be pressed now.
   CheckConvertReady();
 }
 
