@@ -85,7 +85,7 @@ void CopyHandedOver(const FormatJobValues& from, FormatJobValues& to) {
 
 void SetDefaults(AppState& state, const std::string& mapSheetList) {
   JobSettings& job = state.Job;
-  // 1.
+  // No batch mode, no formats, projections or files yet.
   state.BatchMode = BatchKind::kInteractive;
   job.BatchJobMode = false;
   job.SourceProjection = job.SourceFormat = job.TargetProjection = job.TargetFormat = -1;
@@ -96,26 +96,27 @@ void SetDefaults(AppState& state, const std::string& mapSheetList) {
   job.ReportFile.clear();
   state.DialogFolder.clear();
   job.LatLongFormEnabled = false;
-  // 2. (the window's units buttons and rounding list: the main window model)
+  // The finest rounding (the window's units buttons and rounding list are
+  // the main window model's).
   job.Accuracy = 0;
-  // 3.
+  // The mapping targets' symbols.
   job.DeLormeSymbol = "Blue Circle";
   job.DeLormeSymbolIndex = 22;
   job.MaptechColor = "ff";
   job.MaptechColorIndex = 0;
   job.MaptechSymbol = "3";
   job.MaptechSymbolIndex = 3;
-  // 4.
+  // The date and time the program started, for the report and the layouts.
   LocalTime now = LocalTime::Now();
   state.StartDate = FormatMmDdYyyy(now);
   state.StartTime = FormatHhMm00(now);
-  // 5. (the window's boxes show them: the main window model)
+  // Point numbers from 1, one apart (the window's boxes show them).
   job.NextPointNumber = 1;
   job.PointIncrement = 1;
-  // 6.
+  // No NAD83 adjustment named; waypoints named by point number.
   job.AdjustmentYear.Clear();
   job.WaypointNameSource = "PN";
-  // 7.
+  // The map sheets of the geodetic database files.
   state.MapSheetList = mapSheetList;
 }
 
