@@ -182,6 +182,7 @@ struct JobSettings {
   bool ReportsOn = false;
   int32_t NextPointNumber = 1;
   int32_t PointIncrement = 1;
+  bool BlankNumbersAllowed = false;  // a point without a number keeps none, unless its format numbers always
   bool BatchJobMode = false;
   bool ZoneFilterOn = false;
   bool SourceNameGiven = false;

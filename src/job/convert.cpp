@@ -161,6 +161,7 @@ void ConvertJob::ReadSettingsFromWindow(std::string& adjustmentSuffix) {
       IsGeographic(job.SourceProjection))
     job.AngleFormat = "S";
   job.ReportsOn = !window_.ChkSuppress.Value();
+  job.BlankNumbersAllowed = window_.chkAllowBlank.Value();
 
   if (window_.btnSourceMetric.Value()) {
     job.SourceUnitsLabel = "(m)", job.SourceUnitsHeading = "(m)", job.SourceUnitsLetter = "M";
@@ -822,7 +823,7 @@ bool ConvertJob::ReadKeyboardPoint() {
 }
 
 bool ConvertJob::NeedsNumber(const PointRecord& point) const {
-  return point.PointNumber.empty() && !(window_.chkAllowBlank.Value() && !state_.Formats.NumberAlways);
+  return point.PointNumber.empty() && !(state_.Job.BlankNumbersAllowed && !state_.Formats.NumberAlways);
 }
 
 std::optional<int32_t> ConvertJob::NumberAfter(int32_t number) const {

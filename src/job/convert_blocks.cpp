@@ -489,7 +489,7 @@ bool ConvertJob::RecordLoop() {
   // (what it made of it comes back at the end). It numbers the points as it
   // goes; the Next box follows as they are written.
   AppState reading = state_;
-  const bool blanksAllowed = window_.chkAllowBlank.Value();
+  const bool blanksAllowed = job.BlankNumbersAllowed;
   int32_t readNext = job.NextPointNumber;
   // The point read goes to its record; the reader goes on with what the
   // per-point reset leaves of it.
