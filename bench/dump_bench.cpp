@@ -85,8 +85,6 @@ class CountingEngine : public Engine {
   std::string CheckJob(const std::string& s, const std::string& t) override { return real_->CheckJob(s, t); }
   std::vector<trevo::ProjectionEntry> Projections() override { return real_->Projections(); }
   void SetChooser(trevo::ProjectionChooser* chooser) override { real_->SetChooser(chooser); }
-  void SetThetaWanted(bool wanted) override { real_->SetThetaWanted(wanted); }
-  void SetFactorsWanted(bool wanted) override { real_->SetFactorsWanted(wanted); }
   std::unique_ptr<Engine> Clone() const override {
     std::unique_ptr<Engine> copy = real_->Clone();
     if (!copy) return nullptr;
@@ -171,7 +169,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no engine: %s\n", error.c_str());
     return 1;
   }
-  real->SetFactorsWanted(false);  // as the job sets it
   auto tally = std::make_shared<Tally>();
   CountingEngine engine(std::move(real), tally);
 
