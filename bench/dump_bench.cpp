@@ -57,8 +57,24 @@ class Tally {
   std::deque<Counter> counters_;
 };
 
-// An engine that counts its conversions and hands everything to a real one;
-// its clones count into the same tally.
+// A job's conversion that counts its points and hands them to a real one.
+class CountingTransform : public trevo::PointTransform {
+ public:
+  CountingTransform(std::unique_ptr<trevo::PointTransform> real, int64_t* count)
+      : real_(std::move(real)), count_(count) {}
+  trevo::ConvertedPoint Convert(double y, double x, double elevation, double height) const override {
+    ++*count_;
+    return real_->Convert(y, x, elevation, height);
+  }
+
+ private:
+  std::unique_ptr<trevo::PointTransform> real_;
+  int64_t* count_;
+};
+
+// An engine that counts its conversions (by TrevoVert or by a job's
+// conversion) and hands everything to a real one; its clones count into the
+// same tally.
 class CountingEngine : public Engine {
  public:
   CountingEngine(std::unique_ptr<Engine> real, std::shared_ptr<Tally> tally)
@@ -83,10 +99,15 @@ class CountingEngine : public Engine {
     return real_->GetProjectionFromText(place, zone);
   }
   std::string CheckJob(const std::string& s, const std::string& t) override { return real_->CheckJob(s, t); }
+  std::unique_ptr<trevo::PointTransform> CheckJob(const std::string& s, const std::string& t,
+                                                  const trevo::TransformOptions& options,
+                                                  std::string& cannot) override {
+    std::unique_ptr<trevo::PointTransform> real = real_->CheckJob(s, t, options, cannot);
+    if (!real) return nullptr;
+    return std::make_unique<CountingTransform>(std::move(real), count_);
+  }
   std::vector<trevo::ProjectionEntry> Projections() override { return real_->Projections(); }
   void SetChooser(trevo::ProjectionChooser* chooser) override { real_->SetChooser(chooser); }
-  void SetThetaWanted(bool wanted) override { real_->SetThetaWanted(wanted); }
-  void SetFactorsWanted(bool wanted) override { real_->SetFactorsWanted(wanted); }
   std::unique_ptr<Engine> Clone() const override {
     std::unique_ptr<Engine> copy = real_->Clone();
     if (!copy) return nullptr;
@@ -171,7 +192,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no engine: %s\n", error.c_str());
     return 1;
   }
-  real->SetFactorsWanted(false);  // as the job sets it
   auto tally = std::make_shared<Tally>();
   CountingEngine engine(std::move(real), tally);
 

@@ -56,7 +56,13 @@ struct ConvertedPoint {
   double Y = 0, X = 0;   // in the target system, as PointRecord's TargetY and TargetX
   double Elevation = 0;  // in the target's length units
   std::string Theta;     // the meridian convergence "D M S.ss" (as TrevoVert's); empty when not asked for
-  PointFactors Factors;  // when asked for, on the plane system of the job (see LastFactors)
+  // When asked for: the point's factors on the target's plane system (the
+  // source's when the target is geographic). The elevation factor is
+  // R / (R + h - h0) with h the height Convert is given, R the Gaussian mean
+  // radius at the point on the system's ellipsoid and h0 the county's mean
+  // elevation (0 for other systems). Plane is false when the point failed
+  // or neither system is a plane.
+  PointFactors Factors;
 };
 
 // The lat/long form of a geographic source, as TrevoVert's angleFormat ("D",
@@ -126,7 +132,8 @@ class Engine {
                                const std::string& targetProjectionText) = 0;
   // The same check, and the job's conversion when it can run: nullptr, with
   // the message to show in cannot, when it cannot. An engine without a
-  // conversion object of its own converts through TrevoVert.
+  // conversion object of its own converts through TrevoVert (VertTransformOf),
+  // and gives no factors.
   virtual std::unique_ptr<PointTransform> CheckJob(const std::string& sourceProjectionText,
                                                    const std::string& targetProjectionText,
                                                    const TransformOptions& options, std::string& cannot);
@@ -136,24 +143,6 @@ class Engine {
 
   virtual void SetChooser(ProjectionChooser* chooser) = 0;
 
-  // Whether TrevoVert works out theta (the convergence angle). A job that
-  // shows no theta anywhere (no grid, report or printout) turns it off and
-  // saves the work; thetaAngle is then left empty. On by default.
-  virtual void SetThetaWanted(bool /*wanted*/) {}
-
-  // Whether TrevoVert works out the point's scale factors for LastFactors.
-  // Off by default: a job asks for them only when it shows or writes them.
-  virtual void SetFactorsWanted(bool /*wanted*/) {}
-
-  // The factors of the point the last TrevoVert converted, on the target's
-  // plane system (the source's when the target is geographic). height is the
-  // point's ellipsoid height in the source's length units (US survey feet,
-  // or meters with "M"); the elevation factor is R / (R + h - h0) with R the
-  // Gaussian mean radius at the point on the system's ellipsoid and h0 the
-  // county's mean elevation (0 for other systems). Plane is false when
-  // factors are off, the last point failed or neither system is a plane.
-  virtual PointFactors LastFactors(double /*height*/) { return {}; }
-
   // A second engine like this one (same catalogue, grid and user project),
   // for converting points on another thread: one engine must never be used
   // by two threads at once. Made on the thread that uses this one, before
@@ -161,9 +150,10 @@ class Engine {
   virtual std::unique_ptr<Engine> Clone() const { return nullptr; }
 };
 
-// A job's conversion through engine's TrevoVert (and LastFactors), made
-// whatever CheckJob would say: a point it cannot convert gets TrevoVert's
-// own error code.
+// A job's conversion through engine's TrevoVert, made whatever CheckJob
+// would say: a point it cannot convert gets TrevoVert's own error code.
+// TrevoVert gives no factors, so neither does this: Factors.Plane is always
+// false, whatever the options ask.
 std::unique_ptr<PointTransform> VertTransformOf(Engine& engine, const std::string& sourceProjectionText,
                                                 const std::string& targetProjectionText,
                                                 const TransformOptions& options);

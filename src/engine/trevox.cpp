@@ -301,9 +301,7 @@ class TrevoX final : public Engine {
         gridPath_(original.gridPath_),
         gridFound_(original.gridFound_),
         gridFailed_(original.gridFailed_),
-        gridDamaged_(original.gridDamaged_),
-        thetaWanted_(original.thetaWanted_),
-        factorsWanted_(original.factorsWanted_) {
+        gridDamaged_(original.gridDamaged_) {
     if (original.grid_) Grid();
   }
 
@@ -316,12 +314,6 @@ class TrevoX final : public Engine {
   }
 
   double GetVersion() override { return 104; }
-
-  void SetThetaWanted(bool wanted) override { thetaWanted_ = wanted; }
-
-  void SetFactorsWanted(bool wanted) override { factorsWanted_ = wanted; }
-
-  PointFactors LastFactors(double height) override { return FactorsAt(lastFactors_, height); }
 
   std::unique_ptr<Engine> Clone() const override {
     PJ_CONTEXT* ctx = proj_context_create();
@@ -751,7 +743,6 @@ class TrevoX final : public Engine {
         ++it;
     }
     lastPair_ = nullptr;
-    lastFactors_ = {};
     userProjection_.reset();
   }
 
@@ -787,17 +778,18 @@ class TrevoX final : public Engine {
   }
 
   // TrevoVert: the pair of the texts looked up (and kept for the next
-  // point), the point converted onto the caller's variables.
+  // point), the point converted as a job's conversion converts it, with
+  // theta and without factors, onto the caller's variables.
   int16_t Vert(double& sourceY, double& sourceX, double& sourceElevation, const std::string& sourceText,
                double& targetY, double& targetX, double& targetElevation, const std::string& targetText,
                std::string& theta, char form) {
     int16_t error = 0;
-    lastFactors_ = {};
     const Pair* pair = PairFor(sourceText, targetText, error);
     if (!pair) return error;
     ConvertedPoint out;
-    const int16_t status =
-        ConvertOnPair(*pair, sourceY, sourceX, sourceElevation, form, thetaWanted_, factorsWanted_, out, lastFactors_);
+    FactorState none;
+    const int16_t status = ConvertOnPair(*pair, sourceY, sourceX, sourceElevation, form, /*thetaWanted=*/true,
+                                         /*factorsWanted=*/false, out, none);
     if (status > 0) return status;
     targetY = out.Y;
     targetX = out.X;
@@ -922,9 +914,6 @@ class TrevoX final : public Engine {
   bool gridFailed_ = false;
   bool gridDamaged_ = false;  // found and opened, but shifts wrongly or not at all
   PJ* grid_ = nullptr;
-  bool thetaWanted_ = true;
-  bool factorsWanted_ = false;
-  FactorState lastFactors_;  // of the last point TrevoVert converted
 };
 
 }  // namespace
@@ -942,24 +931,24 @@ EngineSources FindEngineSources(const EngineSettings& settings) {
 
 namespace {
 
-// A job's conversion through an engine's TrevoVert and LastFactors.
+// A job's conversion through an engine's TrevoVert. TrevoVert works out
+// theta always and factors never: theta is dropped when it was not asked
+// for, and no point has factors.
 class VertTransform final : public PointTransform {
  public:
   VertTransform(Engine& engine, const std::string& source, const std::string& target, const TransformOptions& o)
-      : engine_(engine), source_(source), target_(target), form_(o.Form), options_(o) {}
-  ConvertedPoint Convert(double y, double x, double elevation, double height) const override {
+      : engine_(engine), source_(source), target_(target), form_(o.Form), theta_(o.Theta) {}
+  ConvertedPoint Convert(double y, double x, double elevation, double /*height*/) const override {
     ConvertedPoint out;
-    engine_.SetThetaWanted(options_.Theta);
-    engine_.SetFactorsWanted(options_.Factors);
     out.Status = engine_.TrevoVert(y, x, elevation, source_, out.Y, out.X, out.Elevation, target_, out.Theta, form_);
-    if (out.Status <= 0 && options_.Factors) out.Factors = engine_.LastFactors(height);
+    if (!theta_) out.Theta.clear();
     return out;
   }
 
  private:
   Engine& engine_;
   mutable std::string source_, target_, form_;
-  const TransformOptions options_;
+  const bool theta_;
 };
 
 }  // namespace

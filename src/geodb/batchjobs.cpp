@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -30,16 +31,49 @@ namespace {
 constexpr char kCrLf[] = "\r\n";
 constexpr double kFeetPerMeter = 3.2808333333333333;
 
-// One call of the engine's nine-argument conversion.
-struct Converter {
-  Engine& engine;
+// What the dumps ask of a conversion: a geographic source is packed
+// degrees, minutes and seconds, and nothing but the coordinates is written.
+const TransformOptions kDumpConversion{"S", /*Theta=*/false, /*Factors=*/false};
+
+// The engine of one thread with its conversions, one for each pair of
+// projection texts its lines have asked for (a line's texts name its own
+// systems, but a job meets few of them). A pair the engine refuses at its
+// check converts through TrevoVert, so that each of its points fails with
+// the code TrevoVert gives it (a point outside the state says so whether
+// the grid is there or not).
+class Converter {
+ public:
+  explicit Converter(Engine& engine) : engine(engine) {}
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // One point, elevation 0; targetY and targetX are written when it converts.
   int16_t Convert(double sourceY, double sourceX, const std::string& sourceText, const std::string& targetText,
-                  double& targetY, double& targetX, double targetElevation = 0) {
-    double sourceElevation = 0;
-    std::string s = sourceText, t = targetText, theta;
-    return engine.TrevoVert(sourceY, sourceX, sourceElevation, s, targetY, targetX, targetElevation, t, theta);
+                  double& targetY, double& targetX) {
+    const ConvertedPoint p = TransformFor(sourceText, targetText).Convert(sourceY, sourceX, 0, 0);
+    if (p.Status > 0) return p.Status;
+    targetY = p.Y;
+    targetX = p.X;
+    return p.Status;
   }
   std::string ErrorText(int16_t status) { return engine.ErrorText(status); }
+
+  Engine& engine;
+
+ private:
+  const PointTransform& TransformFor(const std::string& sourceText, const std::string& targetText) {
+    auto key = std::make_pair(sourceText, targetText);
+    auto it = transforms_.find(key);
+    if (it == transforms_.end()) {
+      std::string cannot;
+      std::unique_ptr<PointTransform> t = engine.CheckJob(sourceText, targetText, kDumpConversion, cannot);
+      if (!t) t = VertTransformOf(engine, sourceText, targetText, kDumpConversion);
+      it = transforms_.emplace(std::move(key), std::move(t)).first;
+    }
+    return *it->second;
+  }
+
+  std::map<std::pair<std::string, std::string>, std::unique_ptr<PointTransform>> transforms_;
 };
 
 // The engine's statuses whose texts say what is wrong with the point itself
@@ -112,9 +146,9 @@ struct DumpLine {
 template <class Record>
 struct DumpPhases {
   std::function<bool(Record&)> Take;
-  std::function<void(Record&, Engine&)> Prepare;
+  std::function<void(Record&, Converter&)> Prepare;
   std::function<void(Record&)> InOrder;
-  std::function<void(Record&, Engine&)> Convert;
+  std::function<void(Record&, Converter&)> Convert;
 };
 
 // Reads every line of source in blocks and puts together the lines' texts
@@ -124,6 +158,8 @@ template <class Record>
 void RunInBlocks(TextReader& source, DumpOutput& out, Engine& engine, unsigned threads,
                  const DumpPhases<Record>& phases) {
   EnginePool workers(engine, threads);
+  // One for each engine, gone before the engines.
+  std::vector<std::unique_ptr<Converter>> converters;
   // Two blocks: the threads convert one while this thread reads the next.
   std::vector<Record> blocks[2];
   std::size_t counts[2] = {0, 0};
@@ -146,12 +182,12 @@ void RunInBlocks(TextReader& source, DumpOutput& out, Engine& engine, unsigned t
     faults[which] = source.Failed();
   };
   int current = 0;
-  auto onThreads = [&](const std::function<void(Record&, Engine&)>& each) {
-    return [&blocks, &current, &workers, &each](std::size_t begin, std::size_t end, unsigned worker) {
-      Engine& e = workers.Of(worker);
+  auto onThreads = [&](const std::function<void(Record&, Converter&)>& each) {
+    return [&blocks, &current, &converters, &each](std::size_t begin, std::size_t end, unsigned worker) {
+      Converter& c = *converters[worker];
       std::vector<Record>& block = blocks[current];
       for (std::size_t i = begin; i < end; ++i)
-        if (!block[i].Done) each(block[i], e);
+        if (!block[i].Done) each(block[i], c);
     };
   };
   const std::function<void(std::size_t, std::size_t, unsigned)> prepare = onThreads(phases.Prepare);
@@ -162,6 +198,8 @@ void RunInBlocks(TextReader& source, DumpOutput& out, Engine& engine, unsigned t
     const std::size_t n = counts[current];
     if (n > 0) {
       workers.ScaleTo(n);
+      while (converters.size() < workers.Size())
+        converters.push_back(std::make_unique<Converter>(workers.Of(static_cast<unsigned>(converters.size()))));
       WorkerPool& pool = workers.Pool();
       if (phases.Prepare) pool.Run(n, prepare);
       if (phases.InOrder)
@@ -210,8 +248,8 @@ DumpOutput GeodeticsSpecialLines(Engine& engine, TextReader& source, const std::
     }
     return true;
   };
-  phases.Convert = [&](DumpLine& r, Engine& lineEngine) {
-    Converter conv{lineEngine};
+  phases.Convert = [&](DumpLine& r, Converter& conv) {
+    Engine& lineEngine = conv.engine;
     const std::string& line = r.Line;
     std::string& o = r.Text;
     if (line.find(',') == std::string::npos) return;
@@ -253,13 +291,13 @@ DumpOutput GeodeticsSpecialLines(Engine& engine, TextReader& source, const std::
     }
     const std::string planeText = std::string(zone == "N" ? "2" : zone == "C" ? "3" : "4") + targetUnitsLetter;
     double y = 0, x = 0;
-    int16_t status = conv.Convert(latitude, longitude, "0", planeText, y, x, 0);
+    int16_t status = conv.Convert(latitude, longitude, "0", planeText, y, x);
     if (status > 0) {
       o += (HasOwnText(status) ? conv.ErrorText(status) : " **** Could Not Compute State Plane **** ") + line + kCrLf;
       return;
     }
     o += head + "," + RoundToAccuracy(x, accuracy) + "," + RoundToAccuracy(y, accuracy) + ",";
-    status = conv.Convert(latitude, longitude, "0", Plain(code) + targetUnitsLetter, y, x, 0);
+    status = conv.Convert(latitude, longitude, "0", Plain(code) + targetUnitsLetter, y, x);
     if (status > 0) {
       o += (HasOwnText(status) ? conv.ErrorText(status) : " **** Could Not Compute County Coord **** ") + line + kCrLf;
       return;
@@ -388,7 +426,8 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned t
   };
   // The corner's own fields, its lookups, and for a system other than CCS
   // its geographic step, which needs nothing of the corners before it.
-  phases.Prepare = [&](RbtCorner& r, Engine& lineEngine) {
+  phases.Prepare = [&](RbtCorner& r, Converter& conv) {
+    Engine& lineEngine = conv.engine;
     const std::vector<std::string> f = CutAtCommas(r.Line);
     // Columns 21 to 33, each followed by a comma.
     if (f.size() < 34) {
@@ -465,7 +504,6 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned t
       r.Kind = RbtCorner::Source::kNoSystem;
       return;
     }
-    Converter conv{lineEngine};
     r.Status = conv.Convert(r.Y, r.X, Plain(r.SourceCode) + r.UnitsLetter, "0", r.Lat, r.Lon);
     if (r.Status > 0) r.Kind = RbtCorner::Source::kGeographicFailed;
   };
@@ -521,8 +559,8 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned t
   };
 
   // The corner's line.
-  phases.Convert = [&](RbtCorner& r, Engine& lineEngine) {
-    Converter conv{lineEngine};
+  phases.Convert = [&](RbtCorner& r, Converter& conv) {
+    Engine& lineEngine = conv.engine;
     const std::string& line = r.Line;
     std::string& o = r.Text;
     switch (r.Kind) {
@@ -614,8 +652,8 @@ DumpOutput DwlLines(Engine& engine, TextReader& source, int accuracy, unsigned t
     out.DataFound = true;
     return true;
   };
-  phases.Convert = [&](DumpLine& r, Engine& lineEngine) {
-    Converter conv{lineEngine};
+  phases.Convert = [&](DumpLine& r, Converter& conv) {
+    Engine& lineEngine = conv.engine;
     const std::string& line = r.Line;
     std::string& o = r.Text;
     const std::vector<std::string> f = CutAtCommas(line);

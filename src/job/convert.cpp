@@ -113,7 +113,6 @@ void ConvertJob::SetUpFactors() {
   results_.Grid.ShowFactors(state_.FactorColumns);
   results_.Grid.SetWarnings(factorsOn_, state_.DistortionLimit);
   if (report_) report_->SetDistortionWarnings(factorsOn_, state_.DistortionLimit);
-  if (state_.Engine) state_.Engine->SetFactorsWanted(factorsWanted_);
 }
 
 void ConvertJob::TellFactors(const PointRecord& point) {
@@ -756,7 +755,6 @@ void ConvertJob::RunDatabaseJob() {
     Refuse("The TrevoX Object could not be loaded.", "Missing Component", BoxStyle::kOkOnly);
     return;
   }
-  state_.Engine->SetFactorsWanted(false);  // nothing of these jobs shows them
   // Geodetics Special writes meters when the target projection box says so.
   if (src == kSrcGeodeticsSpecial)
     job.TargetUnitsLetter = window_.txtTargetProjection.Text().find_first_of("Mm") != std::string::npos ? "M" : "";

@@ -176,6 +176,53 @@ TEST(Convergence, ThetaIsZeroForAGeographicTarget) {
   EXPECT_EQ(r.Theta, "0 0 0.00");
 }
 
+// A job that shows no theta asks its conversion for none (the dumps, a file
+// job without a report): over the state and its margin, and a little past
+// them where a shifted point may lie, every system gives such a job the
+// status and coordinates it gives with theta, and TrevoVert's.
+TEST(Convergence, AJobWithoutThetaConvertsEveryPointAsOneWithIt) {
+  auto e = MakeEngine();
+  const auto& cat = TheCatalogue();
+  const double m = cat.StateMargin + 0.02;
+  const engine::Area a{cat.StateArea.South - m, cat.StateArea.North + m, cat.StateArea.West - m,
+                       cat.StateArea.East + m};
+  int converted = 0, refused = 0;
+  for (const CatalogueRow& row : cat.Rows) {
+    if (row.Method == "longlat") continue;
+    const std::string geo = row.RowDatum == Datum::NAD83 ? "0" : "103", to = std::to_string(row.Code);
+    std::string cannot;
+    const auto with = e->CheckJob(geo, to, TransformOptions{"D", true, false}, cannot);
+    const auto without = e->CheckJob(geo, to, TransformOptions{"D", false, false}, cannot);
+    ASSERT_TRUE(with && without) << cannot;
+    constexpr int kSteps = 20;
+    for (int i = 0; i <= kSteps; ++i) {
+      for (int j = 0; j <= kSteps; ++j) {
+        const double lat = a.South + (a.North - a.South) * i / kSteps;
+        const double lon = a.West + (a.East - a.West) * j / kSteps;
+        const ConvertedPoint on = with->Convert(lat, lon, 0, 0), off = without->Convert(lat, lon, 0, 0);
+        const Result vert = Vert(*e, 0, lat, lon, geo, to);
+        SCOPED_TRACE(to + " at " + std::to_string(lat) + ", " + std::to_string(lon));
+        ASSERT_EQ(off.Status, on.Status);
+        ASSERT_EQ(vert.Status, on.Status);
+        if (on.Status > 0) {
+          ++refused;
+          continue;
+        }
+        ++converted;
+        EXPECT_EQ(off.Y, on.Y);
+        EXPECT_EQ(off.X, on.X);
+        EXPECT_TRUE(off.Theta.empty());
+        EXPECT_EQ(vert.Y, on.Y);
+        EXPECT_EQ(vert.X, on.X);
+        EXPECT_EQ(vert.Theta, on.Theta);
+      }
+    }
+  }
+  // The rows past the state's edge are refused: the test reaches them.
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(converted, 200 * 19 * 19);
+}
+
 struct Shift {
   double Lat27, Lon27, Lat83, Lon83;
 };

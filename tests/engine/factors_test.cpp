@@ -46,14 +46,26 @@ double GeographicLibK(const CatalogueRow& row, double lat, double lon) {
   return k;
 }
 
+// A job's conversion from one system text to another, with its factors
+// when factors is true; latitudes and longitudes in decimal degrees.
+std::unique_ptr<PointTransform> TransformOf(Engine& e, const std::string& from, const std::string& to,
+                                            bool factors = true) {
+  std::string cannot;
+  std::unique_ptr<PointTransform> t = e.CheckJob(from, to, TransformOptions{"D", true, factors}, cannot);
+  EXPECT_TRUE(t) << from << " > " << to << ": " << cannot;
+  return t;
+}
+
 // The factors of a geographic point (decimal degrees) put on code; its own
 // datum's geographic system is the source, so no shift is involved.
 PointFactors FactorsAt(Engine& e, const CatalogueRow& row, double lat, double lon, double heightFeet = 0,
-                       const std::string& suffix = "") {
+                       bool factors = true) {
   const std::string from = row.RowDatum == Datum::NAD83 ? "0" : "103";
-  const Result r = Vert(e, 0, lat, -lon, from, std::to_string(row.Code) + suffix, "D");
-  EXPECT_EQ(r.Status, 0) << row.Code;
-  return e.LastFactors(heightFeet);
+  const auto t = TransformOf(e, from, std::to_string(row.Code), factors);
+  if (!t) return {};
+  const ConvertedPoint p = t->Convert(lat, -lon, 0, heightFeet);
+  EXPECT_EQ(p.Status, 0) << row.Code;
+  return p.Factors;
 }
 
 // The points a row's k is checked at: a 3 x 3 grid over its zone's area, or
@@ -72,7 +84,6 @@ std::vector<std::pair<double, double>> SamplePoints(const CatalogueRow& row) {
 // over their areas.
 TEST(Factors, GridScaleMatchesGeographicLibOnEveryTmercAndLccRow) {
   auto e = MakeEngine();
-  e->SetFactorsWanted(true);
   int checked = 0;
   for (const CatalogueRow& row : TheCatalogue().Rows) {
     if (row.Method != "utm" && row.Method != "tmerc" && row.Method != "lcc") continue;
@@ -90,7 +101,6 @@ TEST(Factors, GridScaleMatchesGeographicLibOnEveryTmercAndLccRow) {
 // the meridian and along the parallel, on the row's ellipsoid.
 TEST(Factors, ObliqueZonesMatchANumericScaleFromTheForwardMapping) {
   auto e = MakeEngine();
-  e->SetFactorsWanted(true);
   int checked = 0;
   for (const CatalogueRow& row : TheCatalogue().Rows) {
     if (row.Method != "omerc") continue;
@@ -118,7 +128,6 @@ TEST(Factors, ObliqueZonesMatchANumericScaleFromTheForwardMapping) {
 
 TEST(Factors, CombinedFactorOnAScaledCountySystem) {
   auto e = MakeEngine();
-  e->SetFactorsWanted(true);
   const CatalogueRow& abelin = *TheCatalogue().Find(5);  // tmerc, k_0 1, h 1700 ft, lon_0 -92.3
   // At the county's mean elevation ground equals grid on the central meridian.
   PointFactors f = FactorsAt(*e, abelin, 46.8, -92.3, 1700);
@@ -130,11 +139,11 @@ TEST(Factors, CombinedFactorOnAScaledCountySystem) {
   EXPECT_NEAR(f.ElevationFactor, 1.0000764452922, 1e-12);
   EXPECT_NEAR(f.Combined, 1.0000764452922, 1e-9);
   // The same height in meters with a metric source text.
-  double y = 46.8, x = 92.3, el = 100 * kUsFoot;
-  double ty, tx;
-  std::string s = "0M", t = "5", theta, form = "D";
-  ASSERT_EQ(e->TrevoVert(y, x, el, s, ty, tx, el, t, theta, form), 0);
-  EXPECT_NEAR(e->LastFactors(100 * kUsFoot).ElevationFactor, 1.0000764452922, 1e-12);
+  const auto metric = TransformOf(*e, "0M", "5");
+  ASSERT_TRUE(metric);
+  const ConvertedPoint m = metric->Convert(46.8, 92.3, 100 * kUsFoot, 100 * kUsFoot);
+  ASSERT_EQ(m.Status, 0);
+  EXPECT_NEAR(m.Factors.ElevationFactor, 1.0000764452922, 1e-12);
   // Off a central meridian the combined factor is k times the elevation factor.
   f = FactorsAt(*e, abelin, 46.8, -92.7, 0);
   EXPECT_GT(f.GridScale, 1);
@@ -144,26 +153,27 @@ TEST(Factors, CombinedFactorOnAScaledCountySystem) {
 TEST(Factors, WhichSystemAndWhenThereAreNone) {
   auto e = MakeEngine();
   const CatalogueRow& spc = *TheCatalogue().Find(3);
-  FactorsAt(*e, spc, 46, -93);
-  EXPECT_FALSE(e->LastFactors(0).Plane) << "off unless asked for";
-  e->SetFactorsWanted(true);
+  EXPECT_FALSE(FactorsAt(*e, spc, 46, -93, 0, /*factors=*/false).Plane) << "off unless asked for";
   const PointFactors onTarget = FactorsAt(*e, spc, 46, -93);
   ASSERT_TRUE(onTarget.Plane);
   // A plane source with a geographic target: the source's factors, on its
   // own datum although the point is shifted to NAD27.
   const Result plane = Vert(*e, 0, 46, 93, "0", "3M", "D");
-  const Result geo = Vert(*e, 0, plane.Y, plane.X, "3M", "103");
+  const auto toNad27 = TransformOf(*e, "3M", "103");
+  ASSERT_TRUE(toNad27);
+  const ConvertedPoint geo = toNad27->Convert(plane.Y, plane.X, 0, 0);
   ASSERT_EQ(geo.Status, 0);
-  EXPECT_NEAR(e->LastFactors(0).GridScale, onTarget.GridScale, 1e-12);
-  Vert(*e, 0, 46, 93, "0", "103", "D");
-  EXPECT_FALSE(e->LastFactors(0).Plane) << "geographic to geographic";
-  EXPECT_NE(Vert(*e, 0, 10, 10, "0", "3", "D").Status, 0);
-  EXPECT_FALSE(e->LastFactors(0).Plane) << "a failed point";
-  // A clone asks for them as its original does.
+  EXPECT_NEAR(geo.Factors.GridScale, onTarget.GridScale, 1e-12);
+  EXPECT_FALSE(TransformOf(*e, "0", "103")->Convert(46, 93, 0, 0).Factors.Plane) << "geographic to geographic";
+  const ConvertedPoint failed = TransformOf(*e, "0", "3")->Convert(10, 10, 0, 0);
+  EXPECT_NE(failed.Status, 0);
+  EXPECT_FALSE(failed.Factors.Plane) << "a failed point";
+  // A clone's conversion gives them as its original's does.
   auto copy = e->Clone();
   ASSERT_TRUE(copy);
-  Vert(*copy, 0, 46, 93, "0", "3", "D");
-  EXPECT_TRUE(copy->LastFactors(0).Plane);
+  const ConvertedPoint copied = TransformOf(*copy, "0", "3")->Convert(46, 93, 0, 0);
+  EXPECT_TRUE(copied.Factors.Plane);
+  EXPECT_EQ(copied.Factors.GridScale, onTarget.GridScale);
 }
 
 // The warning: a county system far from its county passes both the limit and
@@ -171,7 +181,6 @@ TEST(Factors, WhichSystemAndWhenThereAreNone) {
 // over the whole state.
 TEST(Factors, DistortionWarnsOnAFarZoneOnly) {
   auto e = MakeEngine();
-  e->SetFactorsWanted(true);
   const auto& cat = TheCatalogue();
   const PointFactors home = FactorsAt(*e, *cat.Find(5), 46.8, -92.6);
   EXPECT_FALSE(home.Distorted(1e-4));

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "geodb/batchjobs.h"
 #include "geodb/geodb_fixture.h"
@@ -11,7 +14,9 @@
 namespace trevo::test {
 namespace {
 
-// The real engine, with a record of the lookups and the conversions asked.
+// The real engine with a record of the lookups and the conversions asked.
+// It has no conversions of its own: a job's conversion made on it converts
+// each point through its TrevoVert.
 class RecordingEngine : public Engine {
  public:
   explicit RecordingEngine(Engine& real) : real_(real) {}
@@ -259,17 +264,18 @@ TEST_F(DumpJobs, RbtSourceSystemsAndCountyLookups) {
 
 // Sources of more lines than two blocks hold (a block's records are then used
 // again for the third), in which good lines come between unreadable ones,
-// points outside the state and unknown counties. The RBT corners carry a county from one corner to the next: a
-// CCS system naming another county changes the zone of the Ardmoor corners
-// after it, a corner without a county takes the one before it, and a corner
-// whose system has no zone still changes the county.
-TEST_F(DumpJobs, SeveralThreadsWriteWhatOneThreadWrites) {
-  Engine& engine = *state.Engine;
-  ASSERT_NE(engine.Clone(), nullptr);
-  constexpr int kLines = 17000;
+// points outside the state, NAD27 points and unknown counties. The RBT
+// corners carry a county from one corner to the next: a CCS system naming
+// another county changes the zone of the Ardmoor corners after it, a corner
+// without a county takes the one before it, and a corner whose system has no
+// zone still changes the county.
+struct MixedSources {
+  std::string Rbt, Dwl, Gs;
+};
+MixedSources MakeMixedSources(int lines) {
   auto rbt = [](int i) {
     const std::string lat = "46.1" + std::to_string(100 + i % 50), lon = "93.1" + std::to_string(200 + i % 40);
-    switch (i % 12) {
+    switch (i % 14) {
       case 0: return RbtCorner("Ardmoor", lat, lon, "LAT/LONG NAD83");
       case 1: return RbtCorner("Ardmoor", "1" + std::to_string(50000 + i % 997), "830000", "CCS-04-", "METERS");
       case 2: return RbtCorner("Ardmoor", "250000", std::to_string(830000 + i % 991), "SPC-C", "METERS");
@@ -281,12 +287,14 @@ TEST_F(DumpJobs, SeveralThreadsWriteWhatOneThreadWrites) {
       case 8: return RbtCorner("Ardmoor", "abc", lon, "LAT");
       case 9: return RbtCorner("Ardmoor", "41.1", lon, "LAT");
       case 10: return RbtCorner("Abelin", lat, lon, "SPC-NAD83");
+      case 11: return RbtCorner("Ardmoor", lat, lon, "LAT/LONG NAD27");
+      case 12: return RbtCorner("Ardmoor", "41.1", lon, "LAT NAD 27");
       default: return RbtCorner("Abelin", "46.4" + std::to_string(100 + i % 50), "92.18" + std::to_string(10 + i % 40), "LAT");
     }
   };
   auto dwl = [](int i) -> std::string {
     const std::string n = std::to_string(i);
-    switch (i % 9) {
+    switch (i % 12) {
       case 0: return "46.1" + std::to_string(200 + i % 50) + ",93.1545,Ardmoor,LL,P" + n;
       case 1: return std::to_string(830000 + i % 997) + ",250000,Ardmoor,MSPC,P" + n;
       case 2: return "500000,1" + std::to_string(10000 + i % 991) + ",Barrowmere,CCN,P" + n;
@@ -295,6 +303,9 @@ TEST_F(DumpJobs, SeveralThreadsWriteWhatOneThreadWrites) {
       case 5: return "5,6";
       case 6: return "x,6,Ardmoor,LL";
       case 7: return "41.1000,93.1545,Ardmoor,LL,P" + n;
+      case 8: return "2000000,5" + std::to_string(10000 + i % 991) + ",Barrowmere,SPN27,P" + n;
+      case 9: return "41.1000,93.1545,Ardmoor,LL27,P" + n;
+      case 10: return "2000000,9" + std::to_string(100000 + i % 991) + ",Barrowmere,SPN27,P" + n;
       default: return "1,2,OUT OF STATE,LL,P" + n;
     }
   };
@@ -310,40 +321,90 @@ TEST_F(DumpJobs, SeveralThreadsWriteWhatOneThreadWrites) {
       default: return "1,2,short";
     }
   };
-  std::string rbtSource = "CORNER_TYPE,TYPE_NUM\r\n", dwlSource = "X,Y,COUNTY,CODE\r\n", gsSource = "Stations\r\n";
-  for (int i = 0; i < kLines; ++i) {
-    rbtSource += rbt(i);
-    dwlSource += dwl(i) + "\r\n";
-    gsSource += gs(i) + "\r\n";
+  MixedSources s{"CORNER_TYPE,TYPE_NUM\r\n", "X,Y,COUNTY,CODE\r\n", "Stations\r\n"};
+  for (int i = 0; i < lines; ++i) {
+    s.Rbt += rbt(i);
+    s.Dwl += dwl(i) + "\r\n";
+    s.Gs += gs(i) + "\r\n";
   }
-  const struct {
-    const char* job;
-    std::string source;
-    const char* refused;  // in the text of a point outside the state
-    std::function<DumpOutput(TextReader&, unsigned)> run;
-  } jobs[] = {
-      {"RBT", rbtSource, "Point Outside The State", [&](TextReader& s, unsigned threads) { return RbtLines(engine, s, 2, threads); }},
-      {"DWL", dwlSource, "Conversion Failed", [&](TextReader& s, unsigned threads) { return DwlLines(engine, s, 2, threads); }},
-      {"Geodetics Special", gsSource, "Point Outside The State",
-       [&](TextReader& s, unsigned threads) { return GeodeticsSpecialLines(engine, s, "M", 2, threads); }},
+  return s;
+}
+
+// One dump job over a source, on so many threads.
+struct DumpRun {
+  const char* Job;
+  const std::string& Source;
+  std::function<DumpOutput(Engine&, TextReader&, unsigned)> Run;
+  DumpOutput operator()(Engine& engine, unsigned threads) const {
+    TextReader source;
+    source.OpenBytes(Source);
+    return Run(engine, source, threads);
+  }
+};
+std::vector<DumpRun> DumpRuns(const MixedSources& s) {
+  return {
+      {"RBT", s.Rbt, [](Engine& e, TextReader& r, unsigned threads) { return RbtLines(e, r, 2, threads); }},
+      {"DWL", s.Dwl, [](Engine& e, TextReader& r, unsigned threads) { return DwlLines(e, r, 2, threads); }},
+      {"Geodetics Special", s.Gs,
+       [](Engine& e, TextReader& r, unsigned threads) { return GeodeticsSpecialLines(e, r, "M", 2, threads); }},
   };
-  for (const auto& j : jobs) {
-    SCOPED_TRACE(j.job);
-    auto run = [&](unsigned threads) {
-      TextReader source;
-      source.OpenBytes(j.source);
-      return j.run(source, threads);
-    };
-    const DumpOutput one = run(1);
+}
+
+TEST_F(DumpJobs, SeveralThreadsWriteWhatOneThreadWrites) {
+  Engine& engine = *state.Engine;
+  ASSERT_NE(engine.Clone(), nullptr);
+  constexpr int kLines = 17000;
+  const MixedSources sources = MakeMixedSources(kLines);
+  const std::map<std::string, const char*> refused = {
+      // In the text of a point outside the state.
+      {"RBT", "Point Outside The State"},
+      {"DWL", "Conversion Failed"},
+      {"Geodetics Special", "Point Outside The State"},
+  };
+  for (const DumpRun& j : DumpRuns(sources)) {
+    SCOPED_TRACE(j.Job);
+    const DumpOutput one = j(engine, 1);
     // The mix is there: lines written, lines refused and lines left out.
     ASSERT_GT(Lines(one.Text).size(), kLines / 2u);
-    ASSERT_NE(one.Text.find(j.refused), std::string::npos);
+    ASSERT_NE(one.Text.find(refused.at(j.Job)), std::string::npos);
     ASSERT_GT(one.Unreadable.size(), kLines / 10u);
     for (unsigned threads : {3u, 8u}) {
-      const DumpOutput many = run(threads);
+      const DumpOutput many = j(engine, threads);
       EXPECT_TRUE(many.Text == one.Text) << threads << " threads";
       EXPECT_EQ(many.Unreadable, one.Unreadable) << threads << " threads";
       EXPECT_TRUE(many.DataFound);
+    }
+  }
+}
+
+// The dumps convert through a conversion of each pair of systems they meet;
+// every line comes out as it does when each point goes through TrevoVert
+// (the recording engine has no conversions of its own), with the grid and
+// without it: without, a NAD27 point in the state is refused for want of
+// the grid and one outside it for being outside, as TrevoVert refuses them.
+TEST_F(DumpJobs, EveryLineIsWhatTrevoVertMakesOfIt) {
+  const MixedSources sources = MakeMixedSources(600);
+  EngineSettings noGrid;
+  noGrid.CatalogueFile = (ShareDir() / "catalogue.txt").string();
+  noGrid.GridFile = (dir / "missing" / "us_noaa_conus.tif").string();
+  std::string error;
+  const std::unique_ptr<Engine> gridless = CreateEngine("TrevoX.Trvo", noGrid, &error);
+  ASSERT_TRUE(gridless) << error;
+  for (Engine* real : {state.Engine.get(), gridless.get()}) {
+    SCOPED_TRACE(real == gridless.get() ? "without the grid" : "with the grid");
+    RecordingEngine byVert(*real);
+    for (const DumpRun& j : DumpRuns(sources)) {
+      SCOPED_TRACE(j.Job);
+      const DumpOutput want = j(byVert, 1);
+      for (unsigned threads : {1u, 3u}) {
+        const DumpOutput got = j(*real, threads);
+        EXPECT_TRUE(got.Text == want.Text) << threads << " threads";
+        EXPECT_EQ(got.Unreadable, want.Unreadable) << threads << " threads";
+      }
+      if (real == gridless.get() && std::string(j.Job) != "Geodetics Special") {
+        EXPECT_NE(want.Text.find("NADCON Grid us_noaa_conus.tif Not Found"), std::string::npos);
+        EXPECT_NE(want.Text.find("Point Outside The State"), std::string::npos);
+      }
     }
   }
 }

@@ -63,12 +63,12 @@ TEST_F(FactorsJob, AUserLayoutWritesThemTheSameOnOneThreadAndOnMany) {
   // height = 1000 - 95.5 ft.
   const std::string& p40 = lines[40];
   EXPECT_EQ(p40.substr(0, 3), "40,");
-  double y = 46.4140, x = 92.1140, el = 1000;
-  double ty, tx;
-  std::string s = "0", t = "5", theta, form = "S";
-  state.Engine->SetFactorsWanted(true);
-  ASSERT_EQ(state.Engine->TrevoVert(y, x, el, s, ty, tx, el, t, theta, form), 0);
-  const PointFactors f = state.Engine->LastFactors(1000 - 95.5);
+  std::string cannot;
+  const auto transform = state.Engine->CheckJob("0", "5", TransformOptions{"S", true, true}, cannot);
+  ASSERT_TRUE(transform) << cannot;
+  const ConvertedPoint point = transform->Convert(46.4140, 92.1140, 1000, 1000 - 95.5);
+  ASSERT_EQ(point.Status, 0);
+  const PointFactors f = point.Factors;
   EXPECT_NE(p40.find("," + FactorText(f.GridScale) + "," + FactorText(f.ElevationFactor) + "," +
                      FactorText(f.Combined)),
             std::string::npos)
