@@ -463,7 +463,7 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned t
     r.LookedUp = threads > 1;
     if (r.LookedUp) r.Own = LookUpCounty(lineEngine, r.County, r.Oblique);
 
-    // 4. Source projection.
+    // Source projection.
     const std::string upper = ToUpper(system);
     r.SourceCode = 0;
     r.Status = 0;
@@ -508,7 +508,7 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned t
     if (r.Status > 0) r.Kind = RbtCorner::Source::kGeographicFailed;
   };
 
-  // 3. County. A county is looked up again only when it changes, and a
+  // County. A county is looked up again only when it changes, and a
   // corner's CCS system or latitude may change the county's code and zone
   // for the corners after it: this part goes corner by corner.
   std::string rememberedCounty;
@@ -581,14 +581,14 @@ DumpOutput RbtLines(Engine& engine, TextReader& source, int accuracy, unsigned t
     const std::string& unitsLetter = r.UnitsLetter;
     const double y = r.Y, x = r.X;
     const std::string sourceText = Plain(sourceCode) + unitsLetter;
-    // 5. The source's name.
+    // The source's name.
     int16_t code = sourceCode;
     const std::string sourceName = ProjectionNameOf(lineEngine.GetProjectionData(code));
     const std::string sourceCoords = std::string("NAD") + (r.Nad27 ? "27" : "83") +
                                      (!r.Nad27 && !r.Adjustment.empty() ? "(" + r.Adjustment + ") " : " ") +
                                      sourceName;
 
-    // 6. The corner's line.
+    // The corner's line.
     const double accuracyFeet = r.AccuracyFeet;
     o += line + "," +
          RoundToAccuracy(accuracyFeet, accuracyFeet > 49 ? 4 : accuracyFeet >= 5 ? 3 : accuracyFeet >= 1 ? 2 : 1);
