@@ -94,7 +94,7 @@ constexpr char kGeopakLatLong[] =
 constexpr ProjectionRules kAnyProjection{};
 
 // Index, caption, maker, database job, delimited layout, NAD83 lat/long
-// only, refused projections.
+// only, refused projections, name in the help.
 const SourceFormatRow kSources[] = {
     {kSrcKeyboard, "Keyboard", nullptr, false, false, false, kAnyProjection},
     {kSrcDelimited, "Comma Delimited File", NewReader<DelimitedReader>, false, true, false, kAnyProjection},
@@ -106,24 +106,25 @@ const SourceFormatRow kSources[] = {
                  kExcl}}},
     {kSrcSdms, "SDMS File", NewFormatReader<SdmsReader>, false, false, false, kAnyProjection},
     {kSrcTrimblePN, "Trimble Coords.log File  (Trimble PN)", NewFormatReader<CoordsLogReader, false>, false,
-     false, false, {.Utm = {kTrimbleUtm, kExcl}, .County = {kTrimbleCounty, kExcl}}},
+     false, false, {.Utm = {kTrimbleUtm, kExcl}, .County = {kTrimbleCounty, kExcl}}, "Trimble Coords.log (PN)"},
     {kSrcTrimblePD, "Trimble Coords.log File  (PN in PD)", NewFormatReader<CoordsLogReader, true>, false, false,
-     false, kAnyProjection},
+     false, kAnyProjection, "Trimble Coords.log (PD)"},
     {kSrcGeopakPrint, "Geopak Print Points File", NewFormatReader<GeopakReader>, false, false, false,
      kAnyProjection},
     {kSrcGeodeticsSpecial, "Geodetics Special", nullptr, true, false, false, kAnyProjection},
     {kSrcRbtBatch, "RBT Batch Input File", nullptr, true, false, false, kAnyProjection},
     {kSrcDwlBatch, "DWL Batch Input File", nullptr, true, false, false, kAnyProjection},
-    {kSrcMaptech, "Maptech Export File (*.MXF)", NewReader<MaptechReader>, false, true, true, kAnyProjection},
+    {kSrcMaptech, "Maptech Export File (*.MXF)", NewReader<MaptechReader>, false, true, true, kAnyProjection,
+     "Maptech Export File"},
     {kSrcWaypointsPlus, "WayPoints+ Format (from Garmin)", NewReader<WaypointsReader>, false, true, true,
-     kAnyProjection},
+     kAnyProjection, "WayPoints+ Format"},
     {kSrcGeodeticCsv, "Ardel Geodetic Database CSV File", NewFormatReader<GeodeticCsvReader>, false, false, false,
      kAnyProjection},
 };
 
 // Index, caption, maker, database job, NAD83 lat/long only, projections
 // refused before the file names, asks before lat/long, lat/long refused after
-// the file names.
+// the file names, name in the help.
 const TargetFormatRow kTargets[] = {
     {kTgtScreen, "Screen only", nullptr, false, false, kAnyProjection, false, {}},
     {kTgtDelimited, "Comma Delimited File", NewWriter<DelimitedWriter>, false, false, kAnyProjection, false, {}},
@@ -139,16 +140,17 @@ const TargetFormatRow kTargets[] = {
      kAnyProjection, true, {}},
     {kTgtDeLorme, "DeLorme Import File", NewFormatWriter<DelormeWriter>, false, true, kAnyProjection, false, {}},
     {kTgtGeodimeterControl, "Geodimeter Raw Control File", NewFormatWriter<GeodimeterControlWriter>, false, false,
-     kAnyProjection, false, {"Geodimeter Raw format not valid with NAD27 or NAD83 lat/long map projection", kExcl}},
+     kAnyProjection, false, {"Geodimeter Raw format not valid with NAD27 or NAD83 lat/long map projection", kExcl},
+     "Geodimeter Raw Control"},
     {kTgtGeodimeterAlignment, "Geodimeter Raw Alignment File", NewFormatWriter<GeodimeterAlignmentWriter>, false,
      false, kAnyProjection, false, {kAlignmentLatLong, kExcl}},
     {kTgtGeodeticsSpecial, "Geodetics Special", nullptr, true, false, kAnyProjection, false, {}},
     {kTgtRbtBatch, "RBT Batch Output File", nullptr, true, false, kAnyProjection, false, {}},
     {kTgtDwlBatch, "DWL Batch Output File", nullptr, true, false, kAnyProjection, false, {}},
     {kTgtMaptech, "Maptech Export File (*.MXF)", NewFormatWriter<MaptechWriter>, false, true, kAnyProjection, false,
-     {}},
+     {}, "Maptech Export File"},
     {kTgtWaypointsPlus, "WayPoints+ Format (to Garmin)", NewWriter<WaypointsWriter>, false, true, kAnyProjection,
-     false, {}},
+     false, {}, "WayPoints+ Format"},
     {kTgtGeopakXY, "Geopak XY Input File", NewFormatWriter<GeopakWriter, true>, false, false, kAnyProjection, false,
      {kGeopakLatLong, kExcl}},
     {kTgtGeopakNE, "Geopak NE Input File", NewFormatWriter<GeopakWriter, false>, false, false, kAnyProjection, false,

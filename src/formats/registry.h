@@ -28,10 +28,10 @@ struct ProjectionRefusal {
 // The projections a file format cannot hold, tried in this order; the first
 // that applies is the one the user sees.
 struct ProjectionRules {
-  ProjectionRefusal LatLong;
-  ProjectionRefusal Utm;
-  ProjectionRefusal StatePlaneInFeet;  // state plane coordinates in metres only
-  ProjectionRefusal County;            // county map projections and project systems
+  ProjectionRefusal LatLong = {};
+  ProjectionRefusal Utm = {};
+  ProjectionRefusal StatePlaneInFeet = {};  // state plane coordinates in metres only
+  ProjectionRefusal County = {};            // county map projections and project systems
 };
 
 using ReaderMaker = std::unique_ptr<SourceReader> (*)(DelimitedDefinitions&);
@@ -50,6 +50,9 @@ struct SourceFormatRow {
   // NAD83 latitudes and longitudes and nothing else.
   bool Nad83LatLongOnly;
   ProjectionRules Refuses;
+  // The name in the command line's help where the caption is too long for
+  // its columns; null: the caption.
+  const char* HelpName = nullptr;
 };
 
 struct TargetFormatRow {
@@ -66,6 +69,7 @@ struct TargetFormatRow {
   // them is refused with LatLongLate.
   bool AsksBeforeLatLong;
   ProjectionRefusal LatLongLate;
+  const char* HelpName = nullptr;  // as SourceFormatRow::HelpName
 };
 
 std::span<const SourceFormatRow> SourceFormats();
