@@ -91,6 +91,11 @@ constexpr char kGeopakLatLong[] =
     "its coordinates are written as lengths rounded to the chosen accuracy, which would put "
     "latitudes and longitudes up to 100 m off.";
 
+constexpr char kTrimbleLatLongQuestion[] =
+    "Trimble documentation indicates that latitude and longitude are not valid\r\n"
+    "options for waypoint import files.  This may have changed in later versions.\r\n"
+    "Do you want to continue?";
+
 constexpr ProjectionRules kAnyProjection{};
 
 // Index, caption, maker, database job, delimited layout, NAD83 lat/long
@@ -123,37 +128,37 @@ const SourceFormatRow kSources[] = {
 };
 
 // Index, caption, maker, database job, NAD83 lat/long only, projections
-// refused before the file names, asks before lat/long, lat/long refused after
+// refused before the file names, the question before lat/long, lat/long refused after
 // the file names, name in the help.
 const TargetFormatRow kTargets[] = {
-    {kTgtScreen, "Screen only", nullptr, false, false, kAnyProjection, false, {}},
-    {kTgtDelimited, "Comma Delimited File", NewWriter<DelimitedWriter>, false, false, kAnyProjection, false, {}},
+    {kTgtScreen, "Screen only", nullptr, false, false, kAnyProjection, nullptr, {}},
+    {kTgtDelimited, "Comma Delimited File", NewWriter<DelimitedWriter>, false, false, kAnyProjection, nullptr, {}},
     {kTgt80Column, "Ardel 80 Column File", NewFormatWriter<UccWriter>, false, false,
-     {.LatLong = {k80LatLong, kExcl}, .Utm = {k80Utm, kExcl}}, false, {}},
+     {.LatLong = {k80LatLong, kExcl}, .Utm = {k80Utm, kExcl}}, nullptr, {}},
     {kTgtBlueBook, "NGS Blue Book File", NewFormatWriter<BlueBookWriter>, false, false,
      {.StatePlaneInFeet = {"Units must be meters in NGS Blue Book files containing state plane coordinates.", kOk},
       .County = {"NGS Blue Book format not valid with a county map projection or county coordinate system",
                  kExcl}},
-     false, {}},
-    {kTgtSdms, "SDMS File", NewFormatWriter<SdmsWriter>, false, false, kAnyProjection, false, {}},
+     nullptr, {}},
+    {kTgtSdms, "SDMS File", NewFormatWriter<SdmsWriter>, false, false, kAnyProjection, nullptr, {}},
     {kTgtTrimbleWaypoints, "Trimble Waypoints File", NewFormatWriter<TrimbleWaypointWriter>, false, false,
-     kAnyProjection, true, {}},
-    {kTgtDeLorme, "DeLorme Import File", NewFormatWriter<DelormeWriter>, false, true, kAnyProjection, false, {}},
+     kAnyProjection, kTrimbleLatLongQuestion, {}},
+    {kTgtDeLorme, "DeLorme Import File", NewFormatWriter<DelormeWriter>, false, true, kAnyProjection, nullptr, {}},
     {kTgtGeodimeterControl, "Geodimeter Raw Control File", NewFormatWriter<GeodimeterControlWriter>, false, false,
-     kAnyProjection, false, {"Geodimeter Raw format not valid with NAD27 or NAD83 lat/long map projection", kExcl},
+     kAnyProjection, nullptr, {"Geodimeter Raw format not valid with NAD27 or NAD83 lat/long map projection", kExcl},
      "Geodimeter Raw Control"},
     {kTgtGeodimeterAlignment, "Geodimeter Raw Alignment File", NewFormatWriter<GeodimeterAlignmentWriter>, false,
-     false, kAnyProjection, false, {kAlignmentLatLong, kExcl}},
-    {kTgtGeodeticsSpecial, "Geodetics Special", nullptr, true, false, kAnyProjection, false, {}},
-    {kTgtRbtBatch, "RBT Batch Output File", nullptr, true, false, kAnyProjection, false, {}},
-    {kTgtDwlBatch, "DWL Batch Output File", nullptr, true, false, kAnyProjection, false, {}},
-    {kTgtMaptech, "Maptech Export File (*.MXF)", NewFormatWriter<MaptechWriter>, false, true, kAnyProjection, false,
+     false, kAnyProjection, nullptr, {kAlignmentLatLong, kExcl}},
+    {kTgtGeodeticsSpecial, "Geodetics Special", nullptr, true, false, kAnyProjection, nullptr, {}},
+    {kTgtRbtBatch, "RBT Batch Output File", nullptr, true, false, kAnyProjection, nullptr, {}},
+    {kTgtDwlBatch, "DWL Batch Output File", nullptr, true, false, kAnyProjection, nullptr, {}},
+    {kTgtMaptech, "Maptech Export File (*.MXF)", NewFormatWriter<MaptechWriter>, false, true, kAnyProjection, nullptr,
      {}, "Maptech Export File"},
     {kTgtWaypointsPlus, "WayPoints+ Format (to Garmin)", NewWriter<WaypointsWriter>, false, true, kAnyProjection,
-     false, {}, "WayPoints+ Format"},
-    {kTgtGeopakXY, "Geopak XY Input File", NewFormatWriter<GeopakWriter, true>, false, false, kAnyProjection, false,
+     nullptr, {}, "WayPoints+ Format"},
+    {kTgtGeopakXY, "Geopak XY Input File", NewFormatWriter<GeopakWriter, true>, false, false, kAnyProjection, nullptr,
      {kGeopakLatLong, kExcl}},
-    {kTgtGeopakNE, "Geopak NE Input File", NewFormatWriter<GeopakWriter, false>, false, false, kAnyProjection, false,
+    {kTgtGeopakNE, "Geopak NE Input File", NewFormatWriter<GeopakWriter, false>, false, false, kAnyProjection, nullptr,
      {kGeopakLatLong, kExcl}},
 };
 

@@ -65,9 +65,10 @@ struct TargetFormatRow {
   // Checked before the file names.
   ProjectionRules Refuses;
   // Latitudes and longitudes, checked after the file names: a format whose
-  // makers' documents doubt them asks the user first; one that cannot hold
-  // them is refused with LatLongLate.
-  bool AsksBeforeLatLong;
+  // makers' documents doubt them asks the user this question first (a run
+  // without anybody at the keyboard goes on); one that cannot hold them is
+  // refused with LatLongLate.
+  const char* LatLongQuestion;
   ProjectionRefusal LatLongLate;
   const char* HelpName = nullptr;  // as SourceFormatRow::HelpName
 };

@@ -296,12 +296,8 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
   if (!CheckFileConflicts(job.TargetFile)) return false;
   if (IsGeographic(tp)) {
     bool goOn = false;
-    if (target && target->AsksBeforeLatLong && state_.BatchMode == 0) {
-      const BoxAnswer answer = ui_.MessageBox(
-          std::string("Trimble documentation indicates that latitude and longitude are not valid") + kCrLf +
-              "options for waypoint import files.  This may have changed in later versions." + kCrLf +
-              "Do you want to continue?",
-          "Warning", BoxStyle::kYesNo);
+    if (target && target->LatLongQuestion && state_.BatchMode == 0) {
+      const BoxAnswer answer = ui_.MessageBox(target->LatLongQuestion, "Warning", BoxStyle::kYesNo);
       if (answer != BoxAnswer::kYes) {
         outcome_ = Outcome::kEndedQuietly;
         return false;

@@ -133,8 +133,9 @@ TEST_F(FormatRows, TargetRefusalsAreTheRows) {
       } else if (row.Nad83LatLongOnly && !latLong) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].Text.find("holds NAD83 latitudes and longitudes"), std::string::npos);
-      } else if (latLong && row.AsksBeforeLatLong) {
+      } else if (latLong && row.LatLongQuestion) {
         ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0].Text, row.LatLongQuestion);
         EXPECT_EQ(boxes[0].Style, BoxStyle::kYesNo);
       } else if (latLong && row.LatLongLate) {
         ASSERT_EQ(boxes.size(), 1u);
