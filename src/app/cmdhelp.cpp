@@ -1,9 +1,39 @@
 #include "app/cmdhelp.h"
 
+#include <cstdio>
+#include <span>
+
+#include "formats/registry.h"
+
 namespace trevo {
+namespace {
+
+// The formats in two columns, numbered from 1 as the command line counts.
+template <class Row>
+std::string FormatColumns(std::span<const Row> rows) {
+  const std::size_t down = (rows.size() + 1) / 2;
+  std::string text;
+  for (std::size_t i = 0; i < down; ++i) {
+    for (std::size_t j = i; j < rows.size(); j += down) {
+      const char* name = rows[j].HelpName ? rows[j].HelpName : rows[j].Caption;
+      char item[96];
+      if (j == i)
+        std::snprintf(item, sizeof item, "          %2d %-25s", rows[j].Index + 1, name);
+      else
+        std::snprintf(item, sizeof item, "%2d %s", rows[j].Index + 1, name);
+      text += item;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace
 
 const std::string& CommandLineHelpText() {
-  static const std::string text = R"(Trevo - running a conversion from the command line
+  static const std::string text =
+      std::string(R"(Trevo - running a conversion from the command line
 
   trevo [source file] [target file] [options]
 
@@ -27,23 +57,10 @@ Options (letters in either case; the value follows the letters directly):
   -SUx    source units: E for US survey feet, M for meters
   -TUx    target units, as -SU
   -SFn    source format, the n-th item of the "Input From" list:
-           1 Keyboard                  8 Geopak Print Points File
-           2 Comma Delimited File      9 Geodetics Special
-           3 Ardel 80 Column File     10 RBT Batch Input File
-           4 NGS Blue Book File       11 DWL Batch Input File
-           5 SDMS File                12 Maptech Export File
-           6 Trimble Coords.log (PN)  13 WayPoints+ Format
-           7 Trimble Coords.log (PD)  14 Ardel Geodetic Database CSV File
-  -TFn    target format, the n-th item of the "Output To" list:
-           1 Screen only               9 Geodimeter Raw Alignment File
-           2 Comma Delimited File     10 Geodetics Special
-           3 Ardel 80 Column File     11 RBT Batch Output File
-           4 NGS Blue Book File       12 DWL Batch Output File
-           5 SDMS File                13 Maptech Export File
-           6 Trimble Waypoints File   14 WayPoints+ Format
-           7 DeLorme Import File      15 Geopak XY Input File
-           8 Geodimeter Raw Control   16 Geopak NE Input File
-  -An     rounding of the target values: 1 .001, 2 .01, 3 .1, 4 1, 5 10,
+)") +
+      FormatColumns(SourceFormats()) +
+      R"(  -TFn    target format, the n-th item of the "Output To" list:
+)" + FormatColumns(TargetFormats()) + R"(  -An     rounding of the target values: 1 .001, 2 .01, 3 .1, 4 1, 5 10,
           6 100 units
   -Fn     lat/long form of a geographic source: 1 to 3 degrees minutes
           seconds, 4 decimal degrees, 5 degrees and decimal minutes

@@ -20,17 +20,18 @@ namespace {
 constexpr char kCrLf[] = "\r\n";
 constexpr char kTargetNotChanged[] = "The target file was not changed.";
 
-const char* const kSourceNames[] = {
-    "Keyboard", "Comma Delimited File", "Ardel 80 Column File", "NGS Blue Book File", "SDMS File",
-    "Trimble Coords.log File  (Trimble PN)", "Trimble Coords.log File  (PN in PD)",
-    "Geopak Print Points File", "Geodetics Special", "RBT Batch Input File", "DWL Batch Input File",
-    "Maptech Export File (*.MXF)", "WayPoints+ Format (from Garmin)", "Ardel Geodetic Database CSV File"};
-const char* const kTargetNames[] = {
-    "Screen only", "Comma Delimited File", "Ardel 80 Column File", "NGS Blue Book File", "SDMS File",
-    "Trimble Waypoints File", "DeLorme Import File", "Geodimeter Raw Control File",
-    "Geodimeter Raw Alignment File", "Geodetics Special", "RBT Batch Output File",
-    "DWL Batch Output File", "Maptech Export File (*.MXF)", "WayPoints+ Format (to Garmin)",
-    "Geopak XY Input File", "Geopak NE Input File"};
+// The box a format row's refusal is shown in.
+BoxStyle BoxOf(RefusalBox box) { return box == RefusalBox::kOkOnly ? BoxStyle::kOkOnly : BoxStyle::kExclamation; }
+
+// The first refusal of rules that applies to projection code (state plane
+// in feet when metric is false); null when the format takes it.
+const ProjectionRefusal* RefusalOf(const ProjectionRules& rules, int code, bool metric) {
+  if (rules.LatLong && IsGeographic(code)) return &rules.LatLong;
+  if (rules.Utm && IsUtm(code)) return &rules.Utm;
+  if (rules.StatePlaneInFeet && IsStatePlane(code) && !metric) return &rules.StatePlaneInFeet;
+  if (rules.County && IsCountyOrProject(code)) return &rules.County;
+  return nullptr;
+}
 
 // The datum label and report suffix of the stated NAD83 adjustment.
 void Nad83Datum(const AdjustmentYears& years, std::string& datum, std::string& suffix) {
@@ -212,7 +213,9 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
 
   const int src = job.SourceFormat;
   const int tgt = job.TargetFormat;
-  if (src == kSrcGeodeticsSpecial || src == kSrcRbtBatch || src == kSrcDwlBatch) {
+  const SourceFormatRow* source = SourceFormatAt(src);
+  const TargetFormatRow* target = TargetFormatAt(tgt);
+  if (source && source->DatabaseJob) {
     // The database jobs run whole files at the finest rounding.
     const int16_t accuracy = job.Accuracy;
     job.Accuracy = 0;
@@ -249,8 +252,6 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
   const int tp = job.TargetProjection;
   const char* kSrcTitle = "Invalid source combination";
   const char* kTgtTitle = "Invalid target combination";
-  const char* k80LatLong = "Ardel 80 column format not valid with NAD27 or NAD83 lat/long map projection";
-  const char* k80Utm = "Ardel 80 column format not valid with NAD27 or NAD83 UTM map projection";
 
   if (sp == kUserDefinedProjection && tp == kUserDefinedProjection) {
     Refuse("Both Source and Target Map Projections cannot be 'User Defined Project'",
@@ -261,33 +262,9 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
     Refuse("For DWL or RBT batch calculations only", "Invalid map projection", BoxStyle::kOkOnly);
     return false;
   }
-  if (src != kSrcKeyboard) {
-    if (src == kSrc80Column && IsGeographic(sp)) {
-      Refuse(k80LatLong, kSrcTitle, BoxStyle::kOkOnly);
-      return false;
-    }
-    if (src == kSrc80Column && IsUtm(sp)) {
-      Refuse(k80Utm, kSrcTitle, BoxStyle::kExclamation);
-      return false;
-    }
-    if (src == kSrcTrimblePN && IsUtm(sp)) {
-      Refuse("Trimble Coords.log format not valid with NAD27 or NAD83 UTM map projection", kSrcTitle,
-             BoxStyle::kExclamation);
-      return false;
-    }
-    if (src == kSrcBlueBook && IsStatePlane(sp) && !window_.btnSourceMetric.Value()) {
-      Refuse("Units must be meters in NGS files containing state plane coordinates", kSrcTitle,
-             BoxStyle::kExclamation);
-      return false;
-    }
-    if (src == kSrcBlueBook && IsCountyOrProject(sp)) {
-      Refuse("NGS Blue Book format not valid with a county map projection or project coordinate system",
-             kSrcTitle, BoxStyle::kExclamation);
-      return false;
-    }
-    if (src == kSrcTrimblePN && IsCountyOrProject(sp)) {
-      Refuse("Trimble Coords.log format not valid with a county map projection or project coordinate system",
-             kSrcTitle, BoxStyle::kExclamation);
+  if (source) {
+    if (const ProjectionRefusal* no = RefusalOf(source->Refuses, sp, window_.btnSourceMetric.Value())) {
+      Refuse(no->Text, kSrcTitle, BoxOf(no->Box));
       return false;
     }
   }
@@ -296,37 +273,22 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
     outcome_ = Outcome::kRefused;
     return false;
   }
-  if (tgt != kTgtScreen) {
-    if (tgt == kTgt80Column && IsGeographic(tp)) {
-      Refuse(k80LatLong, kTgtTitle, BoxStyle::kExclamation);
-      return false;
-    }
-    if (tgt == kTgt80Column && IsUtm(tp)) {
-      Refuse(k80Utm, kTgtTitle, BoxStyle::kExclamation);
-      return false;
-    }
-    if (tgt == kTgtBlueBook && IsStatePlane(tp) && !window_.btnTargetMetric.Value()) {
-      Refuse("Units must be meters in NGS Blue Book files containing state plane coordinates.", kTgtTitle,
-             BoxStyle::kOkOnly);
-      return false;
-    }
-    if (tgt == kTgtBlueBook && IsCountyOrProject(tp)) {
-      Refuse("NGS Blue Book format not valid with a county map projection or county coordinate system",
-             kTgtTitle, BoxStyle::kExclamation);
+  if (target) {
+    if (const ProjectionRefusal* no = RefusalOf(target->Refuses, tp, window_.btnTargetMetric.Value())) {
+      Refuse(no->Text, kTgtTitle, BoxOf(no->Box));
       return false;
     }
   }
   // The mapping and GPS exchange files hold NAD83 latitudes and longitudes
   // and nothing else; their datum line would lie about any other numbers.
-  if ((src == kSrcMaptech || src == kSrcWaypointsPlus) && !IsNad83LatLong(sp, window_.txtSourceProjection)) {
-    Refuse(std::string("The source format \"") + kSourceNames[src] +
+  if (source && source->Nad83LatLongOnly && !IsNad83LatLong(sp, window_.txtSourceProjection)) {
+    Refuse(std::string("The source format \"") + source->Caption +
                "\" holds NAD83 latitudes and longitudes: choose the source projection 0 (Geographic NAD83).",
            kSrcTitle, BoxStyle::kExclamation);
     return false;
   }
-  if ((tgt == kTgtDeLorme || tgt == kTgtMaptech || tgt == kTgtWaypointsPlus) &&
-      !IsNad83LatLong(tp, window_.txtTargetProjection)) {
-    Refuse(std::string("The target format \"") + kTargetNames[tgt] +
+  if (target && target->Nad83LatLongOnly && !IsNad83LatLong(tp, window_.txtTargetProjection)) {
+    Refuse(std::string("The target format \"") + target->Caption +
                "\" holds NAD83 latitudes and longitudes: choose the target projection 0 (Geographic NAD83).",
            kTgtTitle, BoxStyle::kExclamation);
     return false;
@@ -334,44 +296,29 @@ bool ConvertJob::ValidateJob(std::string& adjustmentSuffix) {
   if (!CheckFileConflicts(job.TargetFile)) return false;
   if (IsGeographic(tp)) {
     bool goOn = false;
-    if (tgt == kTgtTrimbleWaypoints && state_.BatchMode == BatchKind::kInteractive) {
-      const BoxAnswer answer = ui_.MessageBox(
-          std::string("Trimble documentation indicates that latitude and longitude are not valid") + kCrLf +
-              "options for waypoint import files.  This may have changed in later versions." + kCrLf +
-              "Do you want to continue?",
-          "Warning", BoxStyle::kYesNo);
+    if (target && target->LatLongQuestion && state_.BatchMode == BatchKind::kInteractive) {
+      const BoxAnswer answer = ui_.MessageBox(target->LatLongQuestion, "Warning", BoxStyle::kYesNo);
       if (answer != BoxAnswer::kYes) {
         outcome_ = Outcome::kEndedQuietly;
         return false;
       }
       goOn = true;
     }
-    if (!goOn && tgt == kTgtGeodimeterControl) {
-      Refuse("Geodimeter Raw format not valid with NAD27 or NAD83 lat/long map projection", kTgtTitle,
-             BoxStyle::kExclamation);
-      return false;
-    }
-    // These targets write coordinates as lengths rounded to the accuracy:
-    // a latitude would lose its seconds (46.0933120 written as 46.093).
-    if (tgt == kTgtGeodimeterAlignment || tgt == kTgtGeopakXY || tgt == kTgtGeopakNE) {
-      Refuse(std::string(tgt == kTgtGeodimeterAlignment ? "Geodimeter Raw Alignment" : "Geopak Input") +
-                 " format not valid with NAD27 or NAD83 lat/long map projection:" + kCrLf +
-                 "its coordinates are written as lengths rounded to the chosen accuracy, which would put "
-                 "latitudes and longitudes up to 100 m off.",
-             kTgtTitle, BoxStyle::kExclamation);
+    if (!goOn && target && target->LatLongLate) {
+      Refuse(target->LatLongLate.Text, kTgtTitle, BoxOf(target->LatLongLate.Box));
       return false;
     }
   }
   // Formats this version has no reader or writer for are refused before
   // anything is opened.
   if (src != kSrcKeyboard && !CanReadSource(src)) {
-    Refuse(std::string("Trevo cannot read the source format \"") + kSourceNames[src] +
+    Refuse(std::string("Trevo cannot read the source format \"") + (source ? source->Caption : "") +
                "\" in this version.",
            "Invalid source combination", BoxStyle::kExclamation);
     return false;
   }
   if (tgt != kTgtScreen && !CanWriteTarget(tgt)) {
-    Refuse(std::string("Trevo cannot write the target format \"") + kTargetNames[tgt] +
+    Refuse(std::string("Trevo cannot write the target format \"") + (target ? target->Caption : "") +
                "\" in this version.",
            "Invalid target combination", BoxStyle::kExclamation);
     return false;

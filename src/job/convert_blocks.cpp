@@ -259,8 +259,8 @@ Written RunBlocks(int ring, BlockThreads& threads, IsLast isLast, ReadBlock read
 bool ConvertJob::CanRunInBlocks() const {
   const JobSettings& job = state_.Job;
   // Maptech and Waypoints+ files are delimited files of a layout of their own.
-  const bool delimitedSource = job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcMaptech ||
-                               job.SourceFormat == kSrcWaypointsPlus;
+  const SourceFormatRow* source = SourceFormatAt(job.SourceFormat);
+  const bool delimitedSource = source && source->DelimitedLayout;
   return delimitedSource && state_.Engine && ThreadCount() > 1;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/mapsheets.h"
+#include "formats/registry.h"
 #include "geodb/csvsource.h"
 #include "core/numbers.h"
 #include "engine/engine.h"
@@ -12,42 +13,6 @@ namespace trevo {
 
 namespace {
 
-const char* const kSourceItems[] = {
-    "Keyboard",
-    "Comma Delimited File",
-    "Ardel 80 Column File",
-    "NGS Blue Book File",
-    "SDMS File",
-    "Trimble Coords.log File  (Trimble PN)",
-    "Trimble Coords.log File  (PN in PD)",
-    "Geopak Print Points File",
-    "Geodetics Special",
-    "RBT Batch Input File",
-    "DWL Batch Input File",
-    "Maptech Export File (*.MXF)",
-    "WayPoints+ Format (from Garmin)",
-    "Ardel Geodetic Database CSV File",
-};
-
-const char* const kTargetItems[] = {
-    "Screen only",
-    "Comma Delimited File",
-    "Ardel 80 Column File",
-    "NGS Blue Book File",
-    "SDMS File",
-    "Trimble Waypoints File",
-    "DeLorme Import File",
-    "Geodimeter Raw Control File",
-    "Geodimeter Raw Alignment File",
-    "Geodetics Special",
-    "RBT Batch Output File",
-    "DWL Batch Output File",
-    "Maptech Export File (*.MXF)",
-    "WayPoints+ Format (to Garmin)",
-    "Geopak XY Input File",
-    "Geopak NE Input File",
-};
-
 const char* const kAccuracyItems[] = {".001 units", ".01 units", ".1 units",
                                       "1 unit",     "10 units",  "100 units"};
 
@@ -56,8 +21,15 @@ constexpr const char* kBatchName = "See Batch File Specification";
 constexpr const char* kSourceDialogTitle = "Select the Source File";
 constexpr const char* kTargetDialogTitle = "Select the Target File";
 
-bool IsBatchSourceItem(int item) { return item >= 8 && item <= 10; }
-bool IsBatchTargetItem(int item) { return item >= 9 && item <= 11; }
+// The database batch jobs have their own frame and file names.
+bool IsBatchSourceItem(int item) {
+  const SourceFormatRow* row = SourceFormatAt(item);
+  return row && row->DatabaseJob;
+}
+bool IsBatchTargetItem(int item) {
+  const TargetFormatRow* row = TargetFormatAt(item);
+  return row && row->DatabaseJob;
+}
 
 // The code a projection number box holds: the numeric value of its text.
 // A value outside the 16-bit range has no code.
@@ -75,8 +47,8 @@ frmTrevo::frmTrevo(AppState& state, Ui& ui) : state_(state), ui_(ui) {
 void frmTrevo::SetUpControls() {
   lblSourceFormat.Caption = "Input From";
   lblTargetFormat.Caption = "Output To";
-  for (const char* s : kSourceItems) lstSourceFormat.Items.emplace_back(s);
-  for (const char* s : kTargetItems) lstTargetFormat.Items.emplace_back(s);
+  for (const SourceFormatRow& row : SourceFormats()) lstSourceFormat.Items.emplace_back(row.Caption);
+  for (const TargetFormatRow& row : TargetFormats()) lstTargetFormat.Items.emplace_back(row.Caption);
   lblAccuracy.Caption = "Round Target Coordinate Values to";
   lstAccuracy.ToolTip = "Accuracy of data carried through conversion";
   for (const char* s : kAccuracyItems) lstAccuracy.Items.emplace_back(s);

@@ -1,0 +1,182 @@
+#include "formats/geodbcsv/geodbcsv.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/numbers.h"
+
+namespace trevo {
+
+const char* const kGeodeticHeaderNames[GeodeticCsvSettings::kColumns] = {
+    "NAME",         "NAD83(07)LAT", "NAD83(07)LON", "NAD83(96)LAT", "NAD83(96)LON", "NAD83(86)LAT",
+    "NAD83(86)LON", "NAD27_LAT",    "NAD27_LON",    "REF_LAT",      "REF_LON",      "NAVD88",
+    "NGVD29",       "COUNTY ZONE",  "GSID",         "NAD83(11)LAT", "NAD83(11)LON"};
+
+namespace {
+
+constexpr char kCrLf[] = "\r\n";
+
+// The record field a header name fills.
+std::string& FieldOf(GeodeticRecord& record, int nameIndex) {
+  switch (nameIndex) {
+    case 0: return record.StationName;
+    case 13: return record.CountyZone;
+    case 14: return record.StationId;
+    case 15: return record.F[0];
+    case 16: return record.F[1];
+    default: return record.F[static_cast<std::size_t>(nameIndex + 1)];
+  }
+}
+
+
+std::string FileNameOf(const std::filesystem::path& path) { return path.filename().string(); }
+
+}  // namespace
+
+void SetDefaultGeodeticColumns(GeodeticCsvSettings& csv) {
+  for (int i = 0; i < GeodeticCsvSettings::kColumns; ++i) csv.Columns[i] = static_cast<uint8_t>(i + 1);
+  csv.FieldCount = GeodeticCsvSettings::kColumns;
+}
+
+int ColumnOfGeodeticField(const GeodeticCsvSettings& csv, int f) {
+  const int nameIndex = f <= 1 ? 15 + f : f - 1;
+  return csv.Columns[static_cast<std::size_t>(nameIndex)];
+}
+
+
+// ---------------------------------------------------------------------------
+// Lines and records
+
+std::string NextCsvField(std::string& line) {
+  const std::size_t comma = line.find(',');
+  std::string field;
+  if (comma == std::string::npos) {
+    field = Trim(line);
+    line.clear();
+  } else {
+    field = Trim(std::string_view(line).substr(0, comma));
+    line.erase(0, comma + 1);
+  }
+  return field;
+}
+
+bool IsGeodeticHeader(const std::string& line) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = line.find(',', start);
+    const std::string_view field =
+        std::string_view(line).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (EqualsNoCase(Trim(field), "NAME")) return true;
+    if (comma == std::string::npos) return false;
+    start = comma + 1;
+  }
+}
+
+void SplitGeodeticRecord(std::string line, const GeodeticCsvSettings& csv, GeodeticRecord& record) {
+  record = GeodeticRecord{};
+  for (int n = 1; n <= csv.FieldCount; ++n) {
+    std::string field = NextCsvField(line);
+    for (int i = 0; i < GeodeticCsvSettings::kColumns; ++i) {
+      if (csv.Columns[static_cast<std::size_t>(i)] == n) {
+        FieldOf(record, i) = std::move(field);
+        break;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Reader
+
+ReadResult ReadGeodeticRecord(TextReader& source, AppState& state) {
+  const GeodeticCsvSettings& csv = state.GeodeticCsv;
+  FormatJobValues& values = state.Formats;
+  PointRecord& p = state.Point;
+  const int latitudeField = csv.HorizontalSet - 1;
+  if (latitudeField < 0 || latitudeField > 12) {
+    state.EndOfSource = true;
+    return ReadResult::End();
+  }
+  GeodeticRecord record;
+  while (true) {
+    if (source.AtEndOfStream()) {
+      state.EndOfSource = true;
+      return ReadResult::End();
+    }
+    std::string line = source.ReadLine();
+    if (source.Failed()) return ReadResult::End();
+    const int64_t lineNumber = source.LineNumber();
+    if (Trim(line).empty()) continue;
+    if (IsGeodeticHeader(line)) {
+      if (lineNumber > 1) ++values.CsvHeadersSkipped;
+      continue;
+    }
+    const int fields = static_cast<int>(std::count(line.begin(), line.end(), ',')) + 1;
+    SplitGeodeticRecord(std::move(line), csv, record);
+    auto unreadable = [&](const std::string& why) {
+      values.CsvUnreadable.push_back(FileNameOf(source.Path()) + " line " + std::to_string(lineNumber) + ": " + why);
+    };
+    const int need = std::max(ColumnOfGeodeticField(csv, latitudeField), ColumnOfGeodeticField(csv, latitudeField + 1));
+    // A set whose columns lie beyond the sheets' field count is no set of
+    // these sheets: its stations are passed over, not unreadable.
+    if (need > csv.FieldCount) {
+      ++values.CsvPassedOver;
+      continue;
+    }
+    if (fields < need) {
+      unreadable("too few fields");
+      continue;
+    }
+    const std::string& latText = record.F[static_cast<std::size_t>(latitudeField)];
+    const std::string& lonText = record.F[static_cast<std::size_t>(latitudeField + 1)];
+    if ((!latText.empty() && !StrictNumber(latText)) || (!lonText.empty() && !StrictNumber(lonText))) {
+      unreadable("a coordinate is no number");
+      continue;
+    }
+    const double latitude = NumericValue(latText);
+    const double longitude = NumericValue(lonText);
+    if (!(latitude > 0) || !(longitude > 0) ||
+        (state.Job.ZoneFilterOn && !EqualsNoCase(record.CountyZone, csv.ZoneFilter))) {
+      ++values.CsvPassedOver;
+      continue;
+    }
+    // Every field a reader owns is set, so that nothing of an earlier job or
+    // point stays in the record.
+    p.PointName = record.StationName;
+    p.PointNumber = record.StationId;
+    p.SourceY = latitude;
+    p.SourceX = longitude;
+    p.Elevation = csv.VerticalSet >= 1 && csv.VerticalSet <= 14
+                      ? NumericValue(record.F[static_cast<std::size_t>(csv.VerticalSet - 1)])
+                      : 0;
+    p.AnythingElse.clear();
+    for (std::string& a : p.Attributes) a.clear();
+    if (source.AtEndOfStream() && !source.Failed()) state.EndOfSource = true;
+    return ReadResult::Point(lineNumber);
+  }
+}
+
+std::string GeodeticCsvSummary(const FormatJobValues& values) {
+  std::string text;
+  auto line = [&](const std::string& s) {
+    if (!text.empty()) text += kCrLf;
+    text += s;
+  };
+  if (values.CsvPassedOver > 0)
+    line(std::to_string(values.CsvPassedOver) +
+         " station(s) passed over: without the chosen horizontal data set, or of another county zone.");
+  if (values.CsvHeadersSkipped > 0)
+    line(std::to_string(values.CsvHeadersSkipped) + " header line(s) inside the sheets skipped.");
+  if (!values.CsvUnreadable.empty()) {
+    line(std::to_string(values.CsvUnreadable.size()) + " line(s) could not be read and were not converted:");
+    constexpr std::size_t kListed = 40;
+    for (std::size_t i = 0; i < values.CsvUnreadable.size() && i < kListed; ++i) line(values.CsvUnreadable[i]);
+    if (values.CsvUnreadable.size() > kListed)
+      line("... and " + std::to_string(values.CsvUnreadable.size() - kListed) + " more.");
+  }
+  return text;
+}
+
+}  // namespace trevo

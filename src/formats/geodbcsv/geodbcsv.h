@@ -1,0 +1,62 @@
+#pragma once
+// The geodetic database CSV source as the run loop reads it: one comma-
+// separated export per county map sheet, one control station per line, with
+// latitude and longitude in several datums and adjustments, two kinds of
+// height, the county zone and the station's identifier. Finding a county's
+// sheets and scanning them for the window's lists is geodb/csvsource.h.
+
+#include <array>
+#include <string>
+
+#include "core/state.h"
+#include "core/textfile.h"
+#include "formats/format.h"
+
+namespace trevo {
+
+// The header names, in the order of GeodeticCsvSettings::Columns.
+extern const char* const kGeodeticHeaderNames[GeodeticCsvSettings::kColumns];
+
+// The fields of one line. F holds F0..F13: the 2011, 2007, 1996, 1986, NAD27
+// and reference pairs of latitude and longitude, NAVD88, NGVD29.
+struct GeodeticRecord {
+  std::string StationName;
+  std::string CountyZone;
+  std::string StationId;
+  std::array<std::string, 14> F;
+};
+
+// Cuts the text up to the first comma off line and gives it back trimmed; with
+// no comma the whole rest, and line is emptied.
+std::string NextCsvField(std::string& line);
+
+// A header line: one of its fields, trimmed, is "NAME" in any letter case.
+bool IsGeodeticHeader(const std::string& line);
+
+// Splits line into record by the columns and field count of csv.
+void SplitGeodeticRecord(std::string line, const GeodeticCsvSettings& csv, GeodeticRecord& record);
+
+// Every column at its place in the header names' order.
+void SetDefaultGeodeticColumns(GeodeticCsvSettings& csv);
+
+// The position (1-based) of the column holding F[f].
+int ColumnOfGeodeticField(const GeodeticCsvSettings& csv, int f);
+
+// The source reader of the run loop: the next station of the open sheet that
+// has the chosen horizontal set (and, with the zone filter on, the chosen
+// zone) into state.Point, or the end of the sheet. Stations passed over and
+// unreadable lines are counted in state.Formats for the job's summary.
+ReadResult ReadGeodeticRecord(TextReader& source, AppState& state);
+
+class GeodeticCsvReader : public SourceReader {
+ public:
+  ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override {
+    return ReadGeodeticRecord(source, state);
+  }
+};
+
+// What the job tells the user at its end about lines it did not read: empty
+// when every line gave a station.
+std::string GeodeticCsvSummary(const FormatJobValues& values);
+
+}  // namespace trevo

@@ -1,0 +1,193 @@
+#include "formats/registry.h"
+
+#include <iterator>
+
+#include "formats/delimited/delimited.h"
+#include "formats/exchange/delorme.h"
+#include "formats/exchange/maptech.h"
+#include "formats/exchange/waypoints.h"
+#include "formats/geodbcsv/geodbcsv.h"
+#include "formats/survey/bluebook.h"
+#include "formats/survey/geodimeter.h"
+#include "formats/survey/geopak.h"
+#include "formats/survey/sdms.h"
+#include "formats/survey/trimble.h"
+#include "formats/survey/ucc80.h"
+
+namespace trevo {
+namespace {
+
+// Delimited files.
+class DelimitedReader : public SourceReader {
+ public:
+  explicit DelimitedReader(DelimitedDefinitions& definitions) : definitions_(definitions) {}
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*, AppState&) override {
+    // With a line-feed delimiter a lone LF separates fields, not lines.
+    source.SetLoneLfEndsLine(definitions_.ActiveInput.Delim != '\n');
+    firstRecord_ = true;
+    return std::nullopt;
+  }
+  ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override {
+    ReadResult r = ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, state.InputLine, firstRecord_);
+    state.EndOfSource = r.What == ReadResult::Kind::kEnd;
+    return r;
+  }
+
+ private:
+  DelimitedDefinitions& definitions_;
+  bool firstRecord_ = true;
+};
+
+class DelimitedWriter : public TargetWriter {
+ public:
+  explicit DelimitedWriter(DelimitedDefinitions& definitions) : definitions_(definitions) {}
+  bool WriteOpening(TextWriter& target, AppState&) override {
+    return WriteDelimitedHeader(target, definitions_.ActiveOutput);
+  }
+  WriteResult WritePoint(TextWriter& target, AppState& state) override {
+    return WriteResult::Of(WriteDelimited(target, state.Point, definitions_.ActiveOutput,
+                                          DelimitedWriteSettingsOf(state), state.OutputLine));
+  }
+
+ private:
+  DelimitedDefinitions& definitions_;
+};
+
+// Makers of formats that need nothing, or fixed arguments.
+template <class T, auto... Args>
+std::unique_ptr<SourceReader> NewFormatReader(DelimitedDefinitions&) {
+  return std::make_unique<T>(Args...);
+}
+template <class T, auto... Args>
+std::unique_ptr<TargetWriter> NewFormatWriter(DelimitedDefinitions&) {
+  return std::make_unique<T>(Args...);
+}
+// Makers of formats that read or write through the delimited definitions.
+template <class T>
+std::unique_ptr<SourceReader> NewReader(DelimitedDefinitions& d) {
+  return std::make_unique<T>(d);
+}
+template <class T>
+std::unique_ptr<TargetWriter> NewWriter(DelimitedDefinitions& d) {
+  return std::make_unique<T>(d);
+}
+
+constexpr RefusalBox kOk = RefusalBox::kOkOnly;
+constexpr RefusalBox kExcl = RefusalBox::kExclamation;
+
+constexpr char k80LatLong[] = "Ardel 80 column format not valid with NAD27 or NAD83 lat/long map projection";
+constexpr char k80Utm[] = "Ardel 80 column format not valid with NAD27 or NAD83 UTM map projection";
+constexpr char kTrimbleUtm[] = "Trimble Coords.log format not valid with NAD27 or NAD83 UTM map projection";
+constexpr char kTrimbleCounty[] =
+    "Trimble Coords.log format not valid with a county map projection or project coordinate system";
+// These targets write coordinates as lengths rounded to the accuracy: a
+// latitude would lose its seconds (46.0933120 written as 46.093).
+constexpr char kAlignmentLatLong[] =
+    "Geodimeter Raw Alignment format not valid with NAD27 or NAD83 lat/long map projection:\r\n"
+    "its coordinates are written as lengths rounded to the chosen accuracy, which would put "
+    "latitudes and longitudes up to 100 m off.";
+constexpr char kGeopakLatLong[] =
+    "Geopak Input format not valid with NAD27 or NAD83 lat/long map projection:\r\n"
+    "its coordinates are written as lengths rounded to the chosen accuracy, which would put "
+    "latitudes and longitudes up to 100 m off.";
+
+constexpr char kTrimbleLatLongQuestion[] =
+    "Trimble documentation indicates that latitude and longitude are not valid\r\n"
+    "options for waypoint import files.  This may have changed in later versions.\r\n"
+    "Do you want to continue?";
+
+constexpr ProjectionRules kAnyProjection{};
+
+// Index, caption, maker, database job, delimited layout, NAD83 lat/long
+// only, refused projections, name in the help.
+const SourceFormatRow kSources[] = {
+    {kSrcKeyboard, "Keyboard", nullptr, false, false, false, kAnyProjection},
+    {kSrcDelimited, "Comma Delimited File", NewReader<DelimitedReader>, false, true, false, kAnyProjection},
+    {kSrc80Column, "Ardel 80 Column File", NewFormatReader<UccReader>, false, false, false,
+     {.LatLong = {k80LatLong, kOk}, .Utm = {k80Utm, kExcl}}},
+    {kSrcBlueBook, "NGS Blue Book File", NewFormatReader<BlueBookReader>, false, false, false,
+     {.StatePlaneInFeet = {"Units must be meters in NGS files containing state plane coordinates", kExcl},
+      .County = {"NGS Blue Book format not valid with a county map projection or project coordinate system",
+                 kExcl}}},
+    {kSrcSdms, "SDMS File", NewFormatReader<SdmsReader>, false, false, false, kAnyProjection},
+    {kSrcTrimblePN, "Trimble Coords.log File  (Trimble PN)", NewFormatReader<CoordsLogReader, false>, false,
+     false, false, {.Utm = {kTrimbleUtm, kExcl}, .County = {kTrimbleCounty, kExcl}}, "Trimble Coords.log (PN)"},
+    {kSrcTrimblePD, "Trimble Coords.log File  (PN in PD)", NewFormatReader<CoordsLogReader, true>, false, false,
+     false, kAnyProjection, "Trimble Coords.log (PD)"},
+    {kSrcGeopakPrint, "Geopak Print Points File", NewFormatReader<GeopakReader>, false, false, false,
+     kAnyProjection},
+    {kSrcGeodeticsSpecial, "Geodetics Special", nullptr, true, false, false, kAnyProjection},
+    {kSrcRbtBatch, "RBT Batch Input File", nullptr, true, false, false, kAnyProjection},
+    {kSrcDwlBatch, "DWL Batch Input File", nullptr, true, false, false, kAnyProjection},
+    {kSrcMaptech, "Maptech Export File (*.MXF)", NewReader<MaptechReader>, false, true, true, kAnyProjection,
+     "Maptech Export File"},
+    {kSrcWaypointsPlus, "WayPoints+ Format (from Garmin)", NewReader<WaypointsReader>, false, true, true,
+     kAnyProjection, "WayPoints+ Format"},
+    {kSrcGeodeticCsv, "Ardel Geodetic Database CSV File", NewFormatReader<GeodeticCsvReader>, false, false, false,
+     kAnyProjection},
+};
+
+// Index, caption, maker, database job, NAD83 lat/long only, projections
+// refused before the file names, the question before lat/long, lat/long refused after
+// the file names, name in the help.
+const TargetFormatRow kTargets[] = {
+    {kTgtScreen, "Screen only", nullptr, false, false, kAnyProjection, nullptr, {}},
+    {kTgtDelimited, "Comma Delimited File", NewWriter<DelimitedWriter>, false, false, kAnyProjection, nullptr, {}},
+    {kTgt80Column, "Ardel 80 Column File", NewFormatWriter<UccWriter>, false, false,
+     {.LatLong = {k80LatLong, kExcl}, .Utm = {k80Utm, kExcl}}, nullptr, {}},
+    {kTgtBlueBook, "NGS Blue Book File", NewFormatWriter<BlueBookWriter>, false, false,
+     {.StatePlaneInFeet = {"Units must be meters in NGS Blue Book files containing state plane coordinates.", kOk},
+      .County = {"NGS Blue Book format not valid with a county map projection or county coordinate system",
+                 kExcl}},
+     nullptr, {}},
+    {kTgtSdms, "SDMS File", NewFormatWriter<SdmsWriter>, false, false, kAnyProjection, nullptr, {}},
+    {kTgtTrimbleWaypoints, "Trimble Waypoints File", NewFormatWriter<TrimbleWaypointWriter>, false, false,
+     kAnyProjection, kTrimbleLatLongQuestion, {}},
+    {kTgtDeLorme, "DeLorme Import File", NewFormatWriter<DelormeWriter>, false, true, kAnyProjection, nullptr, {}},
+    {kTgtGeodimeterControl, "Geodimeter Raw Control File", NewFormatWriter<GeodimeterControlWriter>, false, false,
+     kAnyProjection, nullptr, {"Geodimeter Raw format not valid with NAD27 or NAD83 lat/long map projection", kExcl},
+     "Geodimeter Raw Control"},
+    {kTgtGeodimeterAlignment, "Geodimeter Raw Alignment File", NewFormatWriter<GeodimeterAlignmentWriter>, false,
+     false, kAnyProjection, nullptr, {kAlignmentLatLong, kExcl}},
+    {kTgtGeodeticsSpecial, "Geodetics Special", nullptr, true, false, kAnyProjection, nullptr, {}},
+    {kTgtRbtBatch, "RBT Batch Output File", nullptr, true, false, kAnyProjection, nullptr, {}},
+    {kTgtDwlBatch, "DWL Batch Output File", nullptr, true, false, kAnyProjection, nullptr, {}},
+    {kTgtMaptech, "Maptech Export File (*.MXF)", NewFormatWriter<MaptechWriter>, false, true, kAnyProjection, nullptr,
+     {}, "Maptech Export File"},
+    {kTgtWaypointsPlus, "WayPoints+ Format (to Garmin)", NewWriter<WaypointsWriter>, false, true, kAnyProjection,
+     nullptr, {}, "WayPoints+ Format"},
+    {kTgtGeopakXY, "Geopak XY Input File", NewFormatWriter<GeopakWriter, true>, false, false, kAnyProjection, nullptr,
+     {kGeopakLatLong, kExcl}},
+    {kTgtGeopakNE, "Geopak NE Input File", NewFormatWriter<GeopakWriter, false>, false, false, kAnyProjection, nullptr,
+     {kGeopakLatLong, kExcl}},
+};
+
+}  // namespace
+
+std::span<const SourceFormatRow> SourceFormats() { return kSources; }
+std::span<const TargetFormatRow> TargetFormats() { return kTargets; }
+
+const SourceFormatRow* SourceFormatAt(int index) {
+  return index >= 0 && index < static_cast<int>(std::size(kSources)) ? &kSources[index] : nullptr;
+}
+const TargetFormatRow* TargetFormatAt(int index) {
+  return index >= 0 && index < static_cast<int>(std::size(kTargets)) ? &kTargets[index] : nullptr;
+}
+
+bool CanReadSource(int f) {
+  const SourceFormatRow* row = SourceFormatAt(f);
+  return row && row->Make;
+}
+bool CanWriteTarget(int f) {
+  const TargetFormatRow* row = TargetFormatAt(f);
+  return row && row->Make;
+}
+
+std::unique_ptr<SourceReader> MakeSourceReader(int f, DelimitedDefinitions& definitions) {
+  return CanReadSource(f) ? SourceFormatAt(f)->Make(definitions) : nullptr;
+}
+std::unique_ptr<TargetWriter> MakeTargetWriter(int f, DelimitedDefinitions& definitions) {
+  return CanWriteTarget(f) ? TargetFormatAt(f)->Make(definitions) : nullptr;
+}
+
+}  // namespace trevo
