@@ -180,6 +180,9 @@ struct JobSettings {
   std::string SourceDatum;
   std::string TargetDatum;
   bool ReportsOn = false;
+  std::string ReportTitle;     // the description in the report's header
+  bool ReportAppends = true;   // false: the report file is replaced
+  bool PrintReport = false;    // the report also goes to the printer
   int32_t NextPointNumber = 1;
   int32_t PointIncrement = 1;
   bool BlankNumbersAllowed = false;  // a point without a number keeps none, unless its format numbers always

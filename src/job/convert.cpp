@@ -162,6 +162,10 @@ void ConvertJob::ReadSettingsFromWindow(std::string& adjustmentSuffix) {
     job.AngleFormat = "S";
   job.ReportsOn = !window_.ChkSuppress.Value();
   job.BlankNumbersAllowed = window_.chkAllowBlank.Value();
+  job.ReportFile = window_.txtPrintFile.Text();
+  job.ReportTitle = window_.txtPrintTitle.Text();
+  job.ReportAppends = !window_.btnOverwrite.Value();
+  job.PrintReport = window_.chkPrint.Value();
 
   if (window_.btnSourceMetric.Value()) {
     job.SourceUnitsLabel = "(m)", job.SourceUnitsHeading = "(m)", job.SourceUnitsLetter = "M";
@@ -346,7 +350,7 @@ bool ConvertJob::CheckFileConflicts(const std::string& targetFile) {
     Refuse("Source file has same name as target file.", kTitle, BoxStyle::kExclamation);
     return false;
   }
-  const std::string report = job.ReportsOn ? window_.txtPrintFile.Text() : std::string();
+  const std::string report = job.ReportsOn ? job.ReportFile : std::string();
   if (!report.empty()) {
     if (fileSource && fs.SameFile(report, job.SourceFile)) {
       Refuse("The report file is the source file: choose another report file name.", kTitle,
@@ -502,9 +506,8 @@ void ConvertJob::OpenReportFile() {
   JobSettings& job = state_.Job;
   printing_ = false;
   if (!job.ReportsOn) return;
-  job.ReportFile = window_.txtPrintFile.Text();
   ReportOptions options;
-  options.Description = window_.txtPrintTitle.Text();
+  options.Description = job.ReportTitle;
   std::string failure;
   // Two jobs never interleave their report lines: a report another job is
   // writing is left to it.
@@ -512,7 +515,7 @@ void ConvertJob::OpenReportFile() {
   switch (locked) {
     case JobLock::Result::kHeld:
       report_ = std::make_unique<ConversionReport>(options, Clock);
-      failure = report_->OpenReport(job, !window_.btnOverwrite.Value(), state_.PagesBefore);
+      failure = report_->OpenReport(job, job.ReportAppends, state_.PagesBefore);
       break;
     case JobLock::Result::kInUse:
       failure = "The report file " + Quoted(job.ReportFile) +
@@ -530,7 +533,7 @@ void ConvertJob::OpenReportFile() {
   }
   if (!report_) report_ = std::make_unique<ConversionReport>(options, Clock);
   if (!failure.empty() && state_.BatchMode == BatchKind::kInteractive) ui_.MessageBox(failure, kReportFileErrorTitle, BoxStyle::kExclamation);
-  if (window_.chkPrint.Value() && state_.BatchMode == BatchKind::kInteractive) {
+  if (job.PrintReport && state_.BatchMode == BatchKind::kInteractive) {
     Printer* printer = ui_.ReportPrinter();
     const std::string printFailure =
         printer ? report_->StartPrintout(*printer)
