@@ -294,7 +294,6 @@ struct AppState {
   std::string CommandLine;
   BatchKind BatchMode = BatchKind::kInteractive;
   std::string ErrorMessage;
-  std::string Scratch;
   std::string InputLine;
   std::string OutputLine;
   int16_t ConvResult = 0;

@@ -379,12 +379,12 @@ bool ConvertJob::ResolveUserProjects() {
       return true;
     }
     int16_t which = -kUserDefinedProjection;
-    state_.Scratch = engine.GetProjectionData(which);
-    if (testNone && ToUpper(state_.Scratch).find("NONE SELECTED") != std::string::npos) return false;
-    const std::size_t tilde = state_.Scratch.find('~');
+    const std::string reply = engine.GetProjectionData(which);
+    if (testNone && ToUpper(reply).find("NONE SELECTED") != std::string::npos) return false;
+    const std::size_t tilde = reply.find('~');
     if (tilde == std::string::npos) return false;
-    text = state_.Scratch.substr(tilde + 1);
-    name = state_.Scratch.substr(0, tilde);
+    text = reply.substr(tilde + 1);
+    name = reply.substr(0, tilde);
     return true;
   };
   return resolve(job.SourceProjection, job.SourceProjectionText, job.SourceProjectionName,
@@ -493,8 +493,7 @@ bool ConvertJob::OpenTarget(const std::string& adjustmentSuffix) {
   }
   // A job that finds this lock left behind removes the temporary file.
   targetLock_.NoteTemporary(target_.Temporary());
-  state_.Scratch = ProjectionTagLine(job, adjustmentSuffix);
-  if (!Out().WriteLine(state_.Scratch)) {
+  if (!Out().WriteLine(ProjectionTagLine(job, adjustmentSuffix))) {
     FileFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
               "Target File");
     return false;
@@ -897,8 +896,8 @@ ConvertJob::Pass ConvertJob::OnePass() {
     // The point is not written; the job goes on.
     if (keyboard) {
       int16_t code = state_.ConvResult;
-      state_.Scratch = state_.Engine->ErrorText(code);
-      if (state_.BatchMode == BatchKind::kInteractive) ui_.MessageBox(state_.Scratch, "TrevoX Conversion Error", BoxStyle::kOkOnly);
+      if (state_.BatchMode == BatchKind::kInteractive)
+        ui_.MessageBox(state_.Engine->ErrorText(code), "TrevoX Conversion Error", BoxStyle::kOkOnly);
       return Pass::kGoOn;
     }
     EngineRefused(p, line, sourceY, sourceX);
@@ -927,11 +926,11 @@ void ConvertJob::PointWritten(const PointRecord& point, bool fromFile) {
 void ConvertJob::EngineRefused(const PointRecord& point, int64_t line, double sourceY, double sourceX) {
   const JobSettings& job = state_.Job;
   int16_t code = state_.ConvResult;
-  state_.Scratch = state_.Engine->ErrorText(code);
+  const std::string why = state_.Engine->ErrorText(code);
   if (IsGeographic(job.SourceProjection) && job.AngleFormat == "S" &&
       (ReadsAsMinutesOrSecondsOf60(sourceY) || ReadsAsMinutesOrSecondsOf60(sourceX)))
     ++latLonSuspects_;
-  PointNotWritten(point, line, state_.Scratch, /*askUser=*/true);
+  PointNotWritten(point, line, why, /*askUser=*/true);
 }
 
 std::string ConvertJob::NotConvertedText() const {

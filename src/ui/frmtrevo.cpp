@@ -590,9 +590,9 @@ void frmTrevo::ChooseProjection(bool source) {
   TextBox& box = source ? txtSourceProjection : txtTargetProjection;
   // The engine reads the side's current code from the buffer, so that a
   // cancelled chooser gives it back unchanged.
-  state_.Scratch = box.Text();
+  std::string buffer = box.Text();
   const int16_t code = state_.Engine->SelectProjection(
-      state_.Scratch, source ? "Select the Source Projection" : "Select the Target Projection");
+      buffer, source ? "Select the Source Projection" : "Select the Target Projection");
   (source ? state_.Job.SourceProjection : state_.Job.TargetProjection) = code;
   box.SetText(PlainInteger(code));
   ShowProjection(source);
