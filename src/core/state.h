@@ -296,7 +296,6 @@ struct AppState {
   std::string ErrorMessage;
   std::string InputLine;
   std::string OutputLine;
-  int16_t ConvResult = 0;
   bool EndOfSource = false;
   std::string StartDate;  // "mm/dd/yyyy"
   std::string StartTime;  // "hh:mm:00"

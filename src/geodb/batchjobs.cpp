@@ -43,7 +43,7 @@ const TransformOptions kDumpConversion{"S", /*Theta=*/false, /*Factors=*/false};
 // the grid is there or not).
 class Converter {
  public:
-  explicit Converter(Engine& engine) : engine(engine) {}
+  explicit Converter(Engine& onThread) : engine(onThread) {}
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 

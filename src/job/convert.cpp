@@ -861,8 +861,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
   // Converted.
   ConvertedPoint converted = OnePointTransform().Convert(p.SourceY, p.SourceX, p.Elevation,
                                                          FactorHeight(p, sourceElevation));
-  state_.ConvResult = converted.Status;
-  if (state_.ConvResult <= 0) {
+  if (converted.Status <= 0) {
     p.TargetY = converted.Y;
     p.TargetX = converted.X;
     p.Elevation = converted.Elevation;
@@ -895,12 +894,12 @@ ConvertJob::Pass ConvertJob::OnePass() {
   } else {
     // The point is not written; the job goes on.
     if (keyboard) {
-      int16_t code = state_.ConvResult;
+      int16_t code = converted.Status;
       if (state_.BatchMode == BatchKind::kInteractive)
         ui_.MessageBox(state_.Engine->ErrorText(code), "TrevoX Conversion Error", BoxStyle::kOkOnly);
       return Pass::kGoOn;
     }
-    EngineRefused(p, line, sourceY, sourceX);
+    EngineRefused(p, line, converted.Status, sourceY, sourceX);
   }
   return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
 }
@@ -923,9 +922,10 @@ void ConvertJob::PointWritten(const PointRecord& point, bool fromFile) {
   }
 }
 
-void ConvertJob::EngineRefused(const PointRecord& point, int64_t line, double sourceY, double sourceX) {
+void ConvertJob::EngineRefused(const PointRecord& point, int64_t line, int16_t status, double sourceY,
+                               double sourceX) {
   const JobSettings& job = state_.Job;
-  int16_t code = state_.ConvResult;
+  int16_t code = status;
   const std::string why = state_.Engine->ErrorText(code);
   if (IsGeographic(job.SourceProjection) && job.AngleFormat == "S" &&
       (ReadsAsMinutesOrSecondsOf60(sourceY) || ReadsAsMinutesOrSecondsOf60(sourceX)))

@@ -129,16 +129,16 @@ class ConvertJob {
   // numbered, nothing to tell) made on a thread, written in one piece when the
   // job shows nothing of each point; what writing them one by one would do.
   bool PiecesWanted() const;
-  bool WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends, int16_t lastResult);
+  bool WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends);
   // A record of the source that gave no written point: counted, and told on
   // standard error in batch mode or in its box (askUser) interactively.
   void PointNotWritten(const PointRecord& point, int64_t line, const std::string& reason, bool askUser);
   // A point written to the target: counted, told (-V) and added to the
   // grid and the report.
   void PointWritten(const PointRecord& point, bool fromFile);
-  // A point the engine refused (state_.ConvResult): its text, the lat/long
+  // A point the engine refused with status: its text, the lat/long
   // hint's count, and its box or stderr line.
-  void EngineRefused(const PointRecord& point, int64_t line, double sourceY, double sourceX);
+  void EngineRefused(const PointRecord& point, int64_t line, int16_t status, double sourceY, double sourceX);
   // "line 12, point 105 \"NAME\"" for a point of the source.
   static std::string PointLabel(const PointRecord& point, int64_t line);
   // "3 of 1,000 points were not converted." (empty when none was lost).

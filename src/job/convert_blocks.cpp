@@ -359,7 +359,7 @@ bool ConvertJob::BlockLoop() {
     for (std::size_t i = 0; i < counts[which]; ++i) {
       if (const Piece* piece = PlainPieceAt(pieces[which], i)) {
         const std::size_t m = std::min(kSlice, counts[which] - i);
-        if (!WritePlainPoints(piece->Text, piece->Ends, block[i + m - 1].Result)) return Written::kFault;
+        if (!WritePlainPoints(piece->Text, piece->Ends)) return Written::kFault;
         firstRecord = false;
         i += m - 1;
         if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
@@ -373,9 +373,8 @@ bool ConvertJob::BlockLoop() {
         PointNotWritten(r.Point, r.LineNumber, "no coordinates", /*askUser=*/false);
       } else {
         NumberPoint(r.Point);
-        state_.ConvResult = r.Result;
         if (r.Result > 0) {
-          EngineRefused(r.Point, r.LineNumber, r.SourceY, r.SourceX);
+          EngineRefused(r.Point, r.LineNumber, r.Result, r.SourceY, r.SourceX);
         } else {
           // The threads are not using the first writer meanwhile.
           if (r.Unnumbered && (!makers.Delimited() || !r.Point.PointNumber.empty()))
@@ -436,8 +435,7 @@ bool ConvertJob::PiecesWanted() const {
   return writer_ && !writer_->FollowsOn() && !state_.Job.ReportsOn && !verbose;
 }
 
-bool ConvertJob::WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends,
-                                  int16_t lastResult) {
+bool ConvertJob::WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends) {
   // Each record's end is marked, as the one-point loop marks it: after a
   // failed write the target ends where it would have on one thread.
   std::size_t at = 0;
@@ -452,7 +450,6 @@ bool ConvertJob::WritePlainPoints(const std::string& lines, const std::vector<st
     ++state_.LastJob.Converted;
     Out().Mark(converted_);
   }
-  state_.ConvResult = lastResult;
   return true;
 }
 
@@ -736,7 +733,7 @@ bool ConvertJob::RecordLoop() {
     for (std::size_t i = 0; i < counts[which]; ++i) {
       if (const Piece* piece = PlainPieceAt(pieces[which], i)) {
         const std::size_t m = std::min(kSlice, counts[which] - i);
-        if (!WritePlainPoints(piece->Text, piece->Ends, block[i + m - 1].Result)) return Written::kFault;
+        if (!WritePlainPoints(piece->Text, piece->Ends)) return Written::kFault;
         i += m - 1;
         if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
         continue;
@@ -751,9 +748,8 @@ bool ConvertJob::RecordLoop() {
         PointNotWritten(p, r.Line, r.Reason, /*askUser=*/false);
       } else if (r.What == ReadResult::Kind::kPoint) {
         if (r.Numbered) NextNumberUsed();
-        state_.ConvResult = r.Result;
         if (r.Result > 0) {
-          EngineRefused(p, r.Line, r.SourceY, r.SourceX);
+          EngineRefused(p, r.Line, r.Result, r.SourceY, r.SourceX);
         } else if (!WriteMadeAhead(p, r.Line, r.Output, std::move(r.Written))) {
           return Written::kFault;
         }
