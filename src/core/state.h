@@ -295,7 +295,6 @@ struct AppState {
   BatchKind BatchMode = BatchKind::kInteractive;
   std::string ErrorMessage;
   std::string InputLine;
-  std::string OutputLine;
   bool EndOfSource = false;
   std::string StartDate;  // "mm/dd/yyyy"
   std::string StartTime;  // "hh:mm:00"

@@ -46,11 +46,12 @@ class DelimitedWriter : public TargetWriter {
   }
   WriteResult WritePoint(TextWriter& target, AppState& state) override {
     return WriteResult::Of(WriteDelimited(target, state.Point, definitions_.ActiveOutput,
-                                          DelimitedWriteSettingsOf(state), state.OutputLine));
+                                          DelimitedWriteSettingsOf(state), line_));
   }
 
  private:
   DelimitedDefinitions& definitions_;
+  std::string line_;  // the point's line, made anew for each
 };
 
 // Makers of formats that need nothing, or fixed arguments.

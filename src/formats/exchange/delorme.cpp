@@ -30,7 +30,7 @@ bool WriteDelorme(TextWriter& target, const PointRecord& point, const std::strin
 
 WriteResult DelormeWriter::WritePoint(TextWriter& target, AppState& state) {
   bool nameChanged = false;
-  if (!WriteDelorme(target, state.Point, state.Job.DeLormeSymbol, state.OutputLine, nameChanged))
+  if (!WriteDelorme(target, state.Point, state.Job.DeLormeSymbol, block_, nameChanged))
     return WriteResult::Failed();
   return WriteResult::Written(ExchangeFieldNote(nameChanged, false));
 }

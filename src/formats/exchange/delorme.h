@@ -34,6 +34,9 @@ bool WriteDelorme(TextWriter& target, const PointRecord& point, const std::strin
 class DelormeWriter : public TargetWriter {
  public:
   WriteResult WritePoint(TextWriter& target, AppState& state) override;
+
+ private:
+  std::string block_;  // the point's block, made anew for each
 };
 
 }  // namespace trevo

@@ -47,7 +47,7 @@ bool WriteMaptech(TextWriter& target, const PointRecord& point, const std::strin
 
 WriteResult MaptechWriter::WritePoint(TextWriter& target, AppState& state) {
   bool nameChanged = false, numberChanged = false;
-  if (!WriteMaptech(target, state.Point, state.Job.MaptechColor, state.Job.MaptechSymbol, state.OutputLine,
+  if (!WriteMaptech(target, state.Point, state.Job.MaptechColor, state.Job.MaptechSymbol, line_,
                     nameChanged, numberChanged))
     return WriteResult::Failed();
   return WriteResult::Written(ExchangeFieldNote(nameChanged, numberChanged));

@@ -56,6 +56,9 @@ bool WriteMaptech(TextWriter& target, const PointRecord& point, const std::strin
 class MaptechWriter : public TargetWriter {
  public:
   WriteResult WritePoint(TextWriter& target, AppState& state) override;
+
+ private:
+  std::string line_;  // the point's line, made anew for each
 };
 
 }  // namespace trevo

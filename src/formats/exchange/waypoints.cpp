@@ -41,8 +41,7 @@ WriteResult WaypointsWriter::WritePoint(TextWriter& target, AppState& state) {
   PointRecord point = state.Point;
   point.PointName = ExchangeFieldText(point.PointName, nameChanged);
   point.PointNumber = ExchangeFieldText(point.PointNumber, numberChanged);
-  if (!WriteDelimited(target, point, definitions_.ActiveOutput, DelimitedWriteSettingsOf(state),
-                      state.OutputLine))
+  if (!WriteDelimited(target, point, definitions_.ActiveOutput, DelimitedWriteSettingsOf(state), line_))
     return WriteResult::Failed();
   return WriteResult::Written(ExchangeFieldNote(nameChanged, numberChanged));
 }

@@ -58,6 +58,7 @@ class WaypointsWriter : public TargetWriter {
 
  private:
   DelimitedDefinitions& definitions_;
+  std::string line_;  // the point's line, made anew for each
 };
 
 }  // namespace trevo

@@ -226,7 +226,7 @@ WriteResult BuildBlueBookLine(AppState& state, std::string& line) {
   return WriteResult::Written(notes);
 }
 
-WriteResult BlueBookWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPX(target, state); }
+WriteResult BlueBookWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPX(target, state, line_); }
 
 void BlueBookWriter::FollowOn(std::string& lines, AppState& state) {
   FormatJobValues& f = state.Formats;
@@ -234,10 +234,10 @@ void BlueBookWriter::FollowOn(std::string& lines, AppState& state) {
   lines.replace(0, 6, FormatPattern(f.BlueBookSerial, "000000"));
 }
 
-WriteResult WriteGPX(TextWriter& target, AppState& state) {
-  WriteResult r = BuildBlueBookLine(state, state.OutputLine);
+WriteResult WriteGPX(TextWriter& target, AppState& state, std::string& line) {
+  WriteResult r = BuildBlueBookLine(state, line);
   if (r.What != WriteResult::Kind::kWritten) return r;
-  if (!target.WriteLine(state.OutputLine)) return WriteResult::Failed();
+  if (!target.WriteLine(line)) return WriteResult::Failed();
   return r;
 }
 

@@ -59,8 +59,8 @@ std::string BlueBookZoneCode(int targetProjection);
 // target, else "*81*"), numbered by the next serial. Refused when a value
 // does not fit its columns.
 WriteResult BuildBlueBookLine(AppState& state, std::string& line);
-// Writes that record to the target (state.OutputLine holds it).
-WriteResult WriteGPX(TextWriter& target, AppState& state);
+// Writes that record to the target, made in line.
+WriteResult WriteGPX(TextWriter& target, AppState& state, std::string& line);
 
 class BlueBookWriter : public TargetWriter {
  public:
@@ -70,6 +70,9 @@ class BlueBookWriter : public TargetWriter {
   bool FollowsOn() const override { return true; }
   // Numbers are written as four digits.
   bool ChangesPointNumbers() const override { return true; }
+
+ private:
+  std::string line_;  // the point's record, made anew for each
 };
 
 }  // namespace trevo

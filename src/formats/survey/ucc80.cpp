@@ -311,12 +311,12 @@ WriteResult BuildUccLine(const AppState& state, std::string& line) {
   return state.Formats.UccAlignment ? BuildAlignmentLine(state, line) : BuildPlainLine(state, line);
 }
 
-WriteResult UccWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPN(target, state); }
+WriteResult UccWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPN(target, state, line_); }
 
-WriteResult WriteGPN(TextWriter& target, AppState& state) {
-  WriteResult r = BuildUccLine(state, state.OutputLine);
+WriteResult WriteGPN(TextWriter& target, AppState& state, std::string& line) {
+  WriteResult r = BuildUccLine(state, line);
   if (r.What != WriteResult::Kind::kWritten) return r;
-  if (!target.WriteLine(state.OutputLine)) return WriteResult::Failed();
+  if (!target.WriteLine(line)) return WriteResult::Failed();
   return r;
 }
 

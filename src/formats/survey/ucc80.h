@@ -69,12 +69,15 @@ bool ReadUccAlignmentRecord(const std::string& line, PointRecord& point, FormatJ
 // rebuilt from its source line. Refused when a value does not fit its
 // columns; a Note says what was cut to fit (a long name or point number).
 WriteResult BuildUccLine(const AppState& state, std::string& line);
-// Writes that record to the target (state.OutputLine holds it).
-WriteResult WriteGPN(TextWriter& target, AppState& state);
+// Writes that record to the target, made in line.
+WriteResult WriteGPN(TextWriter& target, AppState& state, std::string& line);
 
 class UccWriter : public TargetWriter {
  public:
   WriteResult WritePoint(TextWriter& target, AppState& state) override;
+
+ private:
+  std::string line_;  // the point's record, made anew for each
 };
 
 }  // namespace trevo
