@@ -173,8 +173,7 @@ ParseNotes ParseCommandLine(AppState& state, frmTrevo& window) {
         line.erase(0, 1);
         delimiter = '"';
       }
-      state.InputLine = Trim(delimiter == '"' ? Unquoted(line) : line.substr(0, line.find(' ')));
-      const std::string& name = state.InputLine;
+      const std::string name = Trim(delimiter == '"' ? Unquoted(line) : line.substr(0, line.find(' ')));
       if (job.SourceFile.empty()) {
         job.SourceFile = name;
         if (!name.empty()) {

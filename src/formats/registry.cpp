@@ -28,7 +28,7 @@ class DelimitedReader : public SourceReader {
     return std::nullopt;
   }
   ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override {
-    ReadResult r = ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, state.InputLine, firstRecord_);
+    ReadResult r = ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, line_, firstRecord_);
     state.EndOfSource = r.What == ReadResult::Kind::kEnd;
     return r;
   }
@@ -36,6 +36,7 @@ class DelimitedReader : public SourceReader {
  private:
   DelimitedDefinitions& definitions_;
   bool firstRecord_ = true;
+  std::string line_;  // the last line read
 };
 
 class DelimitedWriter : public TargetWriter {

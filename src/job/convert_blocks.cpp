@@ -721,7 +721,6 @@ bool ConvertJob::RecordLoop() {
       state.Formats = std::move(reading.Formats);
       state.Formats.BlueBookSerial = serial;
       state.Point = std::move(reading.Point);
-      state.InputLine = std::move(reading.InputLine);
       state.EndOfSource = reading.EndOfSource;
     }
   } finish{parsePool, state_, reading};

@@ -36,6 +36,7 @@ class MaptechReader : public SourceReader {
  private:
   DelimitedDefinitions& definitions_;
   bool firstRecord_ = true;
+  std::string line_;  // the last line read
 };
 
 // ---- writer ----

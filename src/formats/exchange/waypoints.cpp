@@ -22,8 +22,8 @@ std::optional<JobFault> WaypointsReader::ReadHeader(TextReader& source, TextWrit
 ReadResult WaypointsReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
   for (;;) {
     const ReadResult r =
-        ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, state.InputLine, firstRecord_);
-    if (r.What == ReadResult::Kind::kPassedOver && IsWaypointsDatumLine(state.InputLine)) continue;
+        ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, line_, firstRecord_);
+    if (r.What == ReadResult::Kind::kPassedOver && IsWaypointsDatumLine(line_)) continue;
     state.EndOfSource = r.What == ReadResult::Kind::kEnd;
     return r;
   }

@@ -37,6 +37,7 @@ class WaypointsReader : public SourceReader {
  private:
   DelimitedDefinitions& definitions_;
   bool firstRecord_ = true;
+  std::string line_;  // the last line read
 };
 
 // ---- writer ----
