@@ -12,7 +12,7 @@
 
 #include "core/state.h"
 #include "core/textfile.h"
-#include "formats/geodbcsv/geodbcsv.h"
+#include "formats/survey/geodbcsv.h"
 #include "geodb/csvsource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

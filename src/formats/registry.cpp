@@ -6,7 +6,7 @@
 #include "formats/exchange/delorme.h"
 #include "formats/exchange/maptech.h"
 #include "formats/exchange/waypoints.h"
-#include "formats/geodbcsv/geodbcsv.h"
+#include "formats/survey/geodbcsv.h"
 #include "formats/survey/bluebook.h"
 #include "formats/survey/geodimeter.h"
 #include "formats/survey/geopak.h"

@@ -4,7 +4,7 @@
 // datums and adjustments, two kinds of height, the county zone and the
 // station's identifier. The user picks one sheet; its sibling sheets are
 // found, scanned for the data sets they hold, and read one after the other
-// (the reader is formats/geodbcsv/geodbcsv.h).
+// (the reader is formats/survey/geodbcsv.h).
 
 #include <functional>
 #include <memory>
@@ -14,7 +14,7 @@
 #include "core/filesystem.h"
 #include "core/state.h"
 #include "core/textfile.h"
-#include "formats/geodbcsv/geodbcsv.h"
+#include "formats/survey/geodbcsv.h"
 
 namespace trevo {
 

@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/geodbcsv_fixture.h"
 #include "job/job_fixture.h"
 
 namespace trevo::test {
 namespace {
-
-const char kHeader[] =
-    "GSID,NAME,NAD83(07)LAT,NAD83(07)LON,NAD83(96)LAT,NAD83(96)LON,NAD83(86)LAT,NAD83(86)LON,NAD27_LAT,"
-    "NAD27_LON,REF_LAT,REF_LON,NAVD88,NGVD29,COUNTY ZONE,NAD83(11)LAT,NAD83(11)LON";
 
 // n stations of Corwen North from number first on; mixed: now and then one
 // without the 2007 pair (passed over) and a line that cannot be read.

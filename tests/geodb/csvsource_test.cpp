@@ -1,46 +1,17 @@
 // The geodetic database CSV source: finding the sheets, the scan, the choice
-// lists and their rules, the Convert-time checks, the reader, and a job over
-// three sheets run from the main window through the scripted user.
+// lists and their rules, the Convert-time checks, and a job over three sheets
+// run from the main window through the scripted user (the reader's own tests
+// are with the other formats').
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "formats/geodbcsv_fixture.h"
 #include "geodb/csvsource.h"
 #include "geodb/geodb_fixture.h"
 
 namespace trevo::test {
 namespace {
-
-const char kHeader[] =
-    "GSID,NAME,NAD83(07)LAT,NAD83(07)LON,NAD83(96)LAT,NAD83(96)LON,NAD83(86)LAT,NAD83(86)LON,NAD27_LAT,"
-    "NAD27_LON,REF_LAT,REF_LON,NAVD88,NGVD29,COUNTY ZONE,NAD83(11)LAT,NAD83(11)LON";
-
-// A record in kHeader's order: id, name, the 2007 pair, NAVD88, zone text.
-std::string Station(const std::string& id, const std::string& name, const std::string& lat, const std::string& lon,
-                    const std::string& navd88, const std::string& zone) {
-  return id + "," + name + "," + lat + "," + lon + ",,,,,,,46.5,92.3," + navd88 + ",," + zone + ",,";
-}
-
-TEST(GeodeticCsv, HeaderLinesAndFields) {
-  const struct {
-    const char* line;
-    bool header;
-  } cases[] = {
-      {"NAME,GSID", true},          {" name ,x", true},         {"x, Name", true},
-      {"NAMELESS HILL,45", false},  {"STATION NAME,45", false}, {"", false},
-      {"45,93,MY NAME", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsGeodeticHeader(c.line), c.header) << c.line;
-
-  std::string line = " a , b,,c ";
-  EXPECT_EQ(NextCsvField(line), "a");
-  EXPECT_EQ(line, " b,,c ");
-  EXPECT_EQ(NextCsvField(line), "b");
-  EXPECT_EQ(NextCsvField(line), "");
-  EXPECT_EQ(NextCsvField(line), "c");
-  EXPECT_EQ(line, "");
-  EXPECT_EQ(NextCsvField(line), "");
-}
 
 class Sheets : public ::testing::Test {
  protected:
@@ -149,56 +120,6 @@ TEST_F(Sheets, ScanOffersWhatTheSheetsHold) {
     EXPECT_EQ(csv.ZoneFilter, c.county);
     EXPECT_TRUE(scan.Problems.empty());
   }
-}
-
-TEST(GeodeticCsvReader, TakesStationsOfTheChosenSetAndZoneAndCountsTheRest) {
-  AppState state;
-  GeodeticCsvSettings& csv = state.GeodeticCsv;
-  // kHeader's order.
-  csv.Columns = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 16, 17};
-  csv.FieldCount = 17;
-  csv.HorizontalSet = 3;
-  csv.VerticalSet = 13;
-  csv.ZoneFilter = "Corwen - North";
-  state.Job.ZoneFilterOn = true;
-  TextReader source;
-  source.OpenBytes(std::string(kHeader) + "\n" + Station("7", "NAMELESS HILL", "46.5", "94.7", "1210.5", "CORWEN - NORTH") +
-                   "\r\n\r\n" + kHeader + "\r" + Station("8", "SOUTH ONE", "46.5", "94.7", "", "Corwen - South") + "\r\n" +
-                   Station("9", "NO 2007", "", "94.7", "", "Corwen - North") + "\r\n" +
-                   Station("10", "BAD", "46.x", "94.7", "", "Corwen - North") + "\r\n" + "11,SHORT,46.5\r\n" +
-                   Station("12", "LAST", "46.55", "94.75", "", "Corwen - North"));
-  PointRecord& p = state.Point;
-  p.AnythingElse = "left by an earlier job";
-  p.Attributes[0] = "A1";
-  ReadResult r = ReadGeodeticRecord(source, state);
-  ASSERT_EQ(r.What, ReadResult::Kind::kPoint);
-  EXPECT_EQ(r.Line, 2);
-  EXPECT_EQ(p.PointName, "NAMELESS HILL");
-  EXPECT_EQ(p.PointNumber, "7");
-  EXPECT_EQ(p.SourceY, 46.5);
-  EXPECT_EQ(p.SourceX, 94.7);
-  EXPECT_EQ(p.Elevation, 1210.5);
-  EXPECT_EQ(p.AnythingElse, "");
-  EXPECT_EQ(p.Attributes[0], "");
-  EXPECT_FALSE(state.EndOfSource);
-
-  r = ReadGeodeticRecord(source, state);
-  ASSERT_EQ(r.What, ReadResult::Kind::kPoint);
-  EXPECT_EQ(p.PointName, "LAST");
-  EXPECT_EQ(p.Elevation, 0);  // no height given
-  EXPECT_TRUE(state.EndOfSource);
-  EXPECT_EQ(ReadGeodeticRecord(source, state).What, ReadResult::Kind::kEnd);
-
-  EXPECT_EQ(state.Formats.CsvPassedOver, 2);      // another zone, no 2007 pair
-  EXPECT_EQ(state.Formats.CsvHeadersSkipped, 1);  // the one inside the sheet
-  EXPECT_EQ(state.Formats.CsvUnreadable,
-            (std::vector<std::string>{"(memory) line 7: a coordinate is no number", "(memory) line 8: too few fields"}));
-  EXPECT_EQ(GeodeticCsvSummary(state.Formats),
-            "2 station(s) passed over: without the chosen horizontal data set, or of another county zone.\r\n"
-            "1 header line(s) inside the sheets skipped.\r\n"
-            "2 line(s) could not be read and were not converted:\r\n"
-            "(memory) line 7: a coordinate is no number\r\n"
-            "(memory) line 8: too few fields");
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "formats/geodbcsv/geodbcsv.h"
+#include "formats/survey/geodbcsv.h"
 
 #include <algorithm>
 #include <filesystem>
