@@ -85,6 +85,18 @@ double FactorHeight(const PointRecord& point, double sourceElevation) {
   return sourceElevation + point.GeoidHeight;
 }
 
+int16_t ConvertPoint(const PointTransform& transform, PointRecord& point) {
+  ConvertedPoint c = transform.Convert(point.SourceY, point.SourceX, point.Elevation,
+                                       FactorHeight(point, point.Elevation));
+  if (c.Status > 0) return c.Status;
+  point.TargetY = c.Y;
+  point.TargetX = c.X;
+  point.Elevation = c.Elevation;
+  point.ThetaAngle = std::move(c.Theta);
+  point.Factors = c.Factors;
+  return c.Status;
+}
+
 ConvertJob::ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions)
     : state_(state),
       window_(window),
@@ -857,16 +869,9 @@ ConvertJob::Pass ConvertJob::OnePass() {
   if (IsGeographic(job.SourceProjection)) p.SourceX = -std::fabs(p.SourceX);
   const double sourceY = p.SourceY;
   const double sourceX = p.SourceX;
-  const double sourceElevation = p.Elevation;
   // Converted.
-  ConvertedPoint converted = OnePointTransform().Convert(p.SourceY, p.SourceX, p.Elevation,
-                                                         FactorHeight(p, sourceElevation));
-  if (converted.Status <= 0) {
-    p.TargetY = converted.Y;
-    p.TargetX = converted.X;
-    p.Elevation = converted.Elevation;
-    p.ThetaAngle = std::move(converted.Theta);
-    if (factorsWanted_) p.Factors = converted.Factors;
+  const int16_t status = ConvertPoint(OnePointTransform(), p);
+  if (status <= 0) {
     // Written, shown and reported.
     if (writer_) {
       const WriteResult written = writer_->WritePoint(Out(), state_);
@@ -894,12 +899,12 @@ ConvertJob::Pass ConvertJob::OnePass() {
   } else {
     // The point is not written; the job goes on.
     if (keyboard) {
-      int16_t code = converted.Status;
+      int16_t code = status;
       if (state_.BatchMode == BatchKind::kInteractive)
         ui_.MessageBox(state_.Engine->ErrorText(code), "TrevoX Conversion Error", BoxStyle::kOkOnly);
       return Pass::kGoOn;
     }
-    EngineRefused(p, line, converted.Status, sourceY, sourceX);
+    EngineRefused(p, line, status, sourceY, sourceX);
   }
   return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
 }

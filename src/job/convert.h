@@ -37,6 +37,11 @@ bool ReadsAsMinutesOrSecondsOf60(double value);
 // plus its geoid height, which is the elevation alone without a geoid height.
 double FactorHeight(const PointRecord& point, double sourceElevation);
 
+// Converts point through transform: its target coordinates, elevation,
+// theta and factors when it converts (status 0 or less); untouched
+// otherwise. Returns the engine's status.
+int16_t ConvertPoint(const PointTransform& transform, PointRecord& point);
+
 class ConvertJob {
  public:
   ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions);

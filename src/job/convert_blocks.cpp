@@ -199,14 +199,7 @@ const Piece* PlainPieceAt(const std::vector<Piece>& pieces, std::size_t i) {
 int16_t ConvertOne(const PointTransform& transform, PointRecord& p, double& sourceY, double& sourceX) {
   sourceY = p.SourceY;
   sourceX = p.SourceX;
-  ConvertedPoint c = transform.Convert(p.SourceY, p.SourceX, p.Elevation, FactorHeight(p, p.Elevation));
-  if (c.Status > 0) return c.Status;
-  p.TargetY = c.Y;
-  p.TargetX = c.X;
-  p.Elevation = c.Elevation;
-  p.ThetaAngle = std::move(c.Theta);
-  p.Factors = c.Factors;
-  return c.Status;
+  return ConvertPoint(transform, p);
 }
 
 // How the writing of blocks went.
