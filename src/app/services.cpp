@@ -6,7 +6,7 @@
 #include "core/mapsheets.h"
 #include "core/sha256.h"
 #include "engine/engine.h"
-#include "job/convert.h"
+#include "app/convertcommand.h"
 #include "ui/frmtrevocomdel.h"
 
 #include "ui/frmtrevo.h"
@@ -89,7 +89,7 @@ StartupServices ProgramServices(DelimitedDefinitions& definitions) {
     // The result grid's factor columns, as the user last left them.
     state.FactorColumns = LoadFactorColumns(std::filesystem::path(state.DataFolder) / kViewSettingsFileName);
     // Convert: the job lives as long as the window it serves.
-    auto job = std::make_shared<ConvertJob>(state, window, ui, definitions);
+    auto job = std::make_shared<ConvertCommand>(state, window, ui, definitions);
     window.ConvertHandler = [job] { job->cmdExecute_Click(); };
   };
   return s;

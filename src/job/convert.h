@@ -1,7 +1,9 @@
 #pragma once
-// Convert: the check of the job the main window describes, the run over its
-// files and the pass of every point through the engine. Both the window's
-// Convert button and the unattended run come here.
+// The conversion job: the run of a checked job over its files (or the
+// typed points) and the pass of every point through the engine. It knows no
+// window: what it tells and asks goes through JobEvents (job/events.h). The
+// desktop's Convert button and the unattended run both check the job and
+// hand it here (app/convertcommand.h).
 
 #include <cstdint>
 #include <functional>
@@ -15,16 +17,9 @@
 #include "core/textfile.h"
 #include "engine/engine.h"
 #include "formats/delimited/definitions.h"
+#include "job/events.h"
 #include "job/formats.h"
 #include "output/report.h"
-#include "ui/frmtrevocomdel.h"
-#include "ui/frmtrevo.h"
-#include "ui/frmtrevodelorme.h"
-#include "ui/frmtrevomaptech.h"
-#include "ui/frmtrevowaypointname.h"
-#include "ui/frmtrevoinput.h"
-#include "ui/frmtrevooutput.h"
-#include "ui/ui.h"
 
 namespace trevo {
 
@@ -44,50 +39,34 @@ int16_t ConvertPoint(const PointTransform& transform, PointRecord& point);
 
 class ConvertJob {
  public:
-  ConvertJob(AppState& state, frmTrevo& window, Ui& ui, DelimitedDefinitions& definitions);
+  ConvertJob(AppState& state, DelimitedDefinitions& definitions, JobEvents& events);
 
-  // The Convert button's handler. A second press while a job runs is ignored.
-  void cmdExecute_Click();
-
-  // The windows the job opens; they live as long as the program.
-  frmTrevoInput& EntryWindow() { return entry_; }
-  frmTrevoOutput& ResultWindow() { return results_; }
-  frmTrevoWaypointName& WaypointNameWindow() { return waypointName_; }
+  // Before a job is checked: nothing run, nothing converted.
+  void Prepare();
+  // Runs the checked job of state.Job; adjustmentSuffix is the tag line's
+  // NAD83 adjustment.
+  void Run(const std::string& adjustmentSuffix);
+  // The whole-file jobs of the database sources 8, 9 and 10, checked.
+  void RunDatabaseJob();
+  // The result grid's factor columns were switched while a job may run.
+  void FactorColumnsChanged();
+  // The threads a file job converts on.
+  unsigned ThreadCount() const;
 
   // The clock of the report's "Conversion Date" line (tests fix it).
   ConversionReport::Clock Clock = &LocalTime::Now;
 
-  // How the last job ended, for the callers that want to know.
-  enum class Outcome { kNotRun, kRefused, kEndedQuietly, kFailed, kCancelled, kCompleted };
-  Outcome LastOutcome() const { return outcome_; }
+  JobOutcome LastOutcome() const { return outcome_; }
   // Points written by the last job.
   int PointsConverted() const { return converted_; }
 
-  // Where the unattended run's lines go (one line a call, without its line
-  // end); standard error when not set.
-  std::function<void(const std::string&)> Diagnostics;
-
  private:
-  // Validation: false when the job is not to run.
-  bool ValidateJob(std::string& adjustmentSuffix);
-  void ReadSettingsFromWindow(std::string& adjustmentSuffix);
-  // The job is refused with text (ErrorMessage, then a box by batch mode).
-  void Refuse(const std::string& text, const std::string& title, BoxStyle style);
-
-  // The refusals that protect the files: the target is not the source, and
-  // the report is neither.
-  bool CheckFileConflicts(const std::string& targetFile);
-
-  // The run of a validated job.
-  void RunJob(const std::string& adjustmentSuffix);
-  // The whole-file jobs of the database sources 8, 9 and 10.
-  void RunDatabaseJob();
+  // The run from the opening of the files to the end of the job.
+  void RunFiles(const std::string& adjustmentSuffix);
   // The next map sheet of a geodetic CSV job, opened with its header read and
   // the target's opening lines written; false when there is none (or it
   // cannot be read).
   bool NextGeodeticSheet();
-  bool ResolveUserProjects();
-  bool RunPreparationDialogs();
   bool OpenTarget(const std::string& adjustmentSuffix);
   void OpenReportFile();
   bool OpenSource();
@@ -95,7 +74,6 @@ class ConvertJob {
   bool PointLoop();
   enum class Pass { kGoOn, kStop };
   Pass OnePass();
-  bool ReadKeyboardPoint();
   // The job's conversion for the one-point loop, with the factors when the
   // job works them out.
   const PointTransform& OnePointTransform();
@@ -123,7 +101,6 @@ class ConvertJob {
   // allows it), and they are written in order.
   bool CanRunRecordsAhead() const;
   bool RecordLoop();
-  unsigned ThreadCount() const;
   // In order, in both: a converted point whose target lines were made ahead
   // is written (with what it owes to the points before it), told and
   // counted. False when the target cannot be written (the job ends).
@@ -136,13 +113,14 @@ class ConvertJob {
   bool PiecesWanted() const;
   bool WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends);
   // A record of the source that gave no written point: counted, and told on
-  // standard error in batch mode or in its box (askUser) interactively.
+  // standard error in batch mode or, when askUser, to the user, who may stop
+  // the job.
   void PointNotWritten(const PointRecord& point, int64_t line, const std::string& reason, bool askUser);
-  // A point written to the target: counted, told (-V) and added to the
-  // grid and the report.
+  // A point written to the target: counted, told (-V), shown and added to
+  // the report.
   void PointWritten(const PointRecord& point, bool fromFile);
   // A point the engine refused with status: its text, the lat/long
-  // hint's count, and its box or stderr line.
+  // hint's count, and what the user is told.
   void EngineRefused(const PointRecord& point, int64_t line, int16_t status, double sourceY, double sourceX);
   // "line 12, point 105 \"NAME\"" for a point of the source.
   static std::string PointLabel(const PointRecord& point, int64_t line);
@@ -150,8 +128,8 @@ class ConvertJob {
   std::string NotConvertedText() const;
   void EndJob();
   void CloseAll();
-  // A file fault before the point loop: its box (or ErrorMessage in batch
-  // mode); the job ends.
+  // A file fault that ends the job: told to the user (or kept in
+  // ErrorMessage in a quiet run).
   void FileFault(const std::string& text, const std::string& title);
   // A fault during the loop: the loop stops, and the end of the job tells it
   // together with what became of the target.
@@ -165,21 +143,14 @@ class ConvertJob {
   // After a failed write the target ends at its last whole record: the
   // counts are of the points it holds.
   void CountOnlyWhatReachedTheTarget();
-  // One line on standard error (batch mode).
+  // One line for standard error (batch mode).
   void Diagnostic(const std::string& line);
   TextWriter& Out() { return target_.Writer(); }
   TextWriter* PassThrough() { return target_.IsOpen() ? &target_.Writer() : nullptr; }
 
   AppState& state_;
-  frmTrevo& window_;
-  Ui& ui_;
   DelimitedDefinitions& definitions_;
-  frmTrevoInput entry_;
-  frmTrevoOutput results_;
-  frmTrevoComDel editor_;
-  frmTrevoDelorme delorme_;
-  frmTrevoMaptech maptech_;
-  frmTrevoWaypointName waypointName_;
+  JobEvents& events_;
 
   // One job's values.
   bool running_ = false;
@@ -193,14 +164,13 @@ class ConvertJob {
   std::unique_ptr<PointTransform> onePoint_;
   bool onePointFactors_ = false;  // onePoint_ works out the factors
   bool printing_ = false;
-  int32_t gridRow_ = -1;
   std::optional<JobFault> fault_;  // what ended the loop early
   bool targetExisted_ = false;     // a target file was there before the job
   bool stopped_ = false;           // the user stopped the job
   int failures_ = 0;               // boxes shown for points not converted
   bool boxesOff_ = false;          // the user chose to convert the rest without boxes
   int64_t latLonSuspects_ = 0;     // failed points whose packed minutes or seconds reach 60
-  Outcome outcome_ = Outcome::kNotRun;
+  JobOutcome outcome_ = JobOutcome::kNotRun;
   int converted_ = 0;
   bool factorsOn_ = false;      // factors switched on for this job
   bool factorsWanted_ = false;  // the engine works them out (factorsOn_, or a keyboard job)

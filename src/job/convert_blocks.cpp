@@ -355,7 +355,7 @@ bool ConvertJob::BlockLoop() {
         if (!WritePlainPoints(piece->Text, piece->Ends)) return Written::kFault;
         firstRecord = false;
         i += m - 1;
-        if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
+        if (stopped_ || events_.StopWanted() || StopSignalled()) return Written::kStopped;
         continue;
       }
       BlockRecord& r = block[i];
@@ -375,9 +375,9 @@ bool ConvertJob::BlockLoop() {
           if (!WriteMadeAhead(r.Point, r.LineNumber, r.Output, std::move(r.Written))) return Written::kFault;
         }
       }
-      if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
+      if (stopped_ || events_.StopWanted() || StopSignalled()) return Written::kStopped;
     }
-    ui_.JobProgress(converted_);
+    events_.Progress(converted_);
     return Written::kGoOn;
   };
 
@@ -727,7 +727,7 @@ bool ConvertJob::RecordLoop() {
         const std::size_t m = std::min(kSlice, counts[which] - i);
         if (!WritePlainPoints(piece->Text, piece->Ends)) return Written::kFault;
         i += m - 1;
-        if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
+        if (stopped_ || events_.StopWanted() || StopSignalled()) return Written::kStopped;
         continue;
       }
       AheadRecord& r = block[i];
@@ -746,9 +746,9 @@ bool ConvertJob::RecordLoop() {
           return Written::kFault;
         }
       }
-      if (stopped_ || ui_.JobCancelled() || StopSignalled()) return Written::kStopped;
+      if (stopped_ || events_.StopWanted() || StopSignalled()) return Written::kStopped;
     }
-    ui_.JobProgress(converted_);
+    events_.Progress(converted_);
     return Written::kGoOn;
   };
 

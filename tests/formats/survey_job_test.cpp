@@ -35,7 +35,7 @@ class SurveyJob : public JobTest {
     return ReadBytes(Path("again.out"));
   }
   void ExpectFinished() {
-    EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+    EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
     ASSERT_FALSE(ui.Boxes.empty());
     EXPECT_EQ(ui.Boxes.back().Text, "Output File Written");
   }
@@ -130,7 +130,7 @@ TEST_F(SurveyJob, TabFaultKeepsThePointsBeforeItButIsNoSuccess) {
   window->ChkSuppress.SetValue(true);
   ui.Boxes.clear();
   Convert();
-  EXPECT_NE(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_NE(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
   ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].Title, "Invalid UCC file");
   EXPECT_EQ(ui.Boxes[0].Text.rfind("This UCC file contains at least one TAB.  Please correct this.\r\n"
@@ -178,7 +178,7 @@ TEST_F(SurveyJob, InvalidBlueBookRecordKeepsThePointsBeforeIt) {
   window->ChkSuppress.SetValue(true);
   ui.Boxes.clear();
   Convert();
-  EXPECT_NE(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_NE(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
   ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].Text.rfind("Invalid *81* Record Found", 0), 0u) << ui.Boxes[0].Text;
   EXPECT_EQ(ui.Boxes[0].Title, "Blue Book File Error");

@@ -42,7 +42,7 @@ class CsvSizes : public JobTest, public ::testing::WithParamInterface<bool> {
     std::string target;
     std::vector<std::string> boxes;
     int64_t points = 0, converted = 0;
-    ConvertJob::Outcome outcome = ConvertJob::Outcome::kNotRun;
+    ConvertCommand::Outcome outcome = ConvertCommand::Outcome::kNotRun;
     unsigned blockThreads = 0;
   };
   Run Job(const std::string& out, uint16_t threads, bool twoSheets) {
@@ -81,7 +81,7 @@ TEST_P(CsvSizes, ManyThreadsWriteWhatOneThreadWrites) {
       if (twoSheets) WriteBytes(dir / "ABL2.csv", Sheet(n + 1, n, mixed));
       const Run one = Job("one.csv", 1, twoSheets);
       const Run many = Job("many.csv", 8, twoSheets);
-      ASSERT_EQ(one.outcome, ConvertJob::Outcome::kCompleted) << (one.boxes.empty() ? "" : one.boxes[0]);
+      ASSERT_EQ(one.outcome, ConvertCommand::Outcome::kCompleted) << (one.boxes.empty() ? "" : one.boxes[0]);
       EXPECT_TRUE(one.target == many.target) << one.target.size() << " bytes against " << many.target.size();
       EXPECT_EQ(one.boxes, many.boxes);
       EXPECT_EQ(one.points, many.points);

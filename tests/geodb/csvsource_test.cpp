@@ -237,7 +237,7 @@ TEST_F(CsvJob, ThreeSheetsIntoOneTargetWithTheHeaderBeforeEachSheet) {
             "1 header line(s) inside the sheets skipped.\r\n"
             "1 line(s) could not be read and were not converted:\r\n"
             "ABL3.csv line 3: a coordinate is no number");
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
   // The job set the source up as the database gives it.
   EXPECT_TRUE(w.btnSourceEnglish.Value());
   EXPECT_TRUE(w.btnDMS.Value());

@@ -69,7 +69,7 @@ TEST_F(ExchangeJob, WrittenFilesMatchTheirExpectedOutputs) {
     SetupFromPoints(c.target, c.targetFile);
     window->lstAccuracy.SetListIndex(c.accuracy);
     Convert();
-    ASSERT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted) << state.ErrorMessage;
+    ASSERT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted) << state.ErrorMessage;
     EXPECT_EQ(ReadBytes(Path(c.targetFile)), Expected(c.expected));
   }
 }
@@ -92,7 +92,7 @@ TEST_F(ExchangeJob, FilesWrittenByTrevoReadBackToTheSamePoints) {
     const std::string first = File("first.txt", Expected(t.fixture));
     Setup(t.source, t.target, first, Path("again.txt"), 0, 0);
     Convert();
-    ASSERT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted) << state.ErrorMessage;
+    ASSERT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted) << state.ErrorMessage;
     EXPECT_EQ(ReadBytes(Path("again.txt")), Expected(t.fixture));
   }
 
@@ -147,7 +147,7 @@ TEST_F(ExchangeJob, CommasInNamesAndNumbersNeverShiftTheFields) {
     Setup(kSrcDelimited, c.target, in, Path(c.file), 0, 0);
     ui.ModalActions.push_back(AcceptLayout(position));
     Convert();
-    ASSERT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted) << state.ErrorMessage;
+    ASSERT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted) << state.ErrorMessage;
     const std::string written = ReadBytes(Path(c.file));
     EXPECT_NE(written.find(std::string("\r\n") + c.line + "\r\n"), std::string::npos) << written;
   }
@@ -258,7 +258,7 @@ TEST_F(ExchangeJob, CancelledOptionsTouchNoFile) {
       if (w == ModalWindow::kMaptechOptions) dynamic_cast<frmTrevoMaptech*>(m)->cmdCancel.Click();
     });
     Convert();
-    EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kEndedQuietly);
+    EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kEndedQuietly);
     EXPECT_EQ(ReadBytes(Path("keep.txt")), "precious\r\n");
     EXPECT_TRUE(ui.Boxes.empty());
   }
@@ -267,7 +267,7 @@ TEST_F(ExchangeJob, CancelledOptionsTouchNoFile) {
   ui.ModalActions.push_back(AcceptLayout(0));
   ui.ModalActions.push_back(nullptr);
   Convert();
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
 }
 
 TEST_F(ExchangeJob, OnlyNad83LatLongIsAccepted) {
@@ -300,7 +300,7 @@ TEST_F(ExchangeJob, OnlyNad83LatLongIsAccepted) {
     File("out.txt", "precious\r\n");
     Setup(c.source, c.target, File("in.txt", "45.3,93.15,A,1\r\n"), Path("out.txt"), c.sp, c.tp);
     Convert();
-    EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kRefused);
+    EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kRefused);
     EXPECT_EQ(state.ErrorMessage, c.text);
     EXPECT_EQ(ReadBytes(Path("out.txt")), "precious\r\n");
   }
@@ -318,7 +318,7 @@ TEST_F(ExchangeJob, OnlyNad83LatLongIsAccepted) {
   ASSERT_EQ(window->lstSourceFormat.ListIndex(), kSrcWaypointsPlus);
   ui.Boxes.clear();
   Convert();
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kRefused);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kRefused);
   ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].Title, "Invalid source combination");
 
@@ -326,7 +326,7 @@ TEST_F(ExchangeJob, OnlyNad83LatLongIsAccepted) {
   window->txtSourceProjection.SetText("0");
   ui.ModalActions.push_back(AcceptLayout(0));
   Convert();
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted) << state.ErrorMessage;
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted) << state.ErrorMessage;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(FileSafety, AStoppedJobLeavesTheOldTargetAndKeepsItsPointsBeside) {
   SetupJob(Points({2, 5}));
   ui.PointFailureAnswers = {PointFailureChoice::kGoOn, PointFailureChoice::kStop};
   Convert();
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCancelled);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCancelled);
   EXPECT_EQ(ReadBytes(Path("out.csv")), "precious\r\n");
   // Tag and points 1, 3 and 4: the loop stops at the second failure.
   EXPECT_EQ(Lines(ReadBytes(Path("out.csv.partial"))).size(), 4u);
@@ -64,7 +64,7 @@ TEST_F(FileSafety, AStoppedJobNeverReplacesAnEarlierPartialFile) {
   SetupJob(Points({2, 5}));
   ui.PointFailureAnswers = {PointFailureChoice::kGoOn, PointFailureChoice::kStop};
   Convert();
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCancelled);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCancelled);
   EXPECT_EQ(ReadBytes(Path("out.csv.partial")), "kept from the last stopped job\r\n");
   EXPECT_EQ(Lines(ReadBytes(Path("out.csv.partial.1"))).size(), 4u);
   EXPECT_NE(ui.Boxes.back().Text.find("are in \"" + Path("out.csv.partial.1") + "\""), std::string::npos)
@@ -88,7 +88,7 @@ TEST_F(FileSafety, AJobThatWritesNoPointLeavesTheOldTarget) {
   SetupJob(Points({1, 2}));
   ui.PointFailureAnswers = {PointFailureChoice::kGoOn, PointFailureChoice::kStop};
   Convert();
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCancelled);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCancelled);
   EXPECT_EQ(ReadBytes(Path("out.csv")), "precious\r\n");
   EXPECT_FALSE(std::filesystem::exists(Path("out.csv.partial")));
   ASSERT_FALSE(ui.Boxes.empty());
@@ -100,7 +100,7 @@ TEST_F(FileSafety, ConvertTheRestShowsNoMoreBoxesAndCountsTheLoss) {
   window->ChkSuppress.SetValue(true);
   ui.PointFailureAnswers = {PointFailureChoice::kGoOn, PointFailureChoice::kConvertRest};
   Convert();
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
   EXPECT_EQ(ui.PointFailureOffers.size(), 2u);
   EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 8u);
   EXPECT_FALSE(std::filesystem::exists(Path("out.csv.partial")));
@@ -170,7 +170,7 @@ TEST_F(FileSafety, FilesNamedLikeALockAreNotTheJobsLocks) {
       ui.ModalActions.push_back([](ModalWindow, WindowModel* m) { static_cast<frmTrevoComDel*>(m)->btnDone.Click(); });
     ui.ModalActions.push_back(nullptr);  // the result grid
     Convert();
-    EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+    EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
     EXPECT_EQ(ReadBytes(Path(c.source)), Points({}));
     EXPECT_EQ(Lines(ReadBytes(Path(c.target))).size(), 11u);
     EXPECT_NE(ReadBytes(Path(c.report)).find("P10"), std::string::npos);
@@ -199,7 +199,7 @@ TEST_F(FileSafety, ALockLeftByAKilledJobIsTakenOverWithItsTemporaryFile) {
   Batch();
   SetupJob(Points({}));
   Convert();
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
   EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 11u);
   EXPECT_FALSE(std::filesystem::exists(Path(".out.csv.Ab12Cd")));
   EXPECT_EQ(ReadBytes(Path(".out.csv.Zz99Zz")), "not named by the lock\r\n");
@@ -211,7 +211,7 @@ TEST_F(FileSafety, AFileInThePlaceOfTheLockIsLeftAndTheJobRefused) {
   File(".out.csv.trevo-lock", "my notes\r\n");
   SetupJob(Points({}));
   Convert();
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kFailed);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kFailed);
   ASSERT_FALSE(ui.Boxes.empty());
   EXPECT_EQ(ui.Boxes[0].Title, "Target File");
   EXPECT_EQ(ui.Boxes[0].Text, "The target file \"" + Path("out.csv") + "\" cannot be written: Trevo keeps its lock in \"" +
@@ -245,7 +245,7 @@ TEST_F(FileSafety, ATargetAnotherJobIsWritingIsRefused) {
   other.Release();
   ui.Boxes.clear();
   Convert();
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
   EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 11u);
 }
 
@@ -258,7 +258,7 @@ TEST_F(FileSafety, AReportInUseIsToldAndTheJobRunsWithoutIt) {
   }
   ui.ModalActions.push_back(nullptr);  // the result grid
   Convert();
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
   ASSERT_FALSE(ui.Boxes.empty());
   EXPECT_NE(ui.Boxes[0].Text.find("in use by another Trevo job"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(Path("report.rpt")));
@@ -306,7 +306,7 @@ TEST(QuitSignal, AJobToldToQuitStopsAndSaysSo) {
   window.ChkSuppress.SetValue(true);
   DelimitedDefinitions definitions;
   definitions.LoadAtStart(dir / "Trevo.cdf");
-  ConvertJob job(state, window, ui, definitions);
+  ConvertCommand job(state, window, ui, definitions);
   job.Diagnostics = [](const std::string&) {};
   WriteBytes(dir / "in.csv", Points({}));
   WriteBytes(dir / "out.csv", "precious\r\n");
@@ -320,7 +320,7 @@ TEST(QuitSignal, AJobToldToQuitStopsAndSaysSo) {
   window.txtTargetProjection.SetText("3");
   job.cmdExecute_Click();
   EXPECT_FALSE(StopSignalled());  // the next job starts afresh
-  EXPECT_EQ(job.LastOutcome(), ConvertJob::Outcome::kCancelled);
+  EXPECT_EQ(job.LastOutcome(), ConvertCommand::Outcome::kCancelled);
   EXPECT_TRUE(state.LastJob.Stopped);
   EXPECT_EQ(ReadBytes(dir / "out.csv"), "precious\r\n");
   EXPECT_EQ(Lines(ReadBytes(dir / "out.csv.partial")).size(), 3u);  // tag and two points

@@ -11,7 +11,7 @@
 #include "core/state.h"
 #include "engine/engine.h"
 #include "formats/delimited/definitions.h"
-#include "job/convert.h"
+#include "app/convertcommand.h"
 #include "support/testsupport.h"
 #include "ui/fake_ui.h"
 #include "ui/frmtrevo.h"
@@ -47,7 +47,7 @@ class JobTest : public ::testing::Test {
     window = std::make_unique<frmTrevo>(state, ui);
     window->SetDefaultsWindowSteps();
     definitions.LoadAtStart(dir / "Trevo.cdf");
-    job = std::make_unique<ConvertJob>(state, *window, ui, definitions);
+    job = std::make_unique<ConvertCommand>(state, *window, ui, definitions);
     job->Clock = [] { return LocalTime{2026, 3, 7, 14, 5, 0}; };
     window->ConvertHandler = [this] { job->cmdExecute_Click(); };
     window->txtPrintFile.SetText((dir / "report.rpt").string());
@@ -85,7 +85,7 @@ class JobTest : public ::testing::Test {
   FakeUi ui;
   DelimitedDefinitions definitions;
   std::unique_ptr<frmTrevo> window;
-  std::unique_ptr<ConvertJob> job;
+  std::unique_ptr<ConvertCommand> job;
 };
 
 }  // namespace trevo::test

@@ -24,7 +24,7 @@ TEST_F(ReportFaults, AReportThatCannotBeWrittenIsToldAndTheJobRunsWithoutIt) {
     Setup(1, 1, source, Path("out.csv"), 0, 3);
     window->txtPrintFile.SetText(report);
     Convert();
-    EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted) << report;
+    EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted) << report;
     ASSERT_FALSE(ui.Boxes.empty()) << report;
     EXPECT_NE(ui.Boxes[0].Text.find(report), std::string::npos) << ui.Boxes[0].Text;
     EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 3u) << report;

@@ -46,7 +46,7 @@ TEST_F(RunLoop, FileJobWritesTagLineRecordsReportAndShowsTheGrid) {
   const std::string report = ReadBytes(Path("report.rpt"));
   EXPECT_NE(report.find("Route 12"), std::string::npos);
   EXPECT_NE(report.find("MON 2"), std::string::npos);
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
   EXPECT_EQ(ui.BusyOn, 1);
   EXPECT_FALSE(ui.Busy);
 }
@@ -213,14 +213,14 @@ TEST_F(RunLoop, EndingsWithoutTouchingFiles) {
   ui.ModalActions.push_back([](ModalWindow, WindowModel* m) { static_cast<frmTrevoComDel*>(m)->btnCancel.Click(); });
   Convert();
   EXPECT_FALSE(std::filesystem::exists(Path("out.csv")));
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kEndedQuietly);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kEndedQuietly);
 
   // No user-defined project chosen (the project lies on NAD27: only the
   // datum note is shown).
   window->txtSourceProjection.SetText("263");
   Convert();
   EXPECT_FALSE(std::filesystem::exists(Path("out.csv")));
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kEndedQuietly);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kEndedQuietly);
   ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].Style, BoxStyle::kInformation);
 }
@@ -250,7 +250,7 @@ TEST_F(RunLoop, FileFaultsEndTheJobAndKeepWhatWasThere) {
   Convert();
   ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].Title, "Target File");
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kFailed);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kFailed);
   state.BatchMode = BatchKind::kQuietBatch;
   ui.Boxes.clear();
   Convert();
@@ -265,7 +265,7 @@ TEST_F(RunLoop, AReportThatCannotBeOpenedIsToldAndTheJobGoesOn) {
   ASSERT_GE(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].Title, kReportFileErrorTitle);
   EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 2u);
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
 
   // No printer: said once; the conversion goes on.
   ui.Boxes.clear();
@@ -274,7 +274,7 @@ TEST_F(RunLoop, AReportThatCannotBeOpenedIsToldAndTheJobGoesOn) {
   Convert();
   ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].Title, kPrinterErrorTitle);
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
 }
 
 // The user closes the program after the second point.
@@ -299,7 +299,7 @@ TEST(RunLoopCancel, ClosingDuringAJobStopsItQuietly) {
   window.SetDefaultsWindowSteps();
   DelimitedDefinitions definitions;
   definitions.LoadAtStart(dir / "Trevo.cdf");
-  ConvertJob job(state, window, ui, definitions);
+  ConvertCommand job(state, window, ui, definitions);
   WriteBytes(dir / "in.csv", TenPoints());
   state.Job.SourceFile = (dir / "in.csv").string();
   state.Job.TargetFile = (dir / "out.csv").string();
@@ -312,7 +312,7 @@ TEST(RunLoopCancel, ClosingDuringAJobStopsItQuietly) {
   window.txtPrintFile.SetText((dir / "report.rpt").string());
   window.Shown = true;
   job.cmdExecute_Click();
-  EXPECT_EQ(job.LastOutcome(), ConvertJob::Outcome::kCancelled);
+  EXPECT_EQ(job.LastOutcome(), ConvertCommand::Outcome::kCancelled);
   // The target was never finished: what was converted is kept beside it.
   EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
   EXPECT_EQ(Lines(ReadBytes(dir / "out.csv.partial")).size(), 3u);  // tag and the two points converted
@@ -402,7 +402,7 @@ TEST_F(StopSignal, AJobToldToQuitStopsOnEveryLoop) {
       };
       Job(c.src, c.in, c.sp, c.tp, "out.csv", threads);
       ui.CancelAsked = nullptr;
-      EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCancelled);
+      EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCancelled);
       EXPECT_TRUE(state.LastJob.Stopped);
       EXPECT_EQ(ReadBytes(Path("out.csv")), "precious\r\n");
       const std::string partial = ReadBytes(Path("out.csv.partial"));

@@ -165,7 +165,7 @@ class JobSizes : public JobTest, public ::testing::WithParamInterface<std::tuple
     std::string error;
     int32_t next = 0;
     JobSummary summary;
-    ConvertJob::Outcome outcome = ConvertJob::Outcome::kNotRun;
+    ConvertCommand::Outcome outcome = ConvertCommand::Outcome::kNotRun;
   };
   Run Job(int src, int tgt, const std::string& in, const std::string& out, int sp, int tp, uint16_t threads,
           bool blanksAllowed = false) {

@@ -95,7 +95,7 @@ TEST_F(SurveyJob, WaypointNameDialogChoosesTheNameAndCancelTouchesNothing) {
     d.cmdCancel.Click();
   });
   Convert();
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kEndedQuietly);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kEndedQuietly);
   EXPECT_EQ(state.ErrorMessage, "");
   EXPECT_EQ(state.Job.WaypointNameSource.str(), "PN");
   EXPECT_EQ(ReadBytes(Path("wp.txt")), "old waypoints\r\n");
@@ -135,7 +135,7 @@ TEST_F(SurveyJob, WaypointNameDialogChoosesTheNameAndCancelTouchesNothing) {
   state.BatchMode = BatchKind::kQuietBatch;
   Convert();
   EXPECT_TRUE(ui.Modals.empty());
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kCompleted);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kCompleted);
 }
 
 TEST_F(SurveyJob, HeaderFaultsLeaveAnExistingTargetAsItWas) {
@@ -194,7 +194,7 @@ TEST_F(SurveyJob, GeographicTargetsRefused) {
       ASSERT_EQ(ui.Boxes.size(), 1u) << c.tgt;
       EXPECT_EQ(ui.Boxes[0].Text, c.text);
       EXPECT_EQ(ui.Boxes[0].Title, "Invalid target combination");
-      EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kRefused);
+      EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kRefused);
       EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
     }
   }

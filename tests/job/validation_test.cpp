@@ -158,7 +158,7 @@ TEST_F(Validation, TrimbleLatLongQuestion) {
   Convert();
   ASSERT_EQ(ui.Boxes.size(), 1u);
   EXPECT_EQ(ui.Boxes[0].Style, BoxStyle::kYesNo);
-  EXPECT_EQ(job->LastOutcome(), ConvertJob::Outcome::kEndedQuietly);
+  EXPECT_EQ(job->LastOutcome(), ConvertCommand::Outcome::kEndedQuietly);
 
   ui.Boxes.clear();
   state.BatchMode = BatchKind::kQuietBatch;  // no question in batch mode
