@@ -280,8 +280,8 @@ struct JobSummary {
   int64_t Points = 0;     // records meant to give a point
   int64_t Converted = 0;  // points written
   bool Stopped = false;   // the job was stopped before the end of its source
-  // How the points went: 0 one at a time; else in blocks, on at most so
-  // many threads at once.
+  // The threads the points were converted on, at most (0: no points were
+  // read).
   unsigned BlockThreads = 0;
 };
 

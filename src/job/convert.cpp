@@ -347,22 +347,10 @@ void ConvertJob::RunDatabaseJob() {
   events_.Notice(DumpJobFinishedText(which), "Finished", NoticeKind::kInformation);
 }
 
-bool ConvertJob::PointLoop() {
-  SetUpFactors();
-  if (CanRunInBlocks()) return BlockLoop() && !stopped_;
-  if (CanRunRecordsAhead()) return RecordLoop() && !stopped_;
-  onePoint_.reset();
-  while (OnePass() == Pass::kGoOn) {
-    if (events_.StopWanted() || StopSignalled()) return false;
-  }
-  return !stopped_;
-}
-
 const PointTransform& ConvertJob::OnePointTransform() {
   const JobSettings& job = state_.Job;
-  // Made again when the factors are switched while the job runs (the result
-  // window's columns), and for every typed point: between two of them the
-  // user may choose a project anew.
+  // Made for every typed point: between two of them the user may choose a
+  // project anew (and switch the result window's factor columns).
   if (!onePoint_ || onePointFactors_ != factorsWanted_ || job.SourceFormat == kSrcKeyboard) {
     onePoint_.reset();
     const TransformOptions options{job.AngleFormat, /*Theta=*/true, factorsWanted_};
@@ -424,80 +412,6 @@ void ConvertJob::PointNotWritten(const PointRecord& point, int64_t line, const s
       events_.PointFailed(label + ":\r\n" + reason, "TrevoX Conversion Error", failures_ > 1);
   if (choice == FailedPointChoice::kConvertRest) boxesOff_ = true;
   if (choice == FailedPointChoice::kStop) stopped_ = true;
-}
-
-ConvertJob::Pass ConvertJob::OnePass() {
-  JobSettings& job = state_.Job;
-  PointRecord& p = state_.Point;
-  // A fresh point.
-  state_.EndOfSource = false;
-  p.Reset();
-  // Read: typed, or the source's next record.
-  const bool keyboard = job.SourceFormat == kSrcKeyboard;
-  int64_t line = 0;
-  if (keyboard) {
-    if (!events_.NextTypedPoint(p)) return Pass::kStop;
-  } else {
-    const ReadResult read = reader_->ReadPoint(source_, PassThrough(), state_);
-    // A read error is no end of the file: whatever the reader made of the
-    // torn record is not written.
-    if (source_.Failed()) {
-      SourceReadFault();
-      return Pass::kStop;
-    }
-    switch (read.What) {
-      case ReadResult::Kind::kEnd:
-        return Pass::kStop;
-      case ReadResult::Kind::kFault:
-        StopWithFault(read.Fault);
-        return Pass::kStop;
-      case ReadResult::Kind::kPassedOver:
-        PointNotWritten(p, read.Line, read.Reason, /*askUser=*/false);
-        return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
-      case ReadResult::Kind::kPoint:
-        line = read.Line;
-        break;
-    }
-  }
-  // Numbered, and west longitudes made negative.
-  NumberPoint(p);
-  if (IsGeographic(job.SourceProjection)) p.SourceX = -std::fabs(p.SourceX);
-  const double sourceY = p.SourceY;
-  const double sourceX = p.SourceX;
-  // Converted.
-  const int16_t status = ConvertPoint(OnePointTransform(), p);
-  if (status <= 0) {
-    // Written, shown and reported.
-    if (writer_) {
-      const WriteResult written = writer_->WritePoint(Out(), state_);
-      if (written.What == WriteResult::Kind::kFailed) {
-        StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
-                      "Target File", false);
-        return Pass::kStop;
-      }
-      if (written.What == WriteResult::Kind::kRefused) {
-        if (!keyboard) PointNotWritten(p, line, written.Note, /*askUser=*/true);
-        return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
-      }
-      p.WriterNote = written.Note;
-      if (!written.Note.empty() && state_.BatchMode != BatchKind::kInteractive) Diagnostic(PointLabel(p, line) + ": " + written.Note);
-    }
-    PointWritten(p, /*fromFile=*/!keyboard);
-    if (keyboard) {
-      events_.TypedPointConverted();
-      return Pass::kGoOn;
-    }
-    events_.Progress(converted_);
-  } else {
-    // The point is not written; the job goes on.
-    if (keyboard) {
-      int16_t code = status;
-      if (state_.BatchMode == BatchKind::kInteractive) events_.TypedPointFailed(state_.Engine->ErrorText(code));
-      return Pass::kGoOn;
-    }
-    EngineRefused(p, line, status, sourceY, sourceX);
-  }
-  return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
 }
 
 void ConvertJob::PointWritten(const PointRecord& point, bool fromFile) {

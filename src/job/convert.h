@@ -70,12 +70,13 @@ class ConvertJob {
   bool OpenTarget(const std::string& adjustmentSuffix);
   void OpenReportFile();
   bool OpenSource();
-  // False when the job was stopped before the end of its source.
+  // The points of the source (or the typed ones) through the pipeline
+  // (stages.cpp); false when the job was stopped before the end of its
+  // source.
+  class Stages;
   bool PointLoop();
-  enum class Pass { kGoOn, kStop };
-  Pass OnePass();
-  // The job's conversion for the one-point loop, with the factors when the
-  // job works them out.
+  // The job's conversion for typed points, with the factors when the job
+  // works them out.
   const PointTransform& OnePointTransform();
   // Whether the job's factors are switched on (a grid column, a field of the
   // target layout, or -V), told to the grid and the report.
@@ -90,24 +91,13 @@ class ConvertJob {
   std::optional<int32_t> NumberAfter(int32_t number) const;
   // The Next box moves on past the number a point was given.
   void NextNumberUsed();
-  // The loops that convert many points at a time on several threads
-  // (convert_blocks.cpp); false when the job was stopped. Delimited source
-  // to delimited target: lines are read, then parsed, converted and written
-  // out on the threads.
-  bool CanRunInBlocks() const;
-  bool BlockLoop();
-  // Any other file job: the format's reader reads a block of records ahead,
-  // the threads convert them (and make their target lines where the writer
-  // allows it), and they are written in order.
-  bool CanRunRecordsAhead() const;
-  bool RecordLoop();
-  // In order, in both: a converted point whose target lines were made ahead
+  // In order: a converted point whose target lines were made ahead
   // is written (with what it owes to the points before it), told and
   // counted. False when the target cannot be written (the job ends).
   bool WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written);
   // The job ends on a write error of its target.
   void TargetNotWritten();
-  // In order, in both: the target lines of count plain points (converted,
+  // In order: the target lines of count plain points (converted,
   // numbered, nothing to tell) made on a thread, written in one piece when the
   // job shows nothing of each point; what writing them one by one would do.
   bool PiecesWanted() const;

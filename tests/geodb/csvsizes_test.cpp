@@ -87,7 +87,7 @@ TEST_P(CsvSizes, ManyThreadsWriteWhatOneThreadWrites) {
       EXPECT_EQ(one.points, many.points);
       EXPECT_EQ(one.converted, many.converted);
       EXPECT_EQ(one.outcome, many.outcome);
-      EXPECT_EQ(one.blockThreads, 0u);
+      EXPECT_EQ(one.blockThreads, 1u);
       EXPECT_GE(many.blockThreads, 1u);
       const int64_t all = twoSheets ? 2 * n : n;
       if (!mixed) {

@@ -1,4 +1,4 @@
-// Many points at a time on several threads write what one point at a time
+// Many points at a time on several threads write what one thread
 // writes: the same target bytes, the same lines on standard error, the same
 // numbers given to points without one, in the same order.
 
@@ -41,7 +41,7 @@ TEST_F(Blocks, ManyThreadsWriteWhatOneThreadWrites) {
     std::string target;
     std::vector<std::string> diagnostics;
     int32_t next = 0;
-    unsigned blockThreads = 0;  // the loop that ran: 0 one point at a time
+    unsigned blockThreads = 0;  // the threads the points were converted on
   };
   state.BatchMode = BatchKind::kQuietBatch;
   window->ChkSuppress.SetValue(true);
@@ -64,7 +64,7 @@ TEST_F(Blocks, ManyThreadsWriteWhatOneThreadWrites) {
   EXPECT_TRUE(one.target == many.target) << one.target.size() << " bytes against " << many.target.size();
   EXPECT_EQ(one.diagnostics, many.diagnostics);
   EXPECT_EQ(one.next, many.next);
-  EXPECT_EQ(one.blockThreads, 0u);
+  EXPECT_EQ(one.blockThreads, 1u);
   EXPECT_EQ(many.blockThreads, 8u);
   ASSERT_FALSE(one.diagnostics.empty());
   EXPECT_EQ(one.diagnostics.back(), "19,969 of 20,000 points converted");
@@ -81,7 +81,7 @@ class FormatBlocks : public JobTest {
     std::string target;
     std::vector<std::string> diagnostics;
     int32_t next = 0;
-    unsigned blockThreads = 0;  // the loop that ran: 0 one point at a time
+    unsigned blockThreads = 0;  // the threads the points were converted on
   };
   Run Job(int src, int tgt, const std::string& in, const std::string& out, int sp, int tp, uint16_t threads) {
     Run r;
@@ -235,11 +235,11 @@ TEST_F(FormatBlocks, ManyThreadsWriteWhatOneThreadWrites) {
     EXPECT_TRUE(one.target == many.target) << one.target.size() << " bytes against " << many.target.size();
     EXPECT_EQ(one.diagnostics, many.diagnostics);
     EXPECT_EQ(one.next, many.next);
-    EXPECT_EQ(one.blockThreads, 0u);
+    EXPECT_EQ(one.blockThreads, 1u);
     // An 80-column source waits for each point's writer when the writer
-    // changes numbers: one point at a time.
+    // changes numbers: one point at a time, on one thread.
     const bool waits = c.src == 2 && (c.tgt == 3 || c.tgt == 13);
-    EXPECT_EQ(many.blockThreads, waits ? 0u : 8u);
+    EXPECT_EQ(many.blockThreads, waits ? 1u : 8u);
     ASSERT_FALSE(one.diagnostics.empty());
     EXPECT_NE(one.diagnostics.back().find(" points converted"), std::string::npos) << one.diagnostics.back();
     const bool fault = c.in == std::string("tab.ucc") || c.in == std::string("invalid.blu");

@@ -415,7 +415,7 @@ TEST_F(StopSignal, AJobToldToQuitStopsOnEveryLoop) {
       EXPECT_EQ(diagnostics.back(), GroupedInteger(static_cast<int64_t>(records)) + " of " +
                                         GroupedInteger(static_cast<int64_t>(records)) +
                                         " points converted before the job ended");
-      EXPECT_EQ(state.LastJob.BlockThreads, threads == 1 ? 0u : 8u);
+      EXPECT_EQ(state.LastJob.BlockThreads, unsigned{threads});
       // The signal is no longer caught, and the flag is down for the next job.
       EXPECT_EQ(TermAction().sa_handler, before);
       EXPECT_FALSE(StopSignalled());

@@ -234,9 +234,9 @@ TEST_P(JobSizes, ManyThreadsWriteWhatOneThreadWrites) {
     EXPECT_EQ(one.summary.Converted, many.summary.Converted);
     EXPECT_EQ(one.summary.Stopped, many.summary.Stopped);
     EXPECT_EQ(one.outcome, many.outcome);
-    // The runs went through the two loops: one point at a time, and
-    // blocks on as many threads as the records ask for.
-    EXPECT_EQ(one.summary.BlockThreads, 0u);
+    // The runs converted on one thread, and on as many threads as the
+    // records ask for.
+    EXPECT_EQ(one.summary.BlockThreads, 1u);
     if (n >= 4096) {
       EXPECT_EQ(many.summary.BlockThreads, 8u);
     } else {

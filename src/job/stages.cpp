@@ -1,0 +1,727 @@
+// The stages of a file job's pipeline (job/pipeline.h) for each kind of
+// source: how its records are cut, parsed, given their numbers, converted on
+// the threads and written in order. Whatever depends on the order of the
+// points (numbering, the heading line, the target's lines, standard error,
+// the grid, the report, the boxes and Stop) is done in order, so that the
+// target is byte for byte the same on any number of threads.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <utility>
+
+#include "core/numbers.h"
+#include "core/stopsignal.h"
+#include "core/workers.h"
+#include "engine/engine.h"
+#include "engine/enginepool.h"
+#include "formats/delimited/delimited.h"
+#include "formats/exchange/waypoints.h"
+#include "job/convert.h"
+#include "job/pipeline.h"
+
+namespace trevo {
+namespace {
+
+// A slice of records (WorkerPool::kSlice of them, from a multiple of it):
+// when they are all plain points, their target lines in one piece.
+struct Piece {
+  bool Plain = false;
+  std::string Text;
+  std::vector<std::size_t> Ends;  // where each record's lines end in Text
+};
+constexpr std::size_t kSlice = WorkerPool::kSlice;
+
+// The threads of a block loop and the job's conversion on an engine for
+// each, made when a block has work enough for them: a short file is
+// converted on this thread alone, with the job's own engine, and starts no
+// faster than it ends.
+class BlockThreads {
+ public:
+  BlockThreads(Engine& engine, const JobSettings& job, unsigned most, const TransformOptions& options)
+      : engines_(engine, most, [this, &job, options](Engine& e) {
+          std::string cannot;
+          std::unique_ptr<PointTransform> t =
+              e.CheckJob(job.SourceProjectionText, job.TargetProjectionText, options, cannot);
+          // What cannot be converted any more fails point by point, as it
+          // says.
+          if (!t) t = VertTransformOf(e, job.SourceProjectionText, job.TargetProjectionText, options);
+          if (!t) return false;
+          transforms_.push_back(std::move(t));
+          return true;
+        }) {}
+  ~BlockThreads() {
+    // The conversions go before the engines they were made on.
+    engines_.Wait();
+    transforms_.clear();
+  }
+  BlockThreads(const BlockThreads&) = delete;
+  BlockThreads& operator=(const BlockThreads&) = delete;
+
+  // Threads enough for a block of records; true when there are more than
+  // before.
+  bool ScaleTo(std::size_t records) { return engines_.ScaleTo(records); }
+  WorkerPool& Pool() { return engines_.Pool(); }
+  // Until the threads are done with what they were given.
+  void Wait() { engines_.Wait(); }
+  unsigned Size() const { return engines_.Size(); }
+  const PointTransform& TransformOf(unsigned worker) const { return *transforms_[worker]; }
+
+ private:
+  std::vector<std::unique_ptr<PointTransform>> transforms_;  // one per engine, made before it joins
+  EnginePool engines_;
+};
+
+// A writer of the job's target format for one thread, with a program state
+// of its own.
+struct AheadWriter {
+  AheadWriter(const AppState& state, DelimitedDefinitions& definitions)
+      : Writer(MakeTargetWriter(state.Job.TargetFormat, definitions)), State(std::make_unique<AppState>(state)) {}
+
+  // The point's target lines into lines; handedOver, when given, is what the
+  // reader handed over with the point.
+  WriteResult Write(PointRecord& point, const FormatJobValues* handedOver, std::string& lines) {
+    swap(State->Point, point);
+    if (handedOver) CopyHandedOver(*handedOver, State->Formats);
+    Text.OpenText(&lines);
+    WriteResult result = Writer->WritePoint(Text, *State);
+    Text.Close();
+    swap(State->Point, point);
+    return result;
+  }
+
+  std::unique_ptr<TargetWriter> Writer;
+  std::unique_ptr<AppState> State;
+  TextWriter Text;
+};
+
+// The target lines of converted points, made on the threads: a delimited
+// target's here, any other target's by a writer of its format for each
+// thread (none for the screen).
+class LineMakers {
+ public:
+  LineMakers(const AppState& state, DelimitedDefinitions& definitions, bool written)
+      : state_(state),
+        definitions_(definitions),
+        delimited_(state.Job.TargetFormat == kTgtDelimited),
+        written_(written),
+        format_(definitions.ActiveOutput),
+        settings_(DelimitedWriteSettingsOf(state)) {}
+  bool Delimited() const { return delimited_; }
+  // Makers for so many threads.
+  void ScaleTo(unsigned threads) {
+    while (written_ && !delimited_ && writers_.size() < threads) writers_.emplace_back(state_, definitions_);
+  }
+  // The point's lines; handedOver is what its reader handed over with it,
+  // when the reader hands anything over.
+  WriteResult Make(PointRecord& point, const FormatJobValues* handedOver, std::string& lines, unsigned worker) {
+    lines.clear();
+    if (delimited_) {
+      lines = BuildDelimitedLine(point, format_, settings_);
+      lines += "\r\n";
+      return WriteResult::Written();
+    }
+    if (!written_) return WriteResult::Written();
+    return writers_[worker].Write(point, handedOver, lines);
+  }
+
+ private:
+  const AppState& state_;
+  DelimitedDefinitions& definitions_;
+  const bool delimited_;
+  const bool written_;
+  const DelimFormat& format_;
+  const DelimitedWriteSettings settings_;
+  std::vector<AheadWriter> writers_;
+};
+
+// The threads of a block loop with what each converts with: the job's
+// conversion and a maker of target lines.
+struct Converters {
+  Converters(AppState& state, DelimitedDefinitions& definitions, bool written, unsigned most, bool factors)
+      : Threads(*state.Engine, state.Job, most, {state.Job.AngleFormat, state.Job.ReportsOn, factors}),
+        Makers(state, definitions, written) {}
+  // Threads enough for a block of records.
+  void ScaleTo(std::size_t records) {
+    if (Threads.ScaleTo(records)) Makers.ScaleTo(Threads.Size());
+  }
+
+  BlockThreads Threads;
+  LineMakers Makers;
+};
+
+// The piece of plain points that starts at record i of a block, if there
+// is one (pieces stays empty when a job writes none).
+const Piece* PlainPieceAt(const std::vector<Piece>& pieces, std::size_t i) {
+  if (i % kSlice != 0 || i / kSlice >= pieces.size()) return nullptr;
+  const Piece& piece = pieces[i / kSlice];
+  return piece.Plain ? &piece : nullptr;
+}
+
+// One record of the source on its way through the pipeline.
+struct StageRecord {
+  ReadResult::Kind What = ReadResult::Kind::kEnd;
+  int64_t Line = 0;
+  std::string Reason;      // kPassedOver
+  std::string Text;        // the record's lines, for a reader that cuts its records
+  JobFault Fault;          // kFault: why the record cannot be parsed
+  std::string Before;      // lines the reader passed through to the target on the way
+  PointRecord Point;       // as read (numbered), then converted and written
+  FormatJobValues Values;  // what the reader handed over with the point (CopyHandedOver)
+  bool Numbered = false;   // the point took the next automatic number as it was read
+  bool Unnumbered = false; // the point has no number yet: it may get one as it is written
+  bool CoordinateDigits = false;  // a delimited line that gave no point had digits where coordinates go
+  int16_t Result = 0;
+  double SourceY = 0, SourceX = 0;  // before conversion, for the lat/long hint
+  std::string Output;               // the point's target lines, made on a thread
+  WriteResult Written;
+};
+
+}  // namespace
+
+// The stages of the pipeline for this job's source: how its records are
+// cut, parsed, followed, converted and written.
+class ConvertJob::Stages final : public PipelineStages {
+ public:
+  // How the source's records are read.
+  enum class Kind {
+    kTyped,           // points typed one at a time
+    kDelimitedLines,  // lines of a delimited layout, parsed on the converting threads
+    kCutRecords,      // a reader that cuts its records, parsed on threads of their own
+    kReadRecords,     // a reader that reads each record whole
+  };
+
+  Stages(ConvertJob& job, Kind kind, unsigned threads, std::size_t perBlock)
+      : job_(job),
+        state_(job.state_),
+        kind_(kind),
+        perBlock_(perBlock),
+        converters_(state_, job.definitions_, job.writer_ != nullptr, threads, job.factorsWanted_),
+        inFormat_(job.definitions_.ActiveInput),
+        geographicSource_(IsGeographic(state_.Job.SourceProjection)),
+        waypoints_(state_.Job.SourceFormat == kSrcWaypointsPlus),
+        // A reader that takes the number of the point before as it was
+        // written reads each record after the one before is written.
+        followsWritten_(job.reader_ && job.reader_->FollowsWrittenPoint()),
+        passThrough_(job.PassThrough()),
+        inPieces_(kind != Kind::kTyped && job.PiecesWanted()),
+        reading_(state_),
+        readNext_(state_.Job.NextPointNumber),
+        startPoint_(reading_.Point) {
+    for (std::vector<StageRecord>& block : blocks_) block.reserve(std::min(perBlock_, kBlockRecords));
+    if (kind_ == Kind::kDelimitedLines)
+      job.source_.SetLoneLfEndsLine(state_.Job.SourceFormat != kSrcDelimited || inFormat_.Delim != '\n');
+  }
+
+  // What the reader made of its state comes back to the job: its point
+  // and format values (the writer's own, the Blue Book serial, stay the
+  // job's).
+  ~Stages() override {
+    if (kind_ == Kind::kTyped || kind_ == Kind::kDelimitedLines) return;
+    const int32_t serial = state_.Formats.BlueBookSerial;
+    state_.Formats = std::move(reading_.Formats);
+    state_.Formats.BlueBookSerial = serial;
+    state_.Point = std::move(reading_.Point);
+    state_.EndOfSource = reading_.EndOfSource;
+  }
+
+  unsigned Threads() const { return converters_.Threads.Size(); }
+
+  // After the run: why the source ended, when it ended early.
+  void TellEnd(int last) {
+    switch (ends_[last]) {
+      case End::kFault:
+        job_.StopWithFault(fault_);
+        break;
+      case End::kReadFault:
+        job_.SourceReadFault();
+        break;
+      case End::kMore:
+      case End::kEnd:
+        break;
+    }
+  }
+
+  bool Cut(int which) override {
+    switch (kind_) {
+      case Kind::kTyped:
+        return CutTyped(which);
+      case Kind::kDelimitedLines:
+        return CutLines(which);
+      case Kind::kCutRecords:
+      case Kind::kReadRecords:
+        return CutRecords(which);
+    }
+    return false;
+  }
+  std::size_t Count(int which) const override { return counts_[which]; }
+
+  bool ParsesApart() const override { return kind_ == Kind::kCutRecords; }
+  void ParseWorkers(unsigned workers) override {
+    while (parsers_.size() < workers) parsers_.push_back(std::make_unique<AppState>(reading_));
+  }
+  // A record that gives no elevation keeps the decimals of the one before
+  // it: that is put right in order, in Follow.
+  void Parse(int which, std::size_t begin, std::size_t end, unsigned worker) override {
+    AppState& ps = *parsers_[worker];
+    std::vector<StageRecord>& block = blocks_[which];
+    for (std::size_t i = begin; i < end; ++i) {
+      StageRecord& r = block[i];
+      if (r.What != ReadResult::Kind::kPoint) continue;
+      ps.Point.Reset();
+      ps.Point.KeepFrom(startPoint_);
+      ps.Formats.ElevationPrecision = kPrecisionBefore;
+      ReadResult parsed = job_.reader_->ParseRecord(r.Text, r.Line, ps);
+      r.What = parsed.What;
+      r.Reason = std::move(parsed.Reason);
+      if (parsed.What == ReadResult::Kind::kFault) r.Fault = std::move(parsed.Fault);
+      r.Unnumbered = ps.Point.PointNumber.empty();
+      swap(ps.Point, r.Point);
+      CopyHandedOver(ps.Formats, r.Values);
+    }
+  }
+
+  bool Follow(int which) override {
+    if (kind_ == Kind::kTyped) {
+      if (counts_[which] > 0) job_.NumberPoint(blocks_[which][0].Point);
+      return true;
+    }
+    if (kind_ != Kind::kCutRecords) return true;
+    return FollowCut(which);
+  }
+
+  WorkerPool& ConvertThreads(int which) override {
+    const std::size_t n = counts_[which];
+    converters_.ScaleTo(n);
+    if (inPieces_) pieces_[which].resize((n + kSlice - 1) / kSlice);
+    return converters_.Threads.Pool();
+  }
+
+  void Convert(int which, std::size_t begin, std::size_t end, unsigned worker) override {
+    if (kind_ == Kind::kTyped) return ConvertTyped(which);
+    const PointTransform& transform = converters_.Threads.TransformOf(worker);
+    LineMakers& makers = converters_.Makers;
+    std::vector<StageRecord>& block = blocks_[which];
+    for (std::size_t i = begin; i < end; ++i) {
+      StageRecord& r = block[i];
+      PointRecord& p = r.Point;
+      if (kind_ == Kind::kDelimitedLines) {
+        p.Reset();
+        if (!ReadDelimitedLine(r.Text, inFormat_, p, r.CoordinateDigits)) {
+          r.What = ReadResult::Kind::kPassedOver;
+          continue;
+        }
+        r.What = ReadResult::Kind::kPoint;
+      }
+      if (r.What != ReadResult::Kind::kPoint) continue;
+      if (geographicSource_) p.SourceX = -std::fabs(p.SourceX);
+      r.SourceY = p.SourceY;
+      r.SourceX = p.SourceX;
+      r.Result = ConvertPoint(transform, p);
+      if (r.Result > 0) continue;
+      if (kind_ == Kind::kDelimitedLines) {
+        // A writer may change the point it writes (a Blue Book number cut
+        // to four digits): a point that may still get a number is written
+        // once it has it.
+        r.Unnumbered = p.PointNumber.empty();
+        if (makers.Delimited() || !r.Unnumbered) r.Written = makers.Make(p, nullptr, r.Output, worker);
+      } else {
+        r.Unnumbered = false;
+        r.Written = makers.Make(p, &r.Values, r.Output, worker);
+      }
+    }
+    if (!inPieces_) return;
+    Piece& piece = pieces_[which][begin / kSlice];
+    piece.Plain = true;
+    piece.Text.clear();
+    piece.Ends.clear();
+    for (std::size_t i = begin; i < end && piece.Plain; ++i) {
+      const StageRecord& r = block[i];
+      piece.Plain = r.What == ReadResult::Kind::kPoint && !r.Numbered && !r.Unnumbered && r.Result <= 0 &&
+                    r.Written.What == WriteResult::Kind::kWritten && r.Written.Note.empty();
+      piece.Text += r.Before;
+      piece.Text += r.Output;
+      piece.Ends.push_back(piece.Text.size());
+    }
+  }
+
+  bool Write(int which) override {
+    if (kind_ == Kind::kTyped) return WriteTyped(which);
+    std::vector<StageRecord>& block = blocks_[which];
+    LineMakers& makers = converters_.Makers;
+    for (std::size_t i = 0; i < counts_[which]; ++i) {
+      if (const Piece* piece = PlainPieceAt(pieces_[which], i)) {
+        const std::size_t m = std::min(kSlice, counts_[which] - i);
+        if (!job_.WritePlainPoints(piece->Text, piece->Ends)) return false;
+        firstRecord_ = false;
+        i += m - 1;
+        if (StopAsked()) return false;
+        continue;
+      }
+      StageRecord& r = block[i];
+      const bool first = std::exchange(firstRecord_, false);
+      if (!r.Before.empty() && !job_.Out().Write(r.Before)) {
+        job_.TargetNotWritten();
+        return false;
+      }
+      PointRecord& p = r.Point;
+      if (r.What == ReadResult::Kind::kPassedOver) {
+        if (kind_ == Kind::kDelimitedLines) {
+          if (IsDelimitedHeading(first, r.CoordinateDigits)) continue;  // no record at all
+          if (waypoints_ && IsWaypointsDatumLine(r.Text)) continue;     // passed by without a word
+          job_.PointNotWritten(p, r.Line, "no coordinates", /*askUser=*/false);
+        } else {
+          job_.PointNotWritten(p, r.Line, r.Reason, /*askUser=*/false);
+        }
+      } else if (r.What == ReadResult::Kind::kPoint) {
+        if (r.Numbered) job_.NextNumberUsed();
+        if (kind_ == Kind::kDelimitedLines) job_.NumberPoint(p);
+        if (r.Result > 0) {
+          job_.EngineRefused(p, r.Line, r.Result, r.SourceY, r.SourceX);
+        } else {
+          // The threads are not using the first maker meanwhile.
+          if (r.Unnumbered && (!makers.Delimited() || !p.PointNumber.empty()))
+            r.Written = makers.Make(p, nullptr, r.Output, 0);
+          if (!job_.WriteMadeAhead(p, r.Line, r.Output, std::move(r.Written))) return false;
+        }
+        // The next record takes what it keeps of this point as written.
+        if (followsWritten_ && kind_ == Kind::kReadRecords) reading_.Point.KeepFrom(p);
+      }
+      if (StopAsked()) return false;
+    }
+    job_.events_.Progress(job_.converted_);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kSlice = WorkerPool::kSlice;
+  // A parsed record's elevation decimals while they are those of the
+  // record before it.
+  static constexpr int16_t kPrecisionBefore = -1;
+
+  // Why a block ended the source.
+  enum class End { kMore, kEnd, kFault, kReadFault };
+
+  bool StopAsked() { return job_.stopped_ || job_.events_.StopWanted() || StopSignalled(); }
+
+  StageRecord& Slot(std::vector<StageRecord>& block, std::size_t n) {
+    if (n == block.size()) block.emplace_back();
+    return block[n];
+  }
+
+  // The next typed point, alone in its block.
+  bool CutTyped(int which) {
+    std::vector<StageRecord>& block = blocks_[which];
+    StageRecord& r = Slot(block, 0);
+    PointRecord& p = state_.Point;
+    p.Reset();
+    counts_[which] = 0;
+    if (!job_.events_.NextTypedPoint(p)) {
+      ends_[which] = End::kEnd;
+      return false;
+    }
+    r.Point = p;
+    r.What = ReadResult::Kind::kPoint;
+    counts_[which] = 1;
+    ends_[which] = End::kMore;
+    return true;
+  }
+
+  void ConvertTyped(int which) {
+    if (counts_[which] == 0) return;
+    StageRecord& r = blocks_[which][0];
+    PointRecord& p = r.Point;
+    if (geographicSource_) p.SourceX = -std::fabs(p.SourceX);
+    r.Result = ConvertPoint(job_.OnePointTransform(), p);
+  }
+
+  // A typed point written and shown, or the reason it did not convert.
+  bool WriteTyped(int which) {
+    if (counts_[which] == 0) return true;
+    StageRecord& r = blocks_[which][0];
+    // The job's point is the one typed last, as far as it got.
+    PointRecord& p = state_.Point;
+    p = r.Point;
+    if (r.Result > 0) {
+      int16_t code = r.Result;
+      if (state_.BatchMode == BatchKind::kInteractive) job_.events_.TypedPointFailed(state_.Engine->ErrorText(code));
+      return !StopAsked();
+    }
+    if (job_.writer_) {
+      const WriteResult written = job_.writer_->WritePoint(job_.Out(), state_);
+      if (written.What == WriteResult::Kind::kFailed) {
+        job_.TargetNotWritten();
+        return false;
+      }
+      if (written.What == WriteResult::Kind::kRefused) return !StopAsked();
+      p.WriterNote = written.Note;
+      if (!written.Note.empty() && state_.BatchMode != BatchKind::kInteractive)
+        job_.Diagnostic(PointLabel(p, 0) + ": " + written.Note);
+    }
+    job_.PointWritten(p, /*fromFile=*/false);
+    job_.events_.TypedPointConverted();
+    return !StopAsked();
+  }
+
+  // The lines of a delimited layout, as the record reader takes them.
+  bool CutLines(int which) {
+    std::vector<StageRecord>& block = blocks_[which];
+    TextReader& source = job_.source_;
+    std::size_t n = 0;
+    while (n < perBlock_ && !source.AtEndOfStream()) {
+      StageRecord& r = Slot(block, n);
+      source.ReadLine(r.Text);
+      if (source.Failed()) break;
+      if (!IsDelimitedRecordLine(r.Text, inFormat_)) continue;
+      r.Line = source.LineNumber();
+      r.What = ReadResult::Kind::kPoint;
+      r.Written = WriteResult::Written();
+      ++n;
+    }
+    counts_[which] = n;
+    const bool failed = source.Failed();
+    ends_[which] = failed ? End::kReadFault : (source.AtEndOfStream() ? End::kEnd : End::kMore);
+    return ends_[which] == End::kMore;
+  }
+
+  // The point read goes to its record; the reader goes on with what the
+  // per-point reset leaves of it.
+  void Keep(StageRecord& r) {
+    r.Point = std::move(reading_.Point);
+    reading_.Point.KeepFrom(r.Point);
+  }
+
+  // In order, as the one-point loop does it before the conversion.
+  void NumberRead(StageRecord& r, PointRecord& p, bool numberAlways) {
+    if (p.PointNumber.empty() && !(state_.Job.BlankNumbersAllowed && !numberAlways)) {
+      p.PointNumber = std::to_string(readNext_);
+      readNext_ = job_.NumberAfter(readNext_).value_or(readNext_);
+      r.Numbered = true;
+    }
+  }
+
+  // The next records of a format's reader: cut (to be parsed), or read.
+  bool CutRecords(int which) {
+    std::vector<StageRecord>& block = blocks_[which];
+    const bool cutting = kind_ == Kind::kCutRecords;
+    TextReader& source = job_.source_;
+    std::size_t n = 0;
+    End end = End::kMore;
+    PointRecord& p = reading_.Point;
+    while (n < perBlock_ && end == End::kMore) {
+      StageRecord& r = Slot(block, n++);
+      r.Before.clear();
+      if (passThrough_) passed_.OpenText(&r.Before);
+      reading_.EndOfSource = false;
+      ReadResult read;
+      if (cutting) {
+        read = job_.reader_->CutRecord(source, passThrough_ ? &passed_ : nullptr, reading_, r.Text);
+      } else {
+        p.Reset();
+        read = job_.reader_->ReadPoint(source, passThrough_ ? &passed_ : nullptr, reading_);
+      }
+      passed_.Close();
+      r.What = read.What;
+      r.Line = read.Line;
+      r.Numbered = false;
+      r.Unnumbered = false;
+      // A read error is no end of the file: whatever the reader made of the
+      // torn record is not written (what it passed through on the way is).
+      if (source.Failed()) {
+        r.What = ReadResult::Kind::kEnd;
+        end = End::kReadFault;
+        break;
+      }
+      switch (read.What) {
+        case ReadResult::Kind::kEnd:
+          end = End::kEnd;
+          break;
+        case ReadResult::Kind::kFault:
+          fault_ = read.Fault;
+          end = End::kFault;
+          break;
+        case ReadResult::Kind::kPassedOver:
+          r.Reason = read.Reason;
+          if (!cutting) Keep(r);
+          break;
+        case ReadResult::Kind::kPoint:
+          if (cutting) break;  // parsed apart
+          NumberRead(r, p, reading_.Formats.NumberAlways);
+          Keep(r);
+          CopyHandedOver(reading_.Formats, r.Values);
+          break;
+      }
+      if (end == End::kMore && reading_.EndOfSource) end = End::kEnd;
+    }
+    counts_[which] = n;
+    ends_[which] = end;
+    return end == End::kMore;
+  }
+
+  // In order, once a cut block is parsed: what each record owes to the one
+  // before it, and its number. A record that cannot be parsed ends the
+  // block (and the job) there.
+  bool FollowCut(int which) {
+    std::vector<StageRecord>& block = blocks_[which];
+    std::size_t& n = counts_[which];
+    End& end = ends_[which];
+    int16_t& precision = reading_.Formats.ElevationPrecision;
+    std::size_t last = n;  // the last record that gave a point or was passed over
+    for (std::size_t i = 0; i < n; ++i) {
+      StageRecord& r = block[i];
+      // A record that cannot be parsed ends the job there (a fault of the
+      // cutting is the block's last record and already told).
+      if (r.What == ReadResult::Kind::kFault) {
+        if (i + 1 < n || end != End::kFault) {
+          fault_ = std::move(r.Fault);
+          end = End::kFault;
+          n = i + 1;
+        }
+        break;
+      }
+      if (r.What != ReadResult::Kind::kPoint && r.What != ReadResult::Kind::kPassedOver) continue;
+      if (r.Values.ElevationPrecision == kPrecisionBefore) {
+        r.Values.ElevationPrecision = precision;
+      } else {
+        precision = r.Values.ElevationPrecision;
+      }
+      if (followsWritten_) {
+        job_.reader_->FollowRecord(r.Text, reading_, r.Point);
+        if (r.What == ReadResult::Kind::kPoint) NumberRead(r, r.Point, r.Values.NumberAlways);
+        reading_.Point.KeepFrom(r.Point);  // the point before the next one
+      } else if (r.What == ReadResult::Kind::kPoint && r.Unnumbered) {
+        NumberRead(r, r.Point, r.Values.NumberAlways);
+      }
+      last = i;
+    }
+    if (!followsWritten_ && last < n) reading_.Point.KeepFrom(block[last].Point);
+    return end == End::kMore;
+  }
+
+  ConvertJob& job_;
+  AppState& state_;
+  const Kind kind_;
+  const std::size_t perBlock_;
+  Converters converters_;
+  const DelimFormat& inFormat_;
+  const bool geographicSource_;
+  const bool waypoints_;
+  const bool followsWritten_;
+  TextWriter* const passThrough_;
+  TextWriter passed_;  // what the reader passes through, kept with its record
+  const bool inPieces_;
+
+  std::vector<StageRecord> blocks_[kRing];
+  std::size_t counts_[kRing] = {};
+  End ends_[kRing] = {};
+  std::vector<Piece> pieces_[kRing];
+  JobFault fault_;
+  bool firstRecord_ = true;  // no record of a delimited source written yet
+
+  // The reader works on a program state of its own while this thread
+  // writes (what it made of it comes back at the end). It numbers the
+  // points as it goes; the Next box follows as they are written.
+  AppState reading_;
+  int32_t readNext_;
+  // The point parsing starts from, for a reader that cuts its records.
+  const PointRecord startPoint_;
+  std::vector<std::unique_ptr<AppState>> parsers_;
+};
+
+void ConvertJob::TargetNotWritten() {
+  StopWithFault("The target file \"" + state_.Job.TargetFile + "\" cannot be written: " + Out().Error() + ".",
+                "Target File", false);
+}
+
+bool ConvertJob::WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written) {
+  if (writer_) {
+    if (written.What == WriteResult::Kind::kWritten) writer_->FollowOn(lines, state_);
+    if (!lines.empty() && !Out().Write(lines)) written = WriteResult::Failed();
+    if (written.What == WriteResult::Kind::kFailed) {
+      TargetNotWritten();
+      return false;
+    }
+    if (written.What == WriteResult::Kind::kRefused) {
+      PointNotWritten(point, line, written.Note, /*askUser=*/true);
+      return true;
+    }
+    point.WriterNote = written.Note;
+    if (!written.Note.empty() && state_.BatchMode != BatchKind::kInteractive) Diagnostic(PointLabel(point, line) + ": " + written.Note);
+  }
+  PointWritten(point, /*fromFile=*/true);
+  return true;
+}
+
+bool ConvertJob::PiecesWanted() const {
+  const bool verbose = state_.FactorsVerbose && state_.BatchMode != BatchKind::kInteractive;
+  return writer_ && !writer_->FollowsOn() && !state_.Job.ReportsOn && !verbose;
+}
+
+bool ConvertJob::WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends) {
+  // Each record's end is marked, as the one-point loop marks it: after a
+  // failed write the target ends where it would have on one thread.
+  std::size_t at = 0;
+  for (const std::size_t end : ends) {
+    if (!Out().Write(std::string_view(lines).substr(at, end - at))) {
+      TargetNotWritten();
+      return false;
+    }
+    at = end;
+    ++converted_;
+    ++state_.LastJob.Points;
+    ++state_.LastJob.Converted;
+    Out().Mark(converted_);
+  }
+  return true;
+}
+
+
+unsigned ConvertJob::ThreadCount() const {
+  // Threads asked for are given even past the machine's cores: the order of
+  // the output never depends on how many there are, and a test on a small
+  // machine goes through the same stages as a large one.
+  const unsigned wanted = state_.Threads > 0 ? state_.Threads : std::max(1u, std::thread::hardware_concurrency());
+  return std::min(wanted, 16u);
+}
+
+bool ConvertJob::PointLoop() {
+  SetUpFactors();
+  const JobSettings& job = state_.Job;
+  unsigned threads = ThreadCount();
+  std::size_t perBlock = PipelineStages::kBlockRecords;
+  Stages::Kind kind = Stages::Kind::kReadRecords;
+  const SourceFormatRow* source = SourceFormatAt(job.SourceFormat);
+  if (job.SourceFormat == kSrcKeyboard) {
+    // One typed point after another, each made with the projects of the
+    // moment.
+    kind = Stages::Kind::kTyped;
+    threads = 1;
+    perBlock = 1;
+    onePoint_.reset();
+  } else if (source && source->DelimitedLayout) {
+    // Maptech and Waypoints+ files are delimited files of a layout of their
+    // own.
+    kind = Stages::Kind::kDelimitedLines;
+  } else if (reader_->FollowsWrittenPoint() && writer_ && writer_->ChangesPointNumbers()) {
+    // A reader that takes the number of the point before as it was written
+    // waits for each point's writer when the writer changes numbers.
+    threads = 1;
+    perBlock = 1;
+  } else if (reader_->CutsRecords()) {
+    kind = Stages::Kind::kCutRecords;
+  }
+  int last = 0;
+  bool written = false;
+  {
+    Stages stages(*this, kind, threads, perBlock);
+    written = RunPipeline(stages, threads, last);
+    state_.LastJob.BlockThreads = stages.Threads();
+    if (written) stages.TellEnd(last);
+  }
+  // A fault of the target ends the job without its being stopped.
+  if (!written) return fault_.has_value() && !stopped_;
+  return !stopped_;
+}
+
+}  // namespace trevo
