@@ -27,6 +27,8 @@ class WorkerPool {
   // Work is handed out in slices of kSlice items, each starting at a
   // multiple of kSlice (the last one may be shorter).
   static constexpr std::size_t kSlice = 256;
+  // Items below which one more thread is not worth its start.
+  static constexpr std::size_t kPerThread = 512;
 
   // Calls work(begin, end, worker) on slices of [0, count) until all of it
   // is done, each slice on one worker (worker 0 is the caller), then returns.

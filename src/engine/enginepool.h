@@ -17,7 +17,7 @@ namespace trevo {
 class EnginePool {
  public:
   // Items below which one more thread is not worth its start.
-  static constexpr std::size_t kPerThread = 512;
+  static constexpr std::size_t kPerThread = WorkerPool::kPerThread;
 
   // most: the threads it may grow to (at least one). taken, when given, is
   // told of every engine as it joins, the job's own first (before this

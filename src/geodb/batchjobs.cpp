@@ -11,6 +11,7 @@
 
 #include "core/formatting.h"
 #include "core/numbers.h"
+#include "core/pipeline.h"
 #include "core/workers.h"
 #include "engine/enginepool.h"
 
@@ -151,82 +152,129 @@ struct DumpPhases {
   std::function<void(Record&, Converter&)> Convert;
 };
 
-// Reads every line of source in blocks and puts together the lines' texts
-// and entries in the order of the source, whatever thread made them. A read
-// error ends the reading; the lines before it still count.
+// The dumps' stages of the pipeline (core/pipeline.h): the lines taken in
+// order, prepared on threads of their own, followed in order, converted on
+// the job's threads, and their texts and entries put together in the order
+// of the source, whatever thread made them. A read error ends the reading;
+// the lines before it still count.
 template <class Record>
-void RunInBlocks(TextReader& source, DumpOutput& out, Engine& engine, unsigned threads,
-                 const DumpPhases<Record>& phases) {
-  EnginePool workers(engine, threads);
-  // One for each engine, gone before the engines.
-  std::vector<std::unique_ptr<Converter>> converters;
-  // Two blocks: the threads convert one while this thread reads the next.
-  std::vector<Record> blocks[2];
-  std::size_t counts[2] = {0, 0};
-  bool faults[2] = {false, false};
-  auto readBlock = [&](int which) {
-    std::vector<Record>& block = blocks[which];
+class DumpStages final : public PipelineStages {
+ public:
+  DumpStages(TextReader& source, DumpOutput& out, Engine& engine, unsigned threads, const DumpPhases<Record>& phases)
+      : source_(source), out_(out), engine_(engine), threads_(threads), phases_(phases), workers_(engine, threads) {
+    // The preparing threads have engines of their own, made before any
+    // thread runs: they work while the others convert.
+    if (phases_.Prepare && threads_ > 1) {
+      for (unsigned i = 0; i < threads_; ++i) {
+        std::unique_ptr<Engine> e = engine_.Clone();
+        // An engine that cannot be copied runs the job on one thread.
+        if (!e) {
+          prepareConverters_.clear();
+          threads_ = 1;
+          break;
+        }
+        prepareConverters_.push_back(std::make_unique<Converter>(*e));
+        prepareEngines_.push_back(std::move(e));
+      }
+    }
+  }
+  ~DumpStages() override {
+    // The conversions go before the engines they were made on.
+    workers_.Wait();
+    converters_.clear();
+    prepareConverters_.clear();
+  }
+
+  // The threads the pipeline may run on.
+  unsigned Threads() const { return threads_; }
+  // Whether the source could not be read on.
+  bool ReadFailed(int last) const { return faults_[last]; }
+
+  bool Cut(int which) override {
+    std::vector<Record>& block = blocks_[which];
     std::size_t n = 0;
-    while (n < kBlockLines && !source.AtEndOfStream()) {
+    while (n < kBlockLines && !source_.AtEndOfStream()) {
       if (n == block.size()) block.emplace_back();
       Record& r = block[n];
-      source.ReadLine(r.Line);
-      if (source.Failed()) break;
-      r.Number = source.LineNumber();
+      source_.ReadLine(r.Line);
+      if (source_.Failed()) break;
+      r.Number = source_.LineNumber();
       r.Text.clear();
       r.Unreadable.clear();
       r.Done = false;
-      if (phases.Take(r)) ++n;
+      if (phases_.Take(r)) ++n;
     }
-    counts[which] = n;
-    faults[which] = source.Failed();
-  };
-  int current = 0;
-  auto onThreads = [&](const std::function<void(Record&, Converter&)>& each) {
-    return [&blocks, &current, &converters, &each](std::size_t begin, std::size_t end, unsigned worker) {
-      Converter& c = *converters[worker];
-      std::vector<Record>& block = blocks[current];
-      for (std::size_t i = begin; i < end; ++i)
-        if (!block[i].Done) each(block[i], c);
-    };
-  };
-  const std::function<void(std::size_t, std::size_t, unsigned)> prepare = onThreads(phases.Prepare);
-  const std::function<void(std::size_t, std::size_t, unsigned)> convert = onThreads(phases.Convert);
-
-  readBlock(current);
-  for (;;) {
-    const std::size_t n = counts[current];
-    if (n > 0) {
-      workers.ScaleTo(n);
-      while (converters.size() < workers.Size())
-        converters.push_back(std::make_unique<Converter>(workers.Of(static_cast<unsigned>(converters.size()))));
-      WorkerPool& pool = workers.Pool();
-      if (phases.Prepare) pool.Run(n, prepare);
-      if (phases.InOrder)
-        for (std::size_t i = 0; i < n; ++i)
-          if (!blocks[current][i].Done) phases.InOrder(blocks[current][i]);
-      if (!faults[current] && pool.Size() > 1) {
-        pool.Start(n, convert);
-        readBlock(1 - current);
-        pool.Wait();
-      } else {
-        pool.Run(n, convert);
-        if (!faults[current]) readBlock(1 - current);
-      }
-      for (std::size_t i = 0; i < n; ++i) {
-        Record& r = blocks[current][i];
-        out.Text += r.Text;
-        if (!r.Unreadable.empty()) out.Unreadable.push_back(std::move(r.Unreadable));
-      }
-    } else if (!faults[current]) {
-      return;  // the end of the source
-    }
-    if (faults[current]) {
-      out.ReadFailed = true;
-      return;
-    }
-    current = 1 - current;
+    counts_[which] = n;
+    faults_[which] = source_.Failed();
+    return !faults_[which] && !source_.AtEndOfStream();
   }
+  std::size_t Count(int which) const override { return counts_[which]; }
+
+  bool ParsesApart() const override { return static_cast<bool>(phases_.Prepare); }
+  void ParseWorkers(unsigned /*workers*/) override {
+    // On one thread the job's own engine prepares, between the other stages.
+    if (prepareConverters_.empty()) prepareConverters_.push_back(std::make_unique<Converter>(engine_));
+  }
+  void Parse(int which, std::size_t begin, std::size_t end, unsigned worker) override {
+    Converter& c = *prepareConverters_[worker];
+    std::vector<Record>& block = blocks_[which];
+    for (std::size_t i = begin; i < end; ++i)
+      if (!block[i].Done) phases_.Prepare(block[i], c);
+  }
+
+  bool Follow(int which) override {
+    if (!phases_.InOrder) return true;
+    std::vector<Record>& block = blocks_[which];
+    for (std::size_t i = 0; i < counts_[which]; ++i)
+      if (!block[i].Done) phases_.InOrder(block[i]);
+    return true;
+  }
+
+  WorkerPool& ConvertThreads(int which) override {
+    workers_.ScaleTo(std::max<std::size_t>(counts_[which], 1));
+    while (converters_.size() < workers_.Size())
+      converters_.push_back(std::make_unique<Converter>(workers_.Of(static_cast<unsigned>(converters_.size()))));
+    return workers_.Pool();
+  }
+  void Convert(int which, std::size_t begin, std::size_t end, unsigned worker) override {
+    Converter& c = *converters_[worker];
+    std::vector<Record>& block = blocks_[which];
+    for (std::size_t i = begin; i < end; ++i)
+      if (!block[i].Done) phases_.Convert(block[i], c);
+  }
+
+  bool Write(int which) override {
+    std::vector<Record>& block = blocks_[which];
+    for (std::size_t i = 0; i < counts_[which]; ++i) {
+      Record& r = block[i];
+      out_.Text += r.Text;
+      if (!r.Unreadable.empty()) out_.Unreadable.push_back(std::move(r.Unreadable));
+    }
+    return true;
+  }
+
+ private:
+  TextReader& source_;
+  DumpOutput& out_;
+  Engine& engine_;
+  unsigned threads_;
+  const DumpPhases<Record>& phases_;
+  EnginePool workers_;
+  std::vector<std::unique_ptr<Converter>> converters_;  // one for each engine, gone before the engines
+  std::vector<std::unique_ptr<Engine>> prepareEngines_;
+  std::vector<std::unique_ptr<Converter>> prepareConverters_;
+  std::vector<Record> blocks_[kRing];
+  std::size_t counts_[kRing] = {};
+  bool faults_[kRing] = {};
+};
+
+template <class Record>
+void RunInBlocks(TextReader& source, DumpOutput& out, Engine& engine, unsigned threads,
+                 const DumpPhases<Record>& phases) {
+  DumpStages<Record> stages(source, out, engine, threads, phases);
+  int last = 0;
+  RunPipeline(stages, stages.Threads(), last);
+  if (stages.ReadFailed(last)) out.ReadFailed = true;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "formats/delimited/delimited.h"
 #include "formats/exchange/waypoints.h"
 #include "job/convert.h"
-#include "job/pipeline.h"
+#include "core/pipeline.h"
 
 namespace trevo {
 namespace {

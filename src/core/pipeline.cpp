@@ -1,10 +1,9 @@
-#include "job/pipeline.h"
+#include "core/pipeline.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 
-#include "engine/enginepool.h"
 
 namespace trevo {
 namespace {
@@ -49,7 +48,7 @@ class BlockReader {
  private:
   void StartParse(int which) {
     const std::size_t n = stages_.Count(which);
-    const std::size_t perThread = EnginePool::kPerThread;
+    const std::size_t perThread = WorkerPool::kPerThread;
     const unsigned wanted = std::max(1u, std::min(threads_, static_cast<unsigned>((n + perThread - 1) / perThread)));
     if (!pool_ || pool_->Size() < wanted) {
       if (pool_) pool_->Wait();

@@ -1,5 +1,5 @@
 #pragma once
-// The way a file job's records go from its source to its target, in blocks:
+// The way a job's records go from its source to its target, in blocks:
 //
 //   cut      in order: the source's next records, as its format tells where
 //            each ends
