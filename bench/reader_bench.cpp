@@ -57,13 +57,12 @@ int main(int argc, char** argv) {
     }
     records = 0;
     for (;;) {
-      state.EndOfSource = false;
       state.Point.Reset();
       const trevo::ReadResult r =
           cutOnly ? reader->CutRecord(source, nullptr, state, text) : reader->ReadPoint(source, nullptr, state);
       if (r.What == trevo::ReadResult::Kind::kEnd || r.What == trevo::ReadResult::Kind::kFault) break;
       ++records;
-      if (state.EndOfSource) break;
+      if (r.Last) break;
     }
     const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
     ns.push_back(took.count() / static_cast<double>(std::max(1L, records)));

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int guard = 0; guard < 100000; ++guard) {
     state.Point.Reset();
     const trevo::ReadResult r = trevo::ReadGeodeticRecord(source, state);
-    if (r.What == trevo::ReadResult::Kind::kEnd || state.EndOfSource) break;
+    if (r.What == trevo::ReadResult::Kind::kEnd || r.Last) break;
   }
   (void)trevo::GeodeticCsvSummary(state.Formats);
   return 0;

@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (reader.ReadHeader(source, nullptr, state)) return 0;
   std::string line;
   for (int guard = 0; guard < 100000; ++guard) {
-    state.EndOfSource = false;
     state.Point.Reset();
     const trevo::ReadResult r = reader.ReadPoint(source, nullptr, state);
     if (r.What == trevo::ReadResult::Kind::kPoint) {
@@ -32,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       state.Point.TargetY = state.Point.SourceY;
       trevo::BuildUccLine(state, line);
     }
-    if (r.What == trevo::ReadResult::Kind::kEnd || r.What == trevo::ReadResult::Kind::kFault || state.EndOfSource)
+    if (r.What == trevo::ReadResult::Kind::kEnd || r.What == trevo::ReadResult::Kind::kFault || r.Last)
       break;
   }
   return 0;

@@ -294,7 +294,6 @@ struct AppState {
   std::string CommandLine;
   BatchKind BatchMode = BatchKind::kInteractive;
   std::string ErrorMessage;
-  bool EndOfSource = false;
   std::string StartDate;  // "mm/dd/yyyy"
   std::string StartTime;  // "hh:mm:00"
   int32_t PagesBefore = 0;

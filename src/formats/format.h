@@ -35,7 +35,7 @@ struct JobFault {
 // What one call of a reader gives the point loop.
 struct ReadResult {
   enum class Kind {
-    kPoint,       // state.Point holds a point; with state.EndOfSource set it is the last
+    kPoint,       // state.Point holds a point
     kPassedOver,  // a record meant to give a point gave none; Reason says why
     kEnd,         // no point follows
     kFault,       // the file cannot be read on; Fault says why
@@ -44,6 +44,8 @@ struct ReadResult {
   int64_t Line = 0;    // the record's first source line (kPoint, kPassedOver)
   std::string Reason;  // kPassedOver: "no coordinates", ...
   JobFault Fault;      // kFault
+  // kPoint, kPassedOver: no record follows this one in the source.
+  bool Last = false;
 
   static ReadResult Point(int64_t line) { return {Kind::kPoint, line, {}, {}}; }
   static ReadResult PassedOver(int64_t line, std::string reason) {
@@ -51,6 +53,11 @@ struct ReadResult {
   }
   static ReadResult End() { return {}; }
   static ReadResult Failure(JobFault fault) { return {Kind::kFault, 0, {}, std::move(fault)}; }
+  // The same result, told to be the source's last (or not).
+  ReadResult& LastIf(bool last) {
+    Last = last;
+    return *this;
+  }
 };
 
 // Reads the points of one open source file. target is the open target file

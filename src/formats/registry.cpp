@@ -28,9 +28,7 @@ class DelimitedReader : public SourceReader {
     return std::nullopt;
   }
   ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override {
-    ReadResult r = ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, line_, firstRecord_);
-    state.EndOfSource = r.What == ReadResult::Kind::kEnd;
-    return r;
+    return ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, line_, firstRecord_);
   }
 
  private:

@@ -835,15 +835,16 @@ ConvertJob::Pass ConvertJob::OnePass() {
   JobSettings& job = state_.Job;
   PointRecord& p = state_.Point;
   // A fresh point.
-  state_.EndOfSource = false;
   p.Reset();
   // Read: typed, or the source's next record.
   const bool keyboard = job.SourceFormat == kSrcKeyboard;
   int64_t line = 0;
+  bool last = false;  // the source's last record
   if (keyboard) {
     if (!ReadKeyboardPoint()) return Pass::kStop;
   } else {
     const ReadResult read = reader_->ReadPoint(source_, PassThrough(), state_);
+    last = read.Last;
     // A read error is no end of the file: whatever the reader made of the
     // torn record is not written.
     if (source_.Failed()) {
@@ -858,7 +859,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
         return Pass::kStop;
       case ReadResult::Kind::kPassedOver:
         PointNotWritten(p, read.Line, read.Reason, /*askUser=*/false);
-        return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
+        return last || stopped_ ? Pass::kStop : Pass::kGoOn;
       case ReadResult::Kind::kPoint:
         line = read.Line;
         break;
@@ -882,7 +883,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
       }
       if (written.What == WriteResult::Kind::kRefused) {
         if (!keyboard) PointNotWritten(p, line, written.Note, /*askUser=*/true);
-        return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
+        return last || stopped_ ? Pass::kStop : Pass::kGoOn;
       }
       p.WriterNote = written.Note;
       if (!written.Note.empty() && state_.BatchMode != BatchKind::kInteractive) Diagnostic(PointLabel(p, line) + ": " + written.Note);
@@ -906,7 +907,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
     }
     EngineRefused(p, line, status, sourceY, sourceX);
   }
-  return state_.EndOfSource || stopped_ ? Pass::kStop : Pass::kGoOn;
+  return last || stopped_ ? Pass::kStop : Pass::kGoOn;
 }
 
 void ConvertJob::PointWritten(const PointRecord& point, bool fromFile) {

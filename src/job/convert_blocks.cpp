@@ -561,7 +561,6 @@ bool ConvertJob::RecordLoop() {
       AheadRecord& r = block[n++];
       r.Before.clear();
       if (passThrough) passed.OpenText(&r.Before);
-      reading.EndOfSource = false;
       ReadResult read;
       if (cutting) {
         read = reader_->CutRecord(source_, passThrough ? &passed : nullptr, reading, r.Text);
@@ -599,7 +598,7 @@ bool ConvertJob::RecordLoop() {
           CopyHandedOver(reading.Formats, r.Values);
           break;
       }
-      if (end == BlockEnd::kMore && reading.EndOfSource) end = BlockEnd::kEnd;
+      if (end == BlockEnd::kMore && read.Last) end = BlockEnd::kEnd;
     }
     counts[which] = n;
     ends[which] = end;
@@ -714,7 +713,6 @@ bool ConvertJob::RecordLoop() {
       state.Formats = std::move(reading.Formats);
       state.Formats.BlueBookSerial = serial;
       state.Point = std::move(reading.Point);
-      state.EndOfSource = reading.EndOfSource;
     }
   } finish{parsePool, state_, reading};
 

@@ -32,12 +32,11 @@ Read ReadAll(const std::string& bytes, AppState& state) {
   r.header = reader.ReadHeader(source, nullptr, state);
   if (r.header) return r;
   for (int guard = 0; guard < 1000; ++guard) {
-    state.EndOfSource = false;
     state.Point.Reset();
     ReadResult one = reader.ReadPoint(source, nullptr, state);
     r.results.push_back(one);
     r.points.push_back(state.Point);
-    if (one.What != ReadResult::Kind::kPoint || state.EndOfSource) break;
+    if (one.What != ReadResult::Kind::kPoint || one.Last) break;
   }
   return r;
 }
@@ -70,7 +69,7 @@ TEST(BlueBookReader, PlaneRecordsWithTheirHeights) {
   EXPECT_EQ(b.BlueBookTag, "KQZ23");
   EXPECT_EQ(r.points[2].Elevation, 0);
   EXPECT_TRUE(state.Formats.NumberAlways);
-  EXPECT_TRUE(state.EndOfSource);
+  EXPECT_TRUE(r.results.back().Last);
 }
 
 TEST(BlueBookReader, ElevationPrecisionFromTheFields) {

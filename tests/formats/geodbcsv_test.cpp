@@ -63,13 +63,13 @@ TEST(GeodeticCsvReader, TakesStationsOfTheChosenSetAndZoneAndCountsTheRest) {
   EXPECT_EQ(p.Elevation, 1210.5);
   EXPECT_EQ(p.AnythingElse, "");
   EXPECT_EQ(p.Attributes[0], "");
-  EXPECT_FALSE(state.EndOfSource);
+  EXPECT_FALSE(r.Last);
 
   r = ReadGeodeticRecord(source, state);
   ASSERT_EQ(r.What, ReadResult::Kind::kPoint);
   EXPECT_EQ(p.PointName, "LAST");
   EXPECT_EQ(p.Elevation, 0);  // no height given
-  EXPECT_TRUE(state.EndOfSource);
+  EXPECT_TRUE(r.Last);
   EXPECT_EQ(ReadGeodeticRecord(source, state).What, ReadResult::Kind::kEnd);
 
   EXPECT_EQ(state.Formats.CsvPassedOver, 2);      // another zone, no 2007 pair

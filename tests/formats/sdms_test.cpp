@@ -32,13 +32,12 @@ Read ReadAll(const std::string& bytes, AppState& state, bool sdmsTarget = false)
     SdmsReader reader;
     r.header = reader.ReadHeader(source, &target, state);
     for (int guard = 0; !r.header && guard < 1000; ++guard) {
-      state.EndOfSource = false;
       state.Point.Reset();
       ReadResult one = reader.ReadPoint(source, &target, state);
       r.results.push_back(one);
       r.points.push_back(state.Point);
       r.extras.push_back(state.Formats.ExtraLines);
-      if (one.What == ReadResult::Kind::kEnd || state.EndOfSource) break;
+      if (one.What == ReadResult::Kind::kEnd || one.Last) break;
     }
   }
   r.passed = ReadBytes(dir / "out.sdms");

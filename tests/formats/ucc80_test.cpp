@@ -33,12 +33,11 @@ Read ReadAll(const std::string& bytes, AppState& state) {
   r.header = reader.ReadHeader(source, nullptr, state);
   if (r.header) return r;
   for (int guard = 0; guard < 1000; ++guard) {
-    state.EndOfSource = false;
     state.Point.Reset();
     ReadResult one = reader.ReadPoint(source, nullptr, state);
     r.results.push_back(one);
     r.points.push_back(state.Point);
-    if (one.What == ReadResult::Kind::kEnd || one.What == ReadResult::Kind::kFault || state.EndOfSource) break;
+    if (one.What == ReadResult::Kind::kEnd || one.What == ReadResult::Kind::kFault || one.Last) break;
   }
   return r;
 }
@@ -86,7 +85,7 @@ TEST(UccReader, PlainRecordsIntoThePoint) {
   EXPECT_EQ(b.CodeField, "C");
   EXPECT_EQ(b.Elevation, 0);
   EXPECT_EQ(b.TailField, std::string(16, ' '));
-  EXPECT_TRUE(state.EndOfSource);  // the last point comes with the end
+  EXPECT_TRUE(r.results.back().Last);  // the last point comes with the end
   EXPECT_EQ(state.Formats.ElevationPrecision, 2);  // kept from the first record
   EXPECT_FALSE(state.Formats.UccAlignment);
 

@@ -23,8 +23,7 @@ std::string getVal(std::string& field);
 // Reads the next accepted record from source into point: the reader's fields
 // are reset first, lines without the delimiter are skipped, and records
 // without both a non-zero Y and X are dropped. inputLine holds the last line
-// read. Returns false when the file ended before an accepted record (the run
-// loop then sets EndOfSource).
+// read. Returns false when the file ended before an accepted record.
 bool ReadDelimited(TextReader& source, const DelimFormat& format, PointRecord& point,
                    std::string& inputLine);
 

@@ -16,10 +16,7 @@ std::optional<JobFault> MaptechReader::ReadHeader(TextReader& source, TextWriter
 }
 
 ReadResult MaptechReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
-  const ReadResult r =
-      ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, line_, firstRecord_);
-  state.EndOfSource = r.What == ReadResult::Kind::kEnd;
-  return r;
+  return ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, line_, firstRecord_);
 }
 
 // ---- writer ----

@@ -24,7 +24,6 @@ ReadResult WaypointsReader::ReadPoint(TextReader& source, TextWriter*, AppState&
     const ReadResult r =
         ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, line_, firstRecord_);
     if (r.What == ReadResult::Kind::kPassedOver && IsWaypointsDatumLine(line_)) continue;
-    state.EndOfSource = r.What == ReadResult::Kind::kEnd;
     return r;
   }
 }

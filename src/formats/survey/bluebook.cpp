@@ -115,7 +115,7 @@ bool ReadBlueBookHeights(const std::string& line, PointRecord& p, FormatJobValue
 ReadResult BlueBookReader::ReadPoint(TextReader& source, TextWriter* target, AppState& state) {
   const ReadResult cut = CutRecord(source, target, state, text_);
   if (cut.What != ReadResult::Kind::kPoint) return cut;
-  return ParseRecord(text_, cut.Line, state);
+  return ParseRecord(text_, cut.Line, state).LastIf(cut.Last);
 }
 
 ReadResult BlueBookReader::CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) {
@@ -125,10 +125,7 @@ ReadResult BlueBookReader::CutRecord(TextReader& source, TextWriter*, AppState& 
   // The height record, if one belongs to this point.
   bool heights = false;
   for (;;) {
-    if (source.AtEndOfStream()) {
-      state.EndOfSource = true;
-      return ReadResult::Point(at);
-    }
+    if (source.AtEndOfStream()) return ReadResult::Point(at).LastIf(true);
     source.ReadLine(f.NgsLine);
     const std::string t = BlueBookRecordType(f.NgsLine);
     if (t == f.NgsRecordType) break;

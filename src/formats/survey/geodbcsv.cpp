@@ -95,16 +95,10 @@ ReadResult ReadGeodeticRecord(TextReader& source, AppState& state) {
   FormatJobValues& values = state.Formats;
   PointRecord& p = state.Point;
   const int latitudeField = csv.HorizontalSet - 1;
-  if (latitudeField < 0 || latitudeField > 12) {
-    state.EndOfSource = true;
-    return ReadResult::End();
-  }
+  if (latitudeField < 0 || latitudeField > 12) return ReadResult::End();
   GeodeticRecord record;
   while (true) {
-    if (source.AtEndOfStream()) {
-      state.EndOfSource = true;
-      return ReadResult::End();
-    }
+    if (source.AtEndOfStream()) return ReadResult::End();
     std::string line = source.ReadLine();
     if (source.Failed()) return ReadResult::End();
     const int64_t lineNumber = source.LineNumber();
@@ -153,8 +147,7 @@ ReadResult ReadGeodeticRecord(TextReader& source, AppState& state) {
                       : 0;
     p.AnythingElse.clear();
     for (std::string& a : p.Attributes) a.clear();
-    if (source.AtEndOfStream() && !source.Failed()) state.EndOfSource = true;
-    return ReadResult::Point(lineNumber);
+    return ReadResult::Point(lineNumber).LastIf(source.AtEndOfStream() && !source.Failed());
   }
 }
 

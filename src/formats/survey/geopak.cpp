@@ -165,11 +165,13 @@ ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, FormatJobValu
 }
 
 ReadResult GeopakReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
-  return ReadGeopakPoint(source, state.Point, state.Formats, state.EndOfSource);
+  bool last = false;
+  return ReadGeopakPoint(source, state.Point, state.Formats, last).LastIf(last);
 }
 
 ReadResult GeopakReader::CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) {
-  return CutGeopakRecord(source, state.Formats, text, state.EndOfSource);
+  bool last = false;
+  return CutGeopakRecord(source, state.Formats, text, last).LastIf(last);
 }
 
 ReadResult GeopakReader::ParseRecord(std::string_view text, int64_t line, AppState& state) const {

@@ -71,7 +71,7 @@ std::optional<JobFault> SdmsReader::ReadHeader(TextReader& source, TextWriter* t
 ReadResult SdmsReader::ReadPoint(TextReader& source, TextWriter* target, AppState& state) {
   const ReadResult cut = CutRecord(source, target, state, text_);
   if (cut.What != ReadResult::Kind::kPoint) return cut;
-  return ParseRecord(text_, cut.Line, state);
+  return ParseRecord(text_, cut.Line, state).LastIf(cut.Last);
 }
 
 ReadResult SdmsReader::CutRecord(TextReader& source, TextWriter* target, AppState& state, std::string& text) {
@@ -95,18 +95,16 @@ ReadResult SdmsReader::CutRecord(TextReader& source, TextWriter* target, AppStat
       }
       if (copy) target->WriteLine(line);
     }
-    if (!next) {
-      state.EndOfSource = true;
-      return ReadResult::End();
-    }
+    if (!next) return ReadResult::End();
   }
 
   // The record: its AC line and the lines up to the next one.
   text = f.SdmsAcRecord;
   std::string line;
+  bool last = false;
   for (;;) {
     if (source.AtEndOfStream()) {
-      state.EndOfSource = true;
+      last = true;
       break;
     }
     source.ReadLine(line);
@@ -122,7 +120,7 @@ ReadResult SdmsReader::CutRecord(TextReader& source, TextWriter* target, AppStat
     text += '\n';
     text += trimmed;
   }
-  return ReadResult::Point(at);
+  return ReadResult::Point(at).LastIf(last);
 }
 
 ReadResult SdmsReader::ParseRecord(std::string_view text, int64_t at, AppState& state) const {

@@ -156,7 +156,8 @@ ReadResult ReadCoordsLogRecord(TextReader& source, PointRecord& point, int sp, b
 }
 
 ReadResult CoordsLogReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
-  return ReadCoordsLogRecord(source, state.Point, state.Job.SourceProjection, pnInPd_, state.EndOfSource);
+  bool end = false;  // told by kEnd itself
+  return ReadCoordsLogRecord(source, state.Point, state.Job.SourceProjection, pnInPd_, end);
 }
 
 // ---------------------------------------------------------------------------

@@ -51,8 +51,9 @@ class CoordsLogReader : public SourceReader {
   std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*, AppState& state) override;
   ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override;
   bool CutsRecords() const override { return true; }
-  ReadResult CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) override {
-    return CutCoordsLogRecord(source, text, state.EndOfSource);
+  ReadResult CutRecord(TextReader& source, TextWriter*, AppState&, std::string& text) override {
+    bool end = false;  // told by kEnd itself
+    return CutCoordsLogRecord(source, text, end);
   }
   ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override {
     return ParseCoordsLogRecord(text, line, state.Point, state.Job.SourceProjection, pnInPd_);

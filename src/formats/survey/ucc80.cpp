@@ -249,9 +249,9 @@ ReadResult UccReader::ReadPoint(TextReader& source, TextWriter* target, AppState
   const std::string before = state.Point.PointNumber;
   const ReadResult cut = CutRecord(source, target, state, text_);
   if (cut.What != ReadResult::Kind::kPoint) return cut;
-  const ReadResult read = ParseRecord(text_, cut.Line, state);
+  ReadResult read = ParseRecord(text_, cut.Line, state);
   TakeNumberBefore(text_, before, state.Formats.UccAlignment, state.Point);
-  return read;
+  return read.LastIf(cut.Last);
 }
 
 ReadResult UccReader::CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) {
@@ -259,8 +259,7 @@ ReadResult UccReader::CutRecord(TextReader& source, TextWriter*, AppState& state
   if (f.UccTabFound) return ReadResult::Failure(TabFault());
   text = f.UccNextLine;
   const int64_t at = nextLineNumber_;
-  ReadAhead(source, state);
-  return ReadResult::Point(at);
+  return ReadResult::Point(at).LastIf(ReadAhead(source, state));
 }
 
 ReadResult UccReader::ParseRecord(std::string_view text, int64_t at, AppState& state) const {
@@ -284,22 +283,19 @@ void UccReader::TakeNumberBefore(std::string_view text, const std::string& befor
   if (!alignment && ColumnsBlank(text, 1, 4)) point.PointNumber = lastNumber_;
 }
 
-void UccReader::ReadAhead(TextReader& source, AppState& state) {
+bool UccReader::ReadAhead(TextReader& source, AppState& state) {
   FormatJobValues& f = state.Formats;
   for (;;) {
-    if (source.AtEndOfStream()) {
-      state.EndOfSource = true;
-      return;
-    }
+    if (source.AtEndOfStream()) return true;
     std::string line = source.ReadLine();
     if (HasTab(line)) {
       f.UccTabFound = true;
-      return;
+      return false;
     }
     if (IsDataLine(line)) {
       f.UccNextLine = std::move(line);
       nextLineNumber_ = source.LineNumber();
-      return;
+      return false;
     }
   }
 }

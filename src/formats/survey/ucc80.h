@@ -36,7 +36,7 @@ class UccReader : public SourceReader {
   // the layout from it and keeps it for the first ReadPoint.
   std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
   // ReadUccRecord: fills the point from the kept line, then reads ahead to the next data
-  // line; the last point comes with EndOfSource set. A line with a TAB ends
+  // line; the last point comes told as the last. A line with a TAB ends
   // the job at the next call (the TAB fault).
   ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
   // The same in steps: a record is one data line; one with blank columns 1-4
@@ -48,7 +48,8 @@ class UccReader : public SourceReader {
   bool FollowsWrittenPoint() const override { return true; }
 
  private:
-  void ReadAhead(TextReader& source, AppState& state);
+  // True when the file ends before another data line.
+  bool ReadAhead(TextReader& source, AppState& state);
   void TakeNumberBefore(std::string_view text, const std::string& before, bool alignment, PointRecord& point);
   std::string text_;  // the record ReadPoint cut
   int64_t nextLineNumber_ = 0;
