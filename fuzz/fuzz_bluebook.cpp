@@ -23,13 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   trevo::BlueBookReader reader;
   if (reader.ReadHeader(source, nullptr, state)) return 0;
   std::string line;
+  int32_t serial = 0;
   for (int guard = 0; guard < 100000; ++guard) {
     state.Point.Reset();
     const trevo::ReadResult r = reader.ReadPoint(source, nullptr, state);
     if (r.What == trevo::ReadResult::Kind::kPoint) {
       state.Point.TargetX = state.Point.SourceX;
       state.Point.TargetY = state.Point.SourceY;
-      trevo::BuildBlueBookLine(state, line);
+      trevo::BuildBlueBookLine(state, serial, line);
     }
     if (r.What == trevo::ReadResult::Kind::kEnd || r.What == trevo::ReadResult::Kind::kFault || r.Last)
       break;

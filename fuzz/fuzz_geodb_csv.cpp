@@ -36,11 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   trevo::TextReader source;
   source.OpenBytes(bytes);
+  trevo::GeodeticCsvReader reader;
   for (int guard = 0; guard < 100000; ++guard) {
     state.Point.Reset();
-    const trevo::ReadResult r = trevo::ReadGeodeticRecord(source, state);
+    const trevo::ReadResult r = reader.ReadPoint(source, nullptr, state);
     if (r.What == trevo::ReadResult::Kind::kEnd || r.Last) break;
   }
-  (void)trevo::GeodeticCsvSummary(state.Formats);
+  (void)reader.EndNote();
   return 0;
 }

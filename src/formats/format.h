@@ -98,6 +98,9 @@ class SourceReader {
   // point was written (its number, with what the writer made of it): then
   // it cannot be read ahead of a writer that changes numbers.
   virtual bool FollowsWrittenPoint() const { return false; }
+  // What the job tells the user at its end of the records this reader did
+  // not read (over every file of the job); empty: nothing.
+  virtual std::string EndNote() const { return {}; }
 };
 
 // What a writer did with one converted point.

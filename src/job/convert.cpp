@@ -657,7 +657,7 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
     if (!PointLoop()) stopped_ = true;
   }
   if (job.SourceFormat == kSrcGeodeticCsv && state_.BatchMode == BatchKind::kInteractive && !fault_) {
-    const std::string summary = GeodeticCsvSummary(state_.Formats);
+    const std::string summary = reader_ ? reader_->EndNote() : std::string();
     if (!summary.empty()) ui_.MessageBox(summary, "Geodetic CSV Source", BoxStyle::kInformation);
   }
   EndJob();

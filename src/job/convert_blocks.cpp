@@ -702,16 +702,14 @@ bool ConvertJob::RecordLoop() {
 
   // However the loop ends, the parsing threads are done with the blocks
   // first, and what the reader made of its state comes back: its point and
-  // format values (the writer's own, the Blue Book serial, stay the job's).
+  // what it handed over with it.
   struct Finish {
     std::unique_ptr<WorkerPool>& parsePool;
     AppState& state;
     AppState& reading;
     ~Finish() {
       if (parsePool) parsePool->Wait();
-      const int32_t serial = state.Formats.BlueBookSerial;
       state.Formats = std::move(reading.Formats);
-      state.Formats.BlueBookSerial = serial;
       state.Point = std::move(reading.Point);
     }
   } finish{parsePool, state_, reading};

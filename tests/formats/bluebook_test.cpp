@@ -22,6 +22,7 @@ struct Read {
   std::vector<ReadResult> results;
   std::vector<PointRecord> points;
   std::optional<JobFault> header;
+  std::string recordType;  // the position records the header chose
 };
 
 Read ReadAll(const std::string& bytes, AppState& state) {
@@ -30,6 +31,7 @@ Read ReadAll(const std::string& bytes, AppState& state) {
   BlueBookReader reader;
   Read r;
   r.header = reader.ReadHeader(source, nullptr, state);
+  r.recordType = reader.RecordType();
   if (r.header) return r;
   for (int guard = 0; guard < 1000; ++guard) {
     state.Point.Reset();
@@ -46,7 +48,7 @@ TEST(BlueBookReader, PlaneRecordsWithTheirHeights) {
   state.Job.SourceProjection = 3;
   const Read r = ReadAll(ReadBytes(FixturePath("survey/points81.blu")), state);
   ASSERT_FALSE(r.header);
-  EXPECT_EQ(state.Formats.NgsRecordType, "*81*");
+  EXPECT_EQ(r.recordType, "*81*");
   ASSERT_EQ(r.points.size(), 3u);
   const PointRecord& a = r.points[0];
   EXPECT_EQ(r.results[0].Line, 2);
@@ -167,11 +169,16 @@ AppState Target(int projection, int accuracy, double y, double x) {
   return state;
 }
 
-std::string PositionRecord(AppState& state) {
+std::string PositionRecord(AppState& state, int32_t& serial) {
   std::string line;
-  const WriteResult r = BuildBlueBookLine(state, line);
+  const WriteResult r = BuildBlueBookLine(state, serial, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kWritten) << r.Note;
   return line;
+}
+
+std::string PositionRecord(AppState& state) {
+  int32_t serial = 0;
+  return PositionRecord(state, serial);
 }
 
 TEST(BlueBookWriter, GeographicRecord) {
@@ -225,25 +232,27 @@ TEST(BlueBookWriter, ElevationAndSerials) {
   }
 
   AppState state = Target(3, 0, 123456.789, 2876543.21);
-  EXPECT_EQ(PositionRecord(state).substr(0, 6), "000010");
-  EXPECT_EQ(PositionRecord(state).substr(0, 6), "000020");
-  state.Formats.BlueBookSerial = 999990;
-  EXPECT_EQ(PositionRecord(state).substr(0, 6), "000000");  // six digits, never more
+  int32_t serial = 0;
+  EXPECT_EQ(PositionRecord(state, serial).substr(0, 6), "000010");
+  EXPECT_EQ(PositionRecord(state, serial).substr(0, 6), "000020");
+  serial = 999990;
+  EXPECT_EQ(PositionRecord(state, serial).substr(0, 6), "000000");  // six digits, never more
 }
 
 TEST(BlueBookWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
   AppState state = Target(3, 0, 12345678.9, 2876543.21);
   std::string line;
-  EXPECT_EQ(BuildBlueBookLine(state, line).What, WriteResult::Kind::kRefused);
-  EXPECT_EQ(state.Formats.BlueBookSerial, 0);  // no serial spent
+  int32_t serial = 0;
+  EXPECT_EQ(BuildBlueBookLine(state, serial, line).What, WriteResult::Kind::kRefused);
+  EXPECT_EQ(serial, 0);  // no serial spent
 
   state = Target(3, 0, 123456.789, 2876543.21);
   state.Point.Elevation = 10000;
-  EXPECT_EQ(BuildBlueBookLine(state, line).What, WriteResult::Kind::kRefused);
+  EXPECT_EQ(BuildBlueBookLine(state, serial, line).What, WriteResult::Kind::kRefused);
 
   state = Target(3, 0, 123456.789, 2876543.21);
   state.Point.PointNumber = "100234";
-  const WriteResult r = BuildBlueBookLine(state, line);
+  const WriteResult r = BuildBlueBookLine(state, serial, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kWritten);
   EXPECT_EQ(r.Note, "point number 100234 written as 0234");
   EXPECT_EQ(line.substr(10, 4), "0234");

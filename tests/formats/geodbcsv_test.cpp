@@ -53,7 +53,8 @@ TEST(GeodeticCsvReader, TakesStationsOfTheChosenSetAndZoneAndCountsTheRest) {
   PointRecord& p = state.Point;
   p.AnythingElse = "left by an earlier job";
   p.Attributes[0] = "A1";
-  ReadResult r = ReadGeodeticRecord(source, state);
+  GeodeticCsvReader reader;
+  ReadResult r = reader.ReadPoint(source, nullptr, state);
   ASSERT_EQ(r.What, ReadResult::Kind::kPoint);
   EXPECT_EQ(r.Line, 2);
   EXPECT_EQ(p.PointName, "NAMELESS HILL");
@@ -65,18 +66,18 @@ TEST(GeodeticCsvReader, TakesStationsOfTheChosenSetAndZoneAndCountsTheRest) {
   EXPECT_EQ(p.Attributes[0], "");
   EXPECT_FALSE(r.Last);
 
-  r = ReadGeodeticRecord(source, state);
+  r = reader.ReadPoint(source, nullptr, state);
   ASSERT_EQ(r.What, ReadResult::Kind::kPoint);
   EXPECT_EQ(p.PointName, "LAST");
   EXPECT_EQ(p.Elevation, 0);  // no height given
   EXPECT_TRUE(r.Last);
-  EXPECT_EQ(ReadGeodeticRecord(source, state).What, ReadResult::Kind::kEnd);
+  EXPECT_EQ(reader.ReadPoint(source, nullptr, state).What, ReadResult::Kind::kEnd);
 
-  EXPECT_EQ(state.Formats.CsvPassedOver, 2);      // another zone, no 2007 pair
-  EXPECT_EQ(state.Formats.CsvHeadersSkipped, 1);  // the one inside the sheet
-  EXPECT_EQ(state.Formats.CsvUnreadable,
+  EXPECT_EQ(reader.Tally().PassedOver, 2);      // another zone, no 2007 pair
+  EXPECT_EQ(reader.Tally().HeadersSkipped, 1);  // the one inside the sheet
+  EXPECT_EQ(reader.Tally().Unreadable,
             (std::vector<std::string>{"(memory) line 7: a coordinate is no number", "(memory) line 8: too few fields"}));
-  EXPECT_EQ(GeodeticCsvSummary(state.Formats),
+  EXPECT_EQ(reader.EndNote(),
             "2 station(s) passed over: without the chosen horizontal data set, or of another county zone.\r\n"
             "1 header line(s) inside the sheets skipped.\r\n"
             "2 line(s) could not be read and were not converted:\r\n"

@@ -43,15 +43,14 @@ std::string BlueBookRecordType(const std::string& line) { return Columns(line, 7
 // Pre-pass
 
 std::optional<JobFault> BlueBookReader::ReadHeader(TextReader& source, TextWriter*, AppState& state) {
-  FormatJobValues& f = state.Formats;
-  f.NgsRecordType = IsGeographic(state.Job.SourceProjection) ? "*80*" : "*81*";
+  recordType_ = IsGeographic(state.Job.SourceProjection) ? "*80*" : "*81*";
   for (;;) {
     if (source.AtEndOfStream()) {
       if (source.Failed()) return std::nullopt;  // the job reports the read error
       return JobFault{kNgsNoRecords, kNgsTitle, false};
     }
-    f.NgsLine = source.ReadLine();
-    if (BlueBookRecordType(f.NgsLine) == f.NgsRecordType) {
+    nextLine_ = source.ReadLine();
+    if (BlueBookRecordType(nextLine_) == recordType_) {
       recordLine_ = source.LineNumber();
       return std::nullopt;
     }
@@ -118,20 +117,19 @@ ReadResult BlueBookReader::ReadPoint(TextReader& source, TextWriter* target, App
   return ParseRecord(text_, cut.Line, state).LastIf(cut.Last);
 }
 
-ReadResult BlueBookReader::CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) {
-  FormatJobValues& f = state.Formats;
+ReadResult BlueBookReader::CutRecord(TextReader& source, TextWriter*, AppState&, std::string& text) {
   const int64_t at = recordLine_;
-  text = f.NgsLine;
+  text = nextLine_;
   // The height record, if one belongs to this point.
   bool heights = false;
   for (;;) {
     if (source.AtEndOfStream()) return ReadResult::Point(at).LastIf(true);
-    source.ReadLine(f.NgsLine);
-    const std::string t = BlueBookRecordType(f.NgsLine);
-    if (t == f.NgsRecordType) break;
+    source.ReadLine(nextLine_);
+    const std::string t = BlueBookRecordType(nextLine_);
+    if (t == recordType_) break;
     if (t == "*86*" && !heights) {
       text += '\n';
-      text += f.NgsLine;
+      text += nextLine_;
       heights = true;
     }
   }
@@ -141,7 +139,7 @@ ReadResult BlueBookReader::CutRecord(TextReader& source, TextWriter*, AppState& 
 
 ReadResult BlueBookReader::ParseRecord(std::string_view text, int64_t at, AppState& state) const {
   FormatJobValues& f = state.Formats;
-  const std::string& type = f.NgsRecordType;
+  const std::string& type = recordType_;
   const std::size_t end = text.find('\n');
   const std::string record(text.substr(0, end));
   if (!ReadBlueBookPosition(record, type, state)) return ReadResult::Failure(InvalidRecord(type));
@@ -171,7 +169,7 @@ std::string BlueBookZoneCode(int targetProjection) {
   }
 }
 
-WriteResult BuildBlueBookLine(AppState& state, std::string& line) {
+WriteResult BuildBlueBookLine(AppState& state, int32_t& serial, std::string& line) {
   PointRecord& p = state.Point;
   const JobSettings& job = state.Job;
   FormatJobValues& f = state.Formats;
@@ -212,10 +210,10 @@ WriteResult BuildBlueBookLine(AppState& state, std::string& line) {
   }
 
   // Six digits: after 999990 the serials start again from 000000.
-  f.BlueBookSerial = (f.BlueBookSerial + 10) % 1000000;
+  serial = (serial + 10) % 1000000;
   p.PointNumber = number;  // the record's form holds for the rest of the point
 
-  line = FormatPattern(f.BlueBookSerial, "000000") + type + number;
+  line = FormatPattern(serial, "000000") + type + number;
   PlaceAtColumn(line, 15, PadRight(p.PointName, 30));
   PlaceAtColumn(line, 45, coordinates);
   PlaceAtColumn(line, 70, elevation);
@@ -223,16 +221,17 @@ WriteResult BuildBlueBookLine(AppState& state, std::string& line) {
   return WriteResult::Written(notes);
 }
 
-WriteResult BlueBookWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPX(target, state, line_); }
-
-void BlueBookWriter::FollowOn(std::string& lines, AppState& state) {
-  FormatJobValues& f = state.Formats;
-  f.BlueBookSerial = (f.BlueBookSerial + 10) % 1000000;
-  lines.replace(0, 6, FormatPattern(f.BlueBookSerial, "000000"));
+WriteResult BlueBookWriter::WritePoint(TextWriter& target, AppState& state) {
+  return WriteGPX(target, state, serial_, line_);
 }
 
-WriteResult WriteGPX(TextWriter& target, AppState& state, std::string& line) {
-  WriteResult r = BuildBlueBookLine(state, line);
+void BlueBookWriter::FollowOn(std::string& lines, AppState&) {
+  serial_ = (serial_ + 10) % 1000000;
+  lines.replace(0, 6, FormatPattern(serial_, "000000"));
+}
+
+WriteResult WriteGPX(TextWriter& target, AppState& state, int32_t& serial, std::string& line) {
+  WriteResult r = BuildBlueBookLine(state, serial, line);
   if (r.What != WriteResult::Kind::kWritten) return r;
   if (!target.WriteLine(line)) return WriteResult::Failed();
   return r;

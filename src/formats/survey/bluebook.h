@@ -35,8 +35,12 @@ class BlueBookReader : public SourceReader {
   bool CutsRecords() const override { return true; }
   ReadResult CutRecord(TextReader& source, TextWriter* target, AppState& state, std::string& text) override;
   ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override;
+  // "*80*" or "*81*", chosen by the header.
+  const std::string& RecordType() const { return recordType_; }
 
  private:
+  std::string recordType_;
+  std::string nextLine_;  // the next position record
   int64_t recordLine_ = 0;
   std::string text_;  // the record ReadPoint cut
 };
@@ -56,11 +60,12 @@ bool ReadBlueBookHeights(const std::string& line, PointRecord& point, FormatJobV
 std::string BlueBookZoneCode(int targetProjection);
 
 // The position record of the converted point ("*80*" for a geographic
-// target, else "*81*"), numbered by the next serial. Refused when a value
-// does not fit its columns.
-WriteResult BuildBlueBookLine(AppState& state, std::string& line);
+// target, else "*81*"), numbered by the serial after serial (which it
+// becomes). Refused when a value does not fit its columns, with no serial
+// spent.
+WriteResult BuildBlueBookLine(AppState& state, int32_t& serial, std::string& line);
 // Writes that record to the target, made in line.
-WriteResult WriteGPX(TextWriter& target, AppState& state, std::string& line);
+WriteResult WriteGPX(TextWriter& target, AppState& state, int32_t& serial, std::string& line);
 
 class BlueBookWriter : public TargetWriter {
  public:
@@ -72,7 +77,8 @@ class BlueBookWriter : public TargetWriter {
   bool ChangesPointNumbers() const override { return true; }
 
  private:
-  std::string line_;  // the point's record, made anew for each
+  int32_t serial_ = 0;  // the serial of the record written last
+  std::string line_;    // the point's record, made anew for each
 };
 
 }  // namespace trevo

@@ -57,7 +57,7 @@ std::optional<JobFault> SdmsReader::ReadHeader(TextReader& source, TextWriter* t
     }
     const std::string line = source.ReadLine();
     if (Left(line, 2) == "AC" && line != "AC:PR") {
-      state.Formats.SdmsNextAc = Trim(line);
+      nextAc_ = Trim(line);
       acLine_ = source.LineNumber();
       return std::nullopt;
     }
@@ -77,7 +77,7 @@ ReadResult SdmsReader::ReadPoint(TextReader& source, TextWriter* target, AppStat
 ReadResult SdmsReader::CutRecord(TextReader& source, TextWriter* target, AppState& state, std::string& text) {
   FormatJobValues& f = state.Formats;
   const bool copy = CopiesTo(target, state);
-  f.SdmsAcRecord = f.SdmsNextAc;
+  f.SdmsAcRecord = nextAc_;
   int64_t at = acLine_;
 
   // Blocks that are no points pass through to an SDMS target.
@@ -113,7 +113,7 @@ ReadResult SdmsReader::CutRecord(TextReader& source, TextWriter* target, AppStat
     const std::string_view trimmed =
         std::string_view(line).substr(first, line.find_last_not_of(' ') - first + 1);
     if (trimmed.substr(0, 2) == "AC") {
-      f.SdmsNextAc = trimmed;
+      nextAc_ = trimmed;
       acLine_ = source.LineNumber();
       break;
     }

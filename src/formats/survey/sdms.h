@@ -41,7 +41,8 @@ class SdmsReader : public SourceReader {
   ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override;
 
  private:
-  int64_t acLine_ = 0;  // where the next record's AC line stands
+  std::string nextAc_;  // the AC line the reader stopped at
+  int64_t acLine_ = 0;  // where it stands
   std::string text_;    // the record ReadPoint cut
 };
 

@@ -170,7 +170,7 @@ int16_t UccCodeShiftOf(const std::string& line) {
 
 std::optional<JobFault> UccReader::ReadHeader(TextReader& source, TextWriter*, AppState& state) {
   FormatJobValues& f = state.Formats;
-  f.UccTabFound = false;
+  tabFound_ = false;
   f.UccAlignment = false;
   readOne_ = false;
   lastNumber_.clear();
@@ -182,18 +182,18 @@ std::optional<JobFault> UccReader::ReadHeader(TextReader& source, TextWriter*, A
     std::string line = source.ReadLine();
     if (HasTab(line)) {
       // Its columns cannot be trusted: the first ReadPoint ends the job.
-      f.UccTabFound = true;
+      tabFound_ = true;
       return std::nullopt;
     }
     if (IsDataLine(line)) {
-      f.UccNextLine = std::move(line);
+      nextLine_ = std::move(line);
       nextLineNumber_ = source.LineNumber();
       break;
     }
   }
-  if (IsUccAlignmentLine(f.UccNextLine)) {
+  if (IsUccAlignmentLine(nextLine_)) {
     f.UccAlignment = true;
-    f.UccCodeShift = UccCodeShiftOf(f.UccNextLine);
+    f.UccCodeShift = UccCodeShiftOf(nextLine_);
   }
   return std::nullopt;
 }
@@ -254,12 +254,11 @@ ReadResult UccReader::ReadPoint(TextReader& source, TextWriter* target, AppState
   return read.LastIf(cut.Last);
 }
 
-ReadResult UccReader::CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) {
-  FormatJobValues& f = state.Formats;
-  if (f.UccTabFound) return ReadResult::Failure(TabFault());
-  text = f.UccNextLine;
+ReadResult UccReader::CutRecord(TextReader& source, TextWriter*, AppState&, std::string& text) {
+  if (tabFound_) return ReadResult::Failure(TabFault());
+  text = nextLine_;
   const int64_t at = nextLineNumber_;
-  return ReadResult::Point(at).LastIf(ReadAhead(source, state));
+  return ReadResult::Point(at).LastIf(ReadAhead(source));
 }
 
 ReadResult UccReader::ParseRecord(std::string_view text, int64_t at, AppState& state) const {
@@ -283,17 +282,16 @@ void UccReader::TakeNumberBefore(std::string_view text, const std::string& befor
   if (!alignment && ColumnsBlank(text, 1, 4)) point.PointNumber = lastNumber_;
 }
 
-bool UccReader::ReadAhead(TextReader& source, AppState& state) {
-  FormatJobValues& f = state.Formats;
+bool UccReader::ReadAhead(TextReader& source) {
   for (;;) {
     if (source.AtEndOfStream()) return true;
     std::string line = source.ReadLine();
     if (HasTab(line)) {
-      f.UccTabFound = true;
+      tabFound_ = true;
       return false;
     }
     if (IsDataLine(line)) {
-      f.UccNextLine = std::move(line);
+      nextLine_ = std::move(line);
       nextLineNumber_ = source.LineNumber();
       return false;
     }

@@ -49,9 +49,11 @@ class UccReader : public SourceReader {
 
  private:
   // True when the file ends before another data line.
-  bool ReadAhead(TextReader& source, AppState& state);
+  bool ReadAhead(TextReader& source);
   void TakeNumberBefore(std::string_view text, const std::string& before, bool alignment, PointRecord& point);
   std::string text_;  // the record ReadPoint cut
+  bool tabFound_ = false;  // a line with a TAB was met
+  std::string nextLine_;   // the data line the read-ahead stopped at
   int64_t nextLineNumber_ = 0;
   bool readOne_ = false;
   std::string lastNumber_;
