@@ -1,7 +1,7 @@
 #pragma once
-// The program-wide state: the point being converted, the job the user set up,
-// and what lives as long as the program. One AppState is made by start-up and
-// handed by reference to every part that needs it.
+// The program-wide state: the job the user set up, and what lives as long as
+// the program. One AppState is made by start-up and handed by reference to
+// every part that needs it.
 
 #include <array>
 #include <cstdint>
@@ -200,34 +200,6 @@ struct JobSettings {
   int MaptechSymbolIndex = 3;
 };
 
-// What the survey formats keep from one point to the next within a job. Every
-// field gets its start value when a job starts (the run loop assigns a fresh
-// FormatJobValues), so nothing of an earlier job leaks into the next one.
-struct FormatJobValues {
-  // 80-column file.
-  bool UccAlignment = false;      // the source is in the alignment layout
-  std::string UccSourceLine;      // the source line of the current alignment record
-  int16_t UccCodeShift = 0;       // 4 minus the width of the alignment point code
-  // Decimals of the elevation the source gave, counted from the right: 0 all
-  // three, 1 two, 2 one, 3 none (80-column, Blue Book and SDMS readers).
-  int16_t ElevationPrecision = 0;
-  // NGS Blue Book file.
-  // The point read last asks for the next automatic number even when blank
-  // numbers are allowed (a Blue Book record with a blank SSN).
-  bool NumberAlways = false;
-  // SDMS file.
-  std::string SdmsAcRecord = "AC:SS";
-  std::vector<std::string> ExtraLines;  // lines the SDMS reader hands to the writer
-};
-
-// Copies the values above that a reader hands on with the point it has just
-// read: the 80-column layout and source line, the elevation's decimals, the
-// SDMS record and its extra lines (for the writer), whether it takes the next
-// number (for the job). The others belong to the
-// reader alone. A job that reads ahead of
-// writing keeps these with each point.
-void CopyHandedOver(const FormatJobValues& from, FormatJobValues& to);
-
 // The geodetic database CSV source: the sheet files of one county, what the
 // scan found in them and what the user chose in the CSV frame. Kept while the
 // program runs.
@@ -285,9 +257,7 @@ struct AppState {
   bool FactorsVerbose = false;    // "-V": factors and warnings on standard error
   double DistortionLimit = 1e-4;  // |k - 1| beyond which a point may be warned of
 
-  PointRecord Point;
   JobSettings Job;
-  FormatJobValues Formats;
   JobSummary LastJob;
   GeodeticCsvSettings GeodeticCsv;
 };

@@ -582,10 +582,10 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
   stopped_ = false;
   latLonSuspects_ = 0;
   state_.LastJob = JobSummary{};
-  state_.Point.Elevation = 0;
-  state_.Formats = FormatJobValues{};
-  reader_ = MakeSourceReader(job.SourceFormat, definitions_);
-  writer_ = MakeTargetWriter(job.TargetFormat, definitions_);
+  record_.Point.Elevation = 0;
+  record_.Handed = Handover{};
+  reader_ = MakeSourceReader(job.SourceFormat, ForFormats(), definitions_);
+  writer_ = MakeTargetWriter(job.TargetFormat, ForFormats(), definitions_);
 
   // The preparation dialogs: layouts, symbols, waypoint names.
   if (!RunPreparationDialogs()) {
@@ -629,7 +629,7 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
 
   // The source's header. A header fault leaves the target as it was.
   if (reader_) {
-    const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough(), state_);
+    const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough());
     if (fault && fault->KeepWritten) {
       StopWithFault(*fault);
     } else if (fault || source_.Failed()) {
@@ -644,7 +644,7 @@ void ConvertJob::RunJob(const std::string& adjustmentSuffix) {
     }
   }
   // The target's opening lines.
-  if (!fault_ && writer_ && !writer_->WriteOpening(Out(), state_)) {
+  if (!fault_ && writer_ && !writer_->WriteOpening(Out())) {
     StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
                   "Target File", false);
   }
@@ -677,7 +677,7 @@ bool ConvertJob::NextGeodeticSheet() {
     return false;
   }
   if (reader_) {
-    const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough(), state_);
+    const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough());
     if (fault) {
       StopWithFault(JobFault{fault->Text, fault->Title, true, fault->WrittenNote});
       return false;
@@ -687,7 +687,7 @@ bool ConvertJob::NextGeodeticSheet() {
       return false;
     }
   }
-  if (writer_ && target_.IsOpen() && !writer_->WriteOpening(Out(), state_)) {
+  if (writer_ && target_.IsOpen() && !writer_->WriteOpening(Out())) {
     StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
                   "Target File", false);
     return false;
@@ -777,12 +777,12 @@ bool ConvertJob::ReadKeyboardPoint() {
   ui_.ShowModal(ModalWindow::kKeyboardEntry, &entry_);
   // Done, or the window closed another way (or there are no windows at all).
   if (!ui_.HasWindows() || entry_.DoneFlag == 1 || !entry_.Converted) return false;
-  entry_.CopyTo(state_.Point);
+  entry_.CopyTo(record_.Point);
   return true;
 }
 
 bool ConvertJob::NeedsNumber(const PointRecord& point) const {
-  return point.PointNumber.empty() && !(state_.Job.BlankNumbersAllowed && !state_.Formats.NumberAlways);
+  return point.PointNumber.empty() && !(state_.Job.BlankNumbersAllowed && !record_.Handed.NumberAlways);
 }
 
 std::optional<int32_t> ConvertJob::NumberAfter(int32_t number) const {
@@ -833,7 +833,7 @@ void ConvertJob::PointNotWritten(const PointRecord& point, int64_t line, const s
 
 ConvertJob::Pass ConvertJob::OnePass() {
   JobSettings& job = state_.Job;
-  PointRecord& p = state_.Point;
+  PointRecord& p = record_.Point;
   // A fresh point.
   p.Reset();
   // Read: typed, or the source's next record.
@@ -843,7 +843,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
   if (keyboard) {
     if (!ReadKeyboardPoint()) return Pass::kStop;
   } else {
-    const ReadResult read = reader_->ReadPoint(source_, PassThrough(), state_);
+    const ReadResult read = reader_->ReadPoint(source_, PassThrough(), record_);
     last = read.Last;
     // A read error is no end of the file: whatever the reader made of the
     // torn record is not written.
@@ -875,7 +875,7 @@ ConvertJob::Pass ConvertJob::OnePass() {
   if (status <= 0) {
     // Written, shown and reported.
     if (writer_) {
-      const WriteResult written = writer_->WritePoint(Out(), state_);
+      const WriteResult written = writer_->WritePoint(Out(), record_);
       if (written.What == WriteResult::Kind::kFailed) {
         StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
                       "Target File", false);
@@ -973,7 +973,7 @@ void ConvertJob::EndJob() {
   bool nothingWritten = false;
   if (target_.IsOpen()) {
     const bool complete = !cancelled && (!failed || fault_->KeepWritten);
-    if (complete && writer_ && !writer_->WriteClosing(Out(), state_)) {
+    if (complete && writer_ && !writer_->WriteClosing(Out())) {
       // Finish reports the write failure.
     }
     bool ok = target_.Finish();

@@ -99,8 +99,7 @@ struct AheadRecord {
   std::string Text;        // the record's lines, for a reader that cuts its records
   JobFault Fault;          // kFault: why the record cannot be parsed
   std::string Before;      // lines the reader passed through to the target on the way
-  PointRecord Point;       // as read (numbered), then converted and written
-  FormatJobValues Values;  // what the reader handed over with the point (CopyHandedOver)
+  Record Rec;              // as read (numbered), then converted and written
   bool Numbered = false;   // the point took the next automatic number
   int16_t Result = 0;
   double SourceY = 0, SourceX = 0;  // before conversion, for the lat/long hint
@@ -108,26 +107,28 @@ struct AheadRecord {
   WriteResult Written;
 };
 
-// A writer of the job's target format for one thread, with a program state
-// of its own.
+// A writer of the job's target format for one thread.
 struct AheadWriter {
-  AheadWriter(const AppState& state, DelimitedDefinitions& definitions)
-      : Writer(MakeTargetWriter(state.Job.TargetFormat, definitions)), State(std::make_unique<AppState>(state)) {}
+  AheadWriter(const FormatJob& job, DelimitedDefinitions& definitions)
+      : Writer(MakeTargetWriter(job.Job.TargetFormat, job, definitions)) {}
 
-  // The point's target lines into lines; handedOver, when given, is what the
-  // reader handed over with the point.
-  WriteResult Write(PointRecord& point, const FormatJobValues* handedOver, std::string& lines) {
-    swap(State->Point, point);
-    if (handedOver) CopyHandedOver(*handedOver, State->Formats);
+  // The record's target lines into lines.
+  WriteResult Write(Record& record, std::string& lines) {
     Text.OpenText(&lines);
-    WriteResult result = Writer->WritePoint(Text, *State);
+    WriteResult result = Writer->WritePoint(Text, record);
     Text.Close();
-    swap(State->Point, point);
+    return result;
+  }
+  // The same for a point whose reader hands nothing over with it.
+  WriteResult Write(PointRecord& point, std::string& lines) {
+    swap(Plain.Point, point);
+    WriteResult result = Write(Plain, lines);
+    swap(Plain.Point, point);
     return result;
   }
 
   std::unique_ptr<TargetWriter> Writer;
-  std::unique_ptr<AppState> State;
+  Record Plain;
   TextWriter Text;
 };
 
@@ -136,21 +137,30 @@ struct AheadWriter {
 // thread (none for the screen).
 class LineMakers {
  public:
-  LineMakers(const AppState& state, DelimitedDefinitions& definitions, bool written)
-      : state_(state),
+  LineMakers(const FormatJob& job, DelimitedDefinitions& definitions, bool written)
+      : job_(job),
         definitions_(definitions),
-        delimited_(state.Job.TargetFormat == kTgtDelimited),
+        delimited_(job.Job.TargetFormat == kTgtDelimited),
         written_(written),
         format_(definitions.ActiveOutput),
-        settings_(DelimitedWriteSettingsOf(state)) {}
+        settings_(DelimitedWriteSettingsOf(job)) {}
   bool Delimited() const { return delimited_; }
   // Makers for so many threads.
   void ScaleTo(unsigned threads) {
-    while (written_ && !delimited_ && writers_.size() < threads) writers_.emplace_back(state_, definitions_);
+    while (written_ && !delimited_ && writers_.size() < threads) writers_.emplace_back(job_, definitions_);
   }
-  // The point's lines; handedOver is what its reader handed over with it,
-  // when the reader hands anything over.
-  WriteResult Make(PointRecord& point, const FormatJobValues* handedOver, std::string& lines, unsigned worker) {
+  // The lines of a record, with what its reader handed over, or of a point
+  // whose reader hands nothing over.
+  WriteResult Make(Record& record, std::string& lines, unsigned worker) {
+    return MakeOf(record.Point, record, lines, worker);
+  }
+  WriteResult Make(PointRecord& point, std::string& lines, unsigned worker) {
+    return MakeOf(point, point, lines, worker);
+  }
+
+ private:
+  template <class Given>
+  WriteResult MakeOf(const PointRecord& point, Given& given, std::string& lines, unsigned worker) {
     lines.clear();
     if (delimited_) {
       lines = BuildDelimitedLine(point, format_, settings_);
@@ -158,11 +168,10 @@ class LineMakers {
       return WriteResult::Written();
     }
     if (!written_) return WriteResult::Written();
-    return writers_[worker].Write(point, handedOver, lines);
+    return writers_[worker].Write(given, lines);
   }
 
- private:
-  const AppState& state_;
+  const FormatJob job_;
   DelimitedDefinitions& definitions_;
   const bool delimited_;
   const bool written_;
@@ -174,9 +183,10 @@ class LineMakers {
 // The threads of a block loop with what each converts with: the job's
 // conversion and a maker of target lines.
 struct Converters {
-  Converters(AppState& state, DelimitedDefinitions& definitions, bool written, unsigned most, bool factors)
+  Converters(AppState& state, const FormatJob& job, DelimitedDefinitions& definitions, bool written, unsigned most,
+             bool factors)
       : Threads(*state.Engine, state.Job, most, {state.Job.AngleFormat, state.Job.ReportsOn, factors}),
-        Makers(state, definitions, written) {}
+        Makers(job, definitions, written) {}
   // Threads enough for a block of records.
   void ScaleTo(std::size_t records) {
     if (Threads.ScaleTo(records)) Makers.ScaleTo(Threads.Size());
@@ -267,7 +277,7 @@ unsigned ConvertJob::ThreadCount() const {
 
 bool ConvertJob::BlockLoop() {
   JobSettings& job = state_.Job;
-  Converters converters(state_, definitions_, writer_ != nullptr, ThreadCount(), factorsWanted_);
+  Converters converters(state_, ForFormats(), definitions_, writer_ != nullptr, ThreadCount(), factorsWanted_);
   BlockThreads& threads = converters.Threads;
   LineMakers& makers = converters.Makers;
 
@@ -324,7 +334,7 @@ bool ConvertJob::BlockLoop() {
       // four digits): a point that may still get a number is written once it
       // has it.
       r.Unnumbered = p.PointNumber.empty();
-      if (makers.Delimited() || !r.Unnumbered) r.Written = makers.Make(p, nullptr, r.Output, worker);
+      if (makers.Delimited() || !r.Unnumbered) r.Written = makers.Make(p, r.Output, worker);
     }
     if (!inPieces) return;
     Piece& piece = pieces[converting][begin / kSlice];
@@ -371,7 +381,7 @@ bool ConvertJob::BlockLoop() {
         } else {
           // The threads are not using the first writer meanwhile.
           if (r.Unnumbered && (!makers.Delimited() || !r.Point.PointNumber.empty()))
-            r.Written = makers.Make(r.Point, nullptr, r.Output, 0);
+            r.Written = makers.Make(r.Point, r.Output, 0);
           if (!WriteMadeAhead(r.Point, r.LineNumber, r.Output, std::move(r.Written))) return Written::kFault;
         }
       }
@@ -406,7 +416,7 @@ void ConvertJob::TargetNotWritten() {
 
 bool ConvertJob::WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written) {
   if (writer_) {
-    if (written.What == WriteResult::Kind::kWritten) writer_->FollowOn(lines, state_);
+    if (written.What == WriteResult::Kind::kWritten) writer_->FollowOn(lines);
     if (!lines.empty() && !Out().Write(lines)) written = WriteResult::Failed();
     if (written.What == WriteResult::Kind::kFailed) {
       TargetNotWritten();
@@ -456,7 +466,7 @@ bool ConvertJob::CanRunRecordsAhead() const {
 
 bool ConvertJob::RecordLoop() {
   JobSettings& job = state_.Job;
-  Converters converters(state_, definitions_, writer_ != nullptr, ThreadCount(), factorsWanted_);
+  Converters converters(state_, ForFormats(), definitions_, writer_ != nullptr, ThreadCount(), factorsWanted_);
   BlockThreads& threads = converters.Threads;
   LineMakers& makers = converters.Makers;
   const bool geographicSource = IsGeographic(job.SourceProjection);
@@ -475,20 +485,20 @@ bool ConvertJob::RecordLoop() {
   BlockEnd ends[kBlocks] = {};
   JobFault fault;
 
-  // The reader works on a program state of its own while this thread writes
-  // (what it made of it comes back at the end). It numbers the points as it
+  // The reader reads into a record of its own while this thread writes (the
+  // job's record takes it back at the end). It numbers the points as it
   // goes; the Next box follows as they are written.
-  AppState reading = state_;
+  Record reading = record_;
   const bool blanksAllowed = job.BlankNumbersAllowed;
   int32_t readNext = job.NextPointNumber;
   // The point read goes to its record; the reader goes on with what the
   // per-point reset leaves of it.
   auto keep = [&](AheadRecord& r) {
-    r.Point = std::move(reading.Point);
-    reading.Point.KeepFrom(r.Point);
+    r.Rec.Point = std::move(reading.Point);
+    reading.Point.KeepFrom(r.Rec.Point);
   };
   // A reader that cuts its records has them parsed on threads of its own,
-  // each with a state of its own, from the point the job started with; what
+  // each into a record of its own, from the point the job started with; what
   // the records owe to the ones before them is put right in order from a
   // brief of each (the records themselves are far away in memory).
   const bool cutting = reader_->CutsRecords();
@@ -501,12 +511,12 @@ bool ConvertJob::RecordLoop() {
   };
   std::vector<Brief> briefs[kBlocks];
   std::unique_ptr<WorkerPool> parsePool;
-  std::vector<std::unique_ptr<AppState>> parsers;
+  std::vector<std::unique_ptr<Record>> parsers;
   const PointRecord startPoint = reading.Point;
   int parsing = 0;
   const std::function<void(std::size_t, std::size_t, unsigned)> parse = [&](std::size_t begin, std::size_t end,
                                                                             unsigned worker) {
-    AppState& ps = *parsers[worker];
+    Record& ps = *parsers[worker];
     std::vector<AheadRecord>& block = blocks[parsing];
     for (std::size_t i = begin; i < end; ++i) {
       AheadRecord& r = block[i];
@@ -515,15 +525,15 @@ bool ConvertJob::RecordLoop() {
       ps.Point.KeepFrom(startPoint);
       // A record that gives no elevation keeps the decimals of the one
       // before it: that is put right in order, below.
-      ps.Formats.ElevationPrecision = kPrecisionBefore;
+      ps.Handed.ElevationPrecision = kPrecisionBefore;
       ReadResult parsed = reader_->ParseRecord(r.Text, r.Line, ps);
       r.What = parsed.What;
       r.Reason = std::move(parsed.Reason);
       if (parsed.What == ReadResult::Kind::kFault) r.Fault = std::move(parsed.Fault);
-      briefs[parsing][i] = {parsed.What, ps.Formats.ElevationPrecision, ps.Formats.NumberAlways,
+      briefs[parsing][i] = {parsed.What, ps.Handed.ElevationPrecision, ps.Handed.NumberAlways,
                             ps.Point.PointNumber.empty()};
-      swap(ps.Point, r.Point);
-      CopyHandedOver(ps.Formats, r.Values);
+      swap(ps.Point, r.Rec.Point);
+      r.Rec.Handed = ps.Handed;
     }
   };
   // The parse of a block cut runs while the reader cuts the next.
@@ -535,7 +545,7 @@ bool ConvertJob::RecordLoop() {
         std::min<unsigned>(ThreadCount(), static_cast<unsigned>((n + kPerThread - 1) / kPerThread));
     if (!parsePool || parsePool->Size() < wanted) {
       parsePool = std::make_unique<WorkerPool>(std::max(1u, wanted));
-      while (parsers.size() < parsePool->Size()) parsers.push_back(std::make_unique<AppState>(reading));
+      while (parsers.size() < parsePool->Size()) parsers.push_back(std::make_unique<Record>(reading));
     }
     parsing = which;
     parsePool->Start(n, parse);
@@ -563,7 +573,7 @@ bool ConvertJob::RecordLoop() {
       if (passThrough) passed.OpenText(&r.Before);
       ReadResult read;
       if (cutting) {
-        read = reader_->CutRecord(source_, passThrough ? &passed : nullptr, reading, r.Text);
+        read = reader_->CutRecord(source_, passThrough ? &passed : nullptr, r.Text);
       } else {
         p.Reset();
         read = reader_->ReadPoint(source_, passThrough ? &passed : nullptr, reading);
@@ -593,9 +603,9 @@ bool ConvertJob::RecordLoop() {
           break;
         case ReadResult::Kind::kPoint:
           if (cutting) break;  // parsed below
-          numberPoint(r, p, reading.Formats.NumberAlways);
+          numberPoint(r, p, reading.Handed.NumberAlways);
           keep(r);
-          CopyHandedOver(reading.Formats, r.Values);
+          r.Rec.Handed = reading.Handed;
           break;
       }
       if (end == BlockEnd::kMore && read.Last) end = BlockEnd::kEnd;
@@ -611,7 +621,7 @@ bool ConvertJob::RecordLoop() {
     const std::vector<Brief>& brief = briefs[which];
     std::size_t& n = counts[which];
     BlockEnd& end = ends[which];
-    int16_t& precision = reading.Formats.ElevationPrecision;
+    int16_t& precision = reading.Handed.ElevationPrecision;
     std::size_t last = n;  // the last record that gave a point or was passed over
     for (std::size_t i = 0; i < n; ++i) {
       const Brief& b = brief[i];
@@ -628,20 +638,20 @@ bool ConvertJob::RecordLoop() {
       if (b.What != ReadResult::Kind::kPoint && b.What != ReadResult::Kind::kPassedOver) continue;
       AheadRecord& r = block[i];
       if (b.Precision == kPrecisionBefore) {
-        r.Values.ElevationPrecision = precision;
+        r.Rec.Handed.ElevationPrecision = precision;
       } else {
         precision = b.Precision;
       }
       if (follows) {
-        reader_->FollowRecord(r.Text, reading, r.Point);
-        if (b.What == ReadResult::Kind::kPoint) numberPoint(r, r.Point, b.NumberAlways);
-        reading.Point.KeepFrom(r.Point);  // the point before the next one
+        reader_->FollowRecord(r.Text, reading, r.Rec);
+        if (b.What == ReadResult::Kind::kPoint) numberPoint(r, r.Rec.Point, b.NumberAlways);
+        reading.Point.KeepFrom(r.Rec.Point);  // the point before the next one
       } else if (b.What == ReadResult::Kind::kPoint && b.Unnumbered) {
-        numberPoint(r, r.Point, b.NumberAlways);
+        numberPoint(r, r.Rec.Point, b.NumberAlways);
       }
       last = i;
     }
-    if (!follows && last < n) reading.Point.KeepFrom(block[last].Point);
+    if (!follows && last < n) reading.Point.KeepFrom(block[last].Rec.Point);
   };
   // A block ready to convert. A cut block is parsed while the next one is
   // cut (when one follows).
@@ -675,10 +685,10 @@ bool ConvertJob::RecordLoop() {
     for (std::size_t i = begin; i < end; ++i) {
       AheadRecord& r = block[i];
       if (r.What != ReadResult::Kind::kPoint) continue;
-      PointRecord& p = r.Point;
+      PointRecord& p = r.Rec.Point;
       if (geographicSource) p.SourceX = -std::fabs(p.SourceX);
       r.Result = ConvertOne(transform, p, r.SourceY, r.SourceX);
-      if (r.Result <= 0) r.Written = makers.Make(p, &r.Values, r.Output, worker);
+      if (r.Result <= 0) r.Written = makers.Make(r.Rec, r.Output, worker);
     }
     if (!inPieces) return;
     Piece& piece = pieces[converting][begin / kSlice];
@@ -701,18 +711,16 @@ bool ConvertJob::RecordLoop() {
   };
 
   // However the loop ends, the parsing threads are done with the blocks
-  // first, and what the reader made of its state comes back: its point and
-  // what it handed over with it.
+  // first, and the reader's record becomes the job's.
   struct Finish {
     std::unique_ptr<WorkerPool>& parsePool;
-    AppState& state;
-    AppState& reading;
+    Record& job;
+    Record& reading;
     ~Finish() {
       if (parsePool) parsePool->Wait();
-      state.Formats = std::move(reading.Formats);
-      state.Point = std::move(reading.Point);
+      job = std::move(reading);
     }
-  } finish{parsePool, state_, reading};
+  } finish{parsePool, record_, reading};
 
   // In order: numbering, the target, the counts, standard error, grid and
   // report.
@@ -731,7 +739,7 @@ bool ConvertJob::RecordLoop() {
         TargetNotWritten();
         return Written::kFault;
       }
-      PointRecord& p = r.Point;
+      PointRecord& p = r.Rec.Point;
       if (r.What == ReadResult::Kind::kPassedOver) {
         PointNotWritten(p, r.Line, r.Reason, /*askUser=*/false);
       } else if (r.What == ReadResult::Kind::kPoint) {

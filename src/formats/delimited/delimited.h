@@ -63,7 +63,7 @@ struct DelimitedWriteSettings {
   std::string StartTime;         // "hh:mm:00", for code 99
 };
 // From the job's Accuracy and TargetProjection and the program's start time.
-DelimitedWriteSettings DelimitedWriteSettingsOf(const AppState& state);
+DelimitedWriteSettings DelimitedWriteSettingsOf(const FormatJob& job);
 
 // The line for the converted point, without its line end.
 std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& format,

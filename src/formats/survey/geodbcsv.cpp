@@ -90,10 +90,10 @@ void SplitGeodeticRecord(std::string line, const GeodeticCsvSettings& csv, Geode
 // ---------------------------------------------------------------------------
 // Reader
 
-ReadResult GeodeticCsvReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
-  const GeodeticCsvSettings& csv = state.GeodeticCsv;
+ReadResult GeodeticCsvReader::ReadPoint(TextReader& source, TextWriter*, Record& into) {
+  const GeodeticCsvSettings& csv = csv_;
   GeodeticCsvTally& values = tally_;
-  PointRecord& p = state.Point;
+  PointRecord& p = into.Point;
   const int latitudeField = csv.HorizontalSet - 1;
   if (latitudeField < 0 || latitudeField > 12) return ReadResult::End();
   GeodeticRecord record;
@@ -132,7 +132,7 @@ ReadResult GeodeticCsvReader::ReadPoint(TextReader& source, TextWriter*, AppStat
     const double latitude = NumericValue(latText);
     const double longitude = NumericValue(lonText);
     if (!(latitude > 0) || !(longitude > 0) ||
-        (state.Job.ZoneFilterOn && !EqualsNoCase(record.CountyZone, csv.ZoneFilter))) {
+        (job_.ZoneFilterOn && !EqualsNoCase(record.CountyZone, csv.ZoneFilter))) {
       ++values.PassedOver;
       continue;
     }

@@ -57,15 +57,18 @@ std::string GeodeticCsvSummary(const GeodeticCsvTally& tally);
 
 // The source reader of the run loop: the next station of the open sheet that
 // has the chosen horizontal set (and, with the zone filter on, the chosen
-// zone) into state.Point, or the end of the sheet. Stations passed over and
+// zone) into the record's point, or the end of the sheet. Stations passed over and
 // unreadable lines are counted over all the sheets of the job.
 class GeodeticCsvReader : public SourceReader {
  public:
-  ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override;
+  explicit GeodeticCsvReader(const FormatJob& job) : job_(job.Job), csv_(job.GeodeticCsv) {}
+  ReadResult ReadPoint(TextReader& source, TextWriter*, Record& record) override;
   std::string EndNote() const override { return GeodeticCsvSummary(tally_); }
   const GeodeticCsvTally& Tally() const { return tally_; }
 
  private:
+  const JobSettings& job_;
+  const GeodeticCsvSettings& csv_;  // the sheets' columns and what the user chose
   GeodeticCsvTally tally_;
 };
 

@@ -119,8 +119,8 @@ std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& 
   return std::nullopt;
 }
 
-std::optional<JobFault> GeopakReader::ReadHeader(TextReader& source, TextWriter*, AppState& state) {
-  return ReadGeopakHeader(source, state.Job.SourceFile, values_);
+std::optional<JobFault> GeopakReader::ReadHeader(TextReader& source, TextWriter*) {
+  return ReadGeopakHeader(source, job_.SourceFile, values_);
 }
 
 // ---------------------------------------------------------------------------
@@ -164,18 +164,18 @@ ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, GeopakValues&
   return ParseGeopakRecord(text, cut.Line, point, v);
 }
 
-ReadResult GeopakReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
+ReadResult GeopakReader::ReadPoint(TextReader& source, TextWriter*, Record& record) {
   bool last = false;
-  return ReadGeopakPoint(source, state.Point, values_, last).LastIf(last);
+  return ReadGeopakPoint(source, record.Point, values_, last).LastIf(last);
 }
 
-ReadResult GeopakReader::CutRecord(TextReader& source, TextWriter*, AppState&, std::string& text) {
+ReadResult GeopakReader::CutRecord(TextReader& source, TextWriter*, std::string& text) {
   bool last = false;
   return CutGeopakRecord(source, values_, text, last).LastIf(last);
 }
 
-ReadResult GeopakReader::ParseRecord(std::string_view text, int64_t line, AppState& state) const {
-  return ParseGeopakRecord(text, line, state.Point, values_);
+ReadResult GeopakReader::ParseRecord(std::string_view text, int64_t line, Record& record) const {
+  return ParseGeopakRecord(text, line, record.Point, values_);
 }
 
 // ---------------------------------------------------------------------------
@@ -200,12 +200,12 @@ bool WriteGeopakNe(TextWriter& target, const PointRecord& point, int accuracy) {
   return target.WriteLine(BuildGeopakLine(point, false, accuracy));
 }
 
-WriteResult GeopakWriter::WritePoint(TextWriter& target, AppState& state) {
-  const int accuracy = state.Job.Accuracy;
-  return WriteResult::Of(xyOrder_ ? WriteGeopakXy(target, state.Point, accuracy)
-                                  : WriteGeopakNe(target, state.Point, accuracy));
+WriteResult GeopakWriter::WritePoint(TextWriter& target, Record& record) {
+  const int accuracy = job_.Accuracy;
+  return WriteResult::Of(xyOrder_ ? WriteGeopakXy(target, record.Point, accuracy)
+                                  : WriteGeopakNe(target, record.Point, accuracy));
 }
 
-bool GeopakWriter::WriteClosing(TextWriter& target, AppState&) { return target.WriteLine(kGeopakEndLine); }
+bool GeopakWriter::WriteClosing(TextWriter& target) { return target.WriteLine(kGeopakEndLine); }
 
 }  // namespace trevo

@@ -59,13 +59,15 @@ ReadResult ParseGeopakRecord(std::string_view text, int64_t lineNumber, PointRec
 
 class GeopakReader : public SourceReader {
  public:
-  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*, AppState& state) override;
-  ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override;
+  explicit GeopakReader(const FormatJob& job) : job_(job.Job) {}
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*) override;
+  ReadResult ReadPoint(TextReader& source, TextWriter*, Record& record) override;
   bool CutsRecords() const override { return true; }
-  ReadResult CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) override;
-  ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override;
+  ReadResult CutRecord(TextReader& source, TextWriter*, std::string& text) override;
+  ReadResult ParseRecord(std::string_view text, int64_t line, Record& record) const override;
 
  private:
+  const JobSettings& job_;  // the source's name, for the header's faults
   GeopakValues values_;
 };
 
@@ -84,11 +86,12 @@ inline constexpr char kGeopakEndLine[] = "$ END";
 
 class GeopakWriter : public TargetWriter {
  public:
-  explicit GeopakWriter(bool xyOrder) : xyOrder_(xyOrder) {}
-  WriteResult WritePoint(TextWriter& target, AppState& state) override;
-  bool WriteClosing(TextWriter& target, AppState& state) override;
+  GeopakWriter(const FormatJob& job, bool xyOrder) : job_(job.Job), xyOrder_(xyOrder) {}
+  WriteResult WritePoint(TextWriter& target, Record& record) override;
+  bool WriteClosing(TextWriter& target) override;
 
  private:
+  const JobSettings& job_;
   bool xyOrder_;
 };
 
