@@ -31,6 +31,7 @@ struct FormatJob {
   const std::string& StartTime;  // "hh:mm:00"
   const GeodeticCsvSettings& GeodeticCsv;
 };
+
 // A fault that ends the job: the format's message and its box title.
 struct JobFault {
   std::string Text;
@@ -93,9 +94,10 @@ class SourceReader {
   // CutRecord takes the next record's lines in order into text (joined by
   // "\n"; kPoint with the record's first line, or kEnd or kFault as
   // ReadPoint), and ParseRecord makes the point of them on any thread, each
-  // with a record of its own: from the text, the job and what the header
-  // told alone, setting every field of the point a record of the format gives
-  // (the loop has reset it). Such a reader's ReadPoint is the two together.
+  // with a record of its own, while CutRecord goes on: from the text, the job
+  // and what the header told alone (it changes nothing of the reader),
+  // setting every field of the point a record of the format gives (the loop
+  // has reset it). Such a reader's ReadPoint is the two together.
   virtual bool CutsRecords() const { return false; }
   virtual ReadResult CutRecord(TextReader& /*source*/, TextWriter* /*target*/, std::string& /*text*/) {
     return ReadResult::End();
