@@ -38,9 +38,11 @@ int main(int argc, char** argv) {
   std::string text;
   for (int run = 0; run < 5; ++run) {
     trevo::AppState state;
+    trevo::Record rec;
+    const trevo::FormatJob job{state.Job, state.StartDate, state.StartTime, state.GeodeticCsv};
     state.Job.SourceProjection = geographic ? 0 : 3;
     state.Job.SourceFormat = static_cast<int16_t>(format);
-    std::unique_ptr<trevo::SourceReader> reader = trevo::MakeSourceReader(format, definitions);
+    std::unique_ptr<trevo::SourceReader> reader = trevo::MakeSourceReader(format, job, definitions);
     if (!reader) {
       std::fprintf(stderr, "no reader for format %d\n", format);
       return 2;
@@ -51,19 +53,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     const auto start = std::chrono::steady_clock::now();
-    if (reader->ReadHeader(source, nullptr, state)) {
+    if (reader->ReadHeader(source, nullptr)) {
       std::fprintf(stderr, "the file's header is refused\n");
       return 1;
     }
     records = 0;
     for (;;) {
-      state.EndOfSource = false;
-      state.Point.Reset();
+      rec.Point.Reset();
       const trevo::ReadResult r =
-          cutOnly ? reader->CutRecord(source, nullptr, state, text) : reader->ReadPoint(source, nullptr, state);
+          cutOnly ? reader->CutRecord(source, nullptr, text) : reader->ReadPoint(source, nullptr, rec);
       if (r.What == trevo::ReadResult::Kind::kEnd || r.What == trevo::ReadResult::Kind::kFault) break;
       ++records;
-      if (state.EndOfSource) break;
+      if (r.Last) break;
     }
     const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
     ns.push_back(took.count() / static_cast<double>(std::max(1L, records)));

@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   trevo::AppState state;
+  trevo::Record rec;
+  const trevo::FormatJob job{state.Job, state.StartDate, state.StartTime, state.GeodeticCsv};
   trevo::GeodeticCsvSettings& csv = state.GeodeticCsv;
   csv.SheetFiles[0] = path;
   csv.SheetCount = 1;
@@ -36,11 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   trevo::TextReader source;
   source.OpenBytes(bytes);
+  trevo::GeodeticCsvReader reader(job);
   for (int guard = 0; guard < 100000; ++guard) {
-    state.Point.Reset();
-    const trevo::ReadResult r = trevo::ReadGeodeticRecord(source, state);
-    if (r.What == trevo::ReadResult::Kind::kEnd || state.EndOfSource) break;
+    rec.Point.Reset();
+    const trevo::ReadResult r = reader.ReadPoint(source, nullptr, rec);
+    if (r.What == trevo::ReadResult::Kind::kEnd || r.Last) break;
   }
-  (void)trevo::GeodeticCsvSummary(state.Formats);
+  (void)reader.EndNote();
   return 0;
 }

@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   trevo::TextReader source;
   source.OpenBytes(std::string(reinterpret_cast<const char*>(data), size));
-  trevo::FormatJobValues values;
+  trevo::GeopakValues values;
   if (trevo::ReadGeopakHeader(source, "fuzz.txt", values)) return 0;
   trevo::PointRecord point;
   bool end = false;

@@ -22,15 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   trevo::TextReader source;
   source.OpenBytes(std::string(reinterpret_cast<const char*>(data), size));
-  trevo::AppState state;
+  trevo::Record rec;
   trevo::MaptechReader reader(definitions);
-  if (reader.ReadHeader(source, nullptr, state)) return 0;
+  if (reader.ReadHeader(source, nullptr)) return 0;
   for (int guard = 0; guard < 100000; ++guard) {
-    state.Point.Reset();
-    const trevo::ReadResult r = reader.ReadPoint(source, nullptr, state);
+    rec.Point.Reset();
+    const trevo::ReadResult r = reader.ReadPoint(source, nullptr, rec);
     if (r.What == trevo::ReadResult::Kind::kEnd) break;
     if (r.What != trevo::ReadResult::Kind::kPoint) continue;
-    trevo::PointRecord& point = state.Point;
+    trevo::PointRecord& point = rec.Point;
 
     point.TargetY = point.SourceY;
     point.TargetX = point.SourceX;

@@ -15,24 +15,24 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   trevo::AppState state;
+  trevo::Record rec;
   state.Job.Accuracy = static_cast<int16_t>(data[0] % 6);
   state.Job.SourceUnitsLabel = (data[0] & 0x40) ? "(m)" : "(f)";
   state.Job.TargetUnitsLabel = (data[0] & 0x80) ? "(m)" : "(f)";
   trevo::TextReader source;
   source.OpenBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   trevo::UccReader reader;
-  if (reader.ReadHeader(source, nullptr, state)) return 0;
+  if (reader.ReadHeader(source, nullptr)) return 0;
   std::string line;
   for (int guard = 0; guard < 100000; ++guard) {
-    state.EndOfSource = false;
-    state.Point.Reset();
-    const trevo::ReadResult r = reader.ReadPoint(source, nullptr, state);
+    rec.Point.Reset();
+    const trevo::ReadResult r = reader.ReadPoint(source, nullptr, rec);
     if (r.What == trevo::ReadResult::Kind::kPoint) {
-      state.Point.TargetX = state.Point.SourceX;
-      state.Point.TargetY = state.Point.SourceY;
-      trevo::BuildUccLine(state, line);
+      rec.Point.TargetX = rec.Point.SourceX;
+      rec.Point.TargetY = rec.Point.SourceY;
+      trevo::BuildUccLine(rec, state.Job, line);
     }
-    if (r.What == trevo::ReadResult::Kind::kEnd || r.What == trevo::ReadResult::Kind::kFault || state.EndOfSource)
+    if (r.What == trevo::ReadResult::Kind::kEnd || r.What == trevo::ReadResult::Kind::kFault || r.Last)
       break;
   }
   return 0;

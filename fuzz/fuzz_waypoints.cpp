@@ -28,15 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   trevo::TextReader source;
   source.OpenBytes(std::string(reinterpret_cast<const char*>(data), size));
-  trevo::AppState state;
+  trevo::Record rec;
   trevo::WaypointsReader reader(definitions);
-  if (reader.ReadHeader(source, nullptr, state)) return 0;
+  if (reader.ReadHeader(source, nullptr)) return 0;
   for (int guard = 0; guard < 100000; ++guard) {
-    state.Point.Reset();
-    const trevo::ReadResult r = reader.ReadPoint(source, nullptr, state);
+    rec.Point.Reset();
+    const trevo::ReadResult r = reader.ReadPoint(source, nullptr, rec);
     if (r.What == trevo::ReadResult::Kind::kEnd) break;
     if (r.What != trevo::ReadResult::Kind::kPoint) continue;
-    const trevo::PointRecord& point = state.Point;
+    const trevo::PointRecord& point = rec.Point;
 
     // What the Waypoints+ writer hands the delimited writer.
     bool unused = false;

@@ -73,16 +73,6 @@ void swap(PointRecord& a, PointRecord& b) noexcept {
   a.BlueBookTag.swap(b.BlueBookTag);
 }
 
-void CopyHandedOver(const FormatJobValues& from, FormatJobValues& to) {
-  to.UccAlignment = from.UccAlignment;
-  to.UccSourceLine = from.UccSourceLine;
-  to.UccCodeShift = from.UccCodeShift;
-  to.ElevationPrecision = from.ElevationPrecision;
-  to.SdmsAcRecord = from.SdmsAcRecord;
-  to.ExtraLines = from.ExtraLines;
-  to.NumberAlways = from.NumberAlways;
-}
-
 void SetDefaults(AppState& state, const std::string& mapSheetList) {
   JobSettings& job = state.Job;
   // No batch mode, no formats, projections or files yet.

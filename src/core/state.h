@@ -1,7 +1,7 @@
 #pragma once
-// The program-wide state: the point being converted, the job the user set up,
-// and what lives as long as the program. One AppState is made by start-up and
-// handed by reference to every part that needs it.
+// The program-wide state: the job the user set up, and what lives as long as
+// the program. One AppState is made by start-up and handed by reference to
+// every part that needs it.
 
 #include <array>
 #include <cstdint>
@@ -200,52 +200,6 @@ struct JobSettings {
   int MaptechSymbolIndex = 3;
 };
 
-// What the survey formats keep from one point to the next within a job. Every
-// field gets its start value when a job starts (the run loop assigns a fresh
-// FormatJobValues), so nothing of an earlier job leaks into the next one.
-struct FormatJobValues {
-  // 80-column file.
-  bool UccAlignment = false;      // the source is in the alignment layout
-  std::string UccSourceLine;      // the source line of the current alignment record
-  int16_t UccCodeShift = 0;       // 4 minus the width of the alignment point code
-  bool UccTabFound = false;       // a line with a TAB was met
-  std::string UccNextLine;        // the line the read-ahead stopped at
-  // Decimals of the elevation the source gave, counted from the right: 0 all
-  // three, 1 two, 2 one, 3 none (80-column, Blue Book and SDMS readers).
-  int16_t ElevationPrecision = 0;
-  // NGS Blue Book file.
-  std::string NgsRecordType;      // "*80*" or "*81*", set by the pre-pass
-  std::string NgsLine;            // the next position record
-  int32_t BlueBookSerial = 0;     // sequence number of the last written record
-  // The point read last asks for the next automatic number even when blank
-  // numbers are allowed (a Blue Book record with a blank SSN).
-  bool NumberAlways = false;
-  // SDMS file.
-  std::string SdmsNextAc;         // the AC line the reader stopped at
-  std::string SdmsAcRecord = "AC:SS";
-  std::vector<std::string> ExtraLines;  // lines the SDMS reader hands to the writer
-  // Geopak print points file, set by the pre-pass from the first heading.
-  bool GeopakXyOrder = false;     // X then Y (else northing then easting)
-  int32_t GeopakCol1 = 0;         // 1-based starts of the columns after the point number
-  int32_t GeopakCol2 = 0;
-  int32_t GeopakCol3 = 0;
-  int32_t GeopakCol4 = 0;
-  std::string GeopakLine;         // the next point line
-  int64_t GeopakLineNumber = 0;   // its line number in the source
-  // Geodetic database CSV source: what the job tells the user at its end.
-  std::vector<std::string> CsvUnreadable;  // "sheet line N: reason"
-  int64_t CsvPassedOver = 0;     // stations without the chosen set or of another zone
-  int64_t CsvHeadersSkipped = 0; // header lines met after the first line of a file
-};
-
-// Copies the values above that a reader hands on with the point it has just
-// read: the 80-column layout and source line, the elevation's decimals, the
-// SDMS record and its extra lines (for the writer), whether it takes the next
-// number (for the job). The others belong to the
-// reader alone, or to the writer (BlueBookSerial). A job that reads ahead of
-// writing keeps these with each point.
-void CopyHandedOver(const FormatJobValues& from, FormatJobValues& to);
-
 // The geodetic database CSV source: the sheet files of one county, what the
 // scan found in them and what the user chose in the CSV frame. Kept while the
 // program runs.
@@ -294,7 +248,6 @@ struct AppState {
   std::string CommandLine;
   BatchKind BatchMode = BatchKind::kInteractive;
   std::string ErrorMessage;
-  bool EndOfSource = false;
   std::string StartDate;  // "mm/dd/yyyy"
   std::string StartTime;  // "hh:mm:00"
   int32_t PagesBefore = 0;
@@ -304,9 +257,7 @@ struct AppState {
   bool FactorsVerbose = false;    // "-V": factors and warnings on standard error
   double DistortionLimit = 1e-4;  // |k - 1| beyond which a point may be warned of
 
-  PointRecord Point;
   JobSettings Job;
-  FormatJobValues Formats;
   JobSummary LastJob;
   GeodeticCsvSettings GeodeticCsv;
 };

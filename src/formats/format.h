@@ -1,13 +1,14 @@
 #pragma once
 // What every point file format implements: a reader (its pre-pass and its
-// record reader) and/or a writer, working on the program state's point
-// record. A format file keeps its sections in one order: pre-pass, reader,
-// writer; its classes derive from the two below, and the job picks them by
-// format index (job/formats.cpp).
+// record reader) and/or a writer, each made for one job and working on the
+// job's record. A format file keeps its sections in one order: pre-pass,
+// reader, writer; its classes derive from the two below, and the job picks
+// them by format index (formats/registry.h).
 //
 // The run loop resets the point, asks the reader for the next record,
 // converts it and hands it to the writer. Read errors of the source are the
-// loop's business (TextReader::Failed), not the readers'.
+// loop's business (TextReader::Failed), not the readers'. What a reader or
+// writer keeps from one record to the next is its own.
 
 #include <cstdint>
 #include <optional>
@@ -16,8 +17,20 @@
 
 #include "core/state.h"
 #include "core/textfile.h"
+#include "formats/record.h"
 
 namespace trevo {
+
+// What the readers and writers of a job read of it. The references are to
+// the program's values, which outlive every job: a format reads them as they
+// stand when it reads or writes (the job's dialogs may change settings after
+// the reader and writer are made).
+struct FormatJob {
+  const JobSettings& Job;
+  const std::string& StartDate;  // "mm/dd/yyyy"
+  const std::string& StartTime;  // "hh:mm:00"
+  const GeodeticCsvSettings& GeodeticCsv;
+};
 
 // A fault that ends the job: the format's message and its box title.
 struct JobFault {
@@ -35,7 +48,7 @@ struct JobFault {
 // What one call of a reader gives the point loop.
 struct ReadResult {
   enum class Kind {
-    kPoint,       // state.Point holds a point; with state.EndOfSource set it is the last
+    kPoint,       // the record holds a point
     kPassedOver,  // a record meant to give a point gave none; Reason says why
     kEnd,         // no point follows
     kFault,       // the file cannot be read on; Fault says why
@@ -44,6 +57,8 @@ struct ReadResult {
   int64_t Line = 0;    // the record's first source line (kPoint, kPassedOver)
   std::string Reason;  // kPassedOver: "no coordinates", ...
   JobFault Fault;      // kFault
+  // kPoint, kPassedOver: no record follows this one in the source.
+  bool Last = false;
 
   static ReadResult Point(int64_t line) { return {Kind::kPoint, line, {}, {}}; }
   static ReadResult PassedOver(int64_t line, std::string reason) {
@@ -51,46 +66,55 @@ struct ReadResult {
   }
   static ReadResult End() { return {}; }
   static ReadResult Failure(JobFault fault) { return {Kind::kFault, 0, {}, std::move(fault)}; }
+  // The same result, told to be the source's last (or not).
+  ReadResult& LastIf(bool last) {
+    Last = last;
+    return *this;
+  }
 };
 
-// Reads the points of one open source file. target is the open target file
+// Reads the points of the open source files of one job (a geodetic CSV job
+// reads several, each from its header on). target is the open target file
 // for the lines a format passes through to a target of its own kind (nullptr
 // for the screen).
 class SourceReader {
  public:
   virtual ~SourceReader() = default;
-  // The header of the file, right after it was opened: nullopt when the file
+  // The header of a file, right after it was opened: nullopt when the file
   // can be read on, else the fault that ends the job.
-  virtual std::optional<JobFault> ReadHeader(TextReader& /*source*/, TextWriter* /*target*/,
-                                             AppState& /*state*/) {
+  virtual std::optional<JobFault> ReadHeader(TextReader& /*source*/, TextWriter* /*target*/) {
     return std::nullopt;
   }
-  // Reads the next record into state.Point (already reset by the loop).
-  virtual ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) = 0;
+  // Reads the next record into record (its point already reset by the loop;
+  // what the reader hands over as the previous record left it).
+  virtual ReadResult ReadPoint(TextReader& source, TextWriter* target, Record& record) = 0;
 
   // A reader that can tell where a record ends without understanding it may
   // also read in two steps, so that a job parses many records at once:
   // CutRecord takes the next record's lines in order into text (joined by
   // "\n"; kPoint with the record's first line, or kEnd or kFault as
-  // ReadPoint), and ParseRecord makes the point of them on any thread, with a
-  // state of its own: from the text and the job alone, setting every field of
-  // state.Point a record of the format gives (the loop has reset it). Such a
-  // reader's ReadPoint is the two together.
+  // ReadPoint), and ParseRecord makes the point of them on any thread, each
+  // with a record of its own, while CutRecord goes on: from the text, the job
+  // and what the header told alone (it changes nothing of the reader),
+  // setting every field of the point a record of the format gives (the loop
+  // has reset it). Such a reader's ReadPoint is the two together.
   virtual bool CutsRecords() const { return false; }
-  virtual ReadResult CutRecord(TextReader& /*source*/, TextWriter* /*target*/, AppState& /*state*/,
-                               std::string& /*text*/) {
+  virtual ReadResult CutRecord(TextReader& /*source*/, TextWriter* /*target*/, std::string& /*text*/) {
     return ReadResult::End();
   }
-  virtual ReadResult ParseRecord(std::string_view /*text*/, int64_t /*line*/, AppState& /*state*/) const {
+  virtual ReadResult ParseRecord(std::string_view /*text*/, int64_t /*line*/, Record& /*record*/) const {
     return ReadResult::End();
   }
-  // In order, after ParseRecord: what a parsed record takes from the point
-  // before it, state.Point as the job left it (a blank number).
-  virtual void FollowRecord(std::string_view /*text*/, const AppState& /*state*/, PointRecord& /*point*/) {}
+  // In order, after ParseRecord: what a parsed record takes from the record
+  // before it, as the job left it (a blank number).
+  virtual void FollowRecord(std::string_view /*text*/, const Record& /*before*/, Record& /*record*/) {}
   // Whether a record may take something of the point before it as that
   // point was written (its number, with what the writer made of it): then
   // it cannot be read ahead of a writer that changes numbers.
   virtual bool FollowsWrittenPoint() const { return false; }
+  // What the job tells the user at its end of the records this reader did
+  // not read (over every file of the job); empty: nothing.
+  virtual std::string EndNote() const { return {}; }
 };
 
 // What a writer did with one converted point.
@@ -115,22 +139,24 @@ class TargetWriter {
  public:
   virtual ~TargetWriter() = default;
   // The lines a target file gets after the tag line, once per source file.
-  virtual bool WriteOpening(TextWriter& /*target*/, AppState& /*state*/) { return true; }
-  // One converted point.
-  virtual WriteResult WritePoint(TextWriter& target, AppState& state) = 0;
-  // A point's lines may be made on another thread, ahead of the points
-  // before it, from the point, the job and the values its reader handed over
-  // (CopyHandedOver). What they owe to the points written before them (a
-  // running serial number) is put in here, in order, on the job's state,
-  // just before they are written.
-  virtual void FollowOn(std::string& /*lines*/, AppState& /*state*/) {}
+  virtual bool WriteOpening(TextWriter& /*target*/) { return true; }
+  // One converted point. A writer may change the point to the form it
+  // wrote it in (a number cut to the record's width, a station in the
+  // target's units): the grid and the report show that form.
+  virtual WriteResult WritePoint(TextWriter& target, Record& record) = 0;
+  // A point's lines may be made on another thread, by another writer of the
+  // same job, ahead of the points before it, from its record alone. What
+  // they owe to the points written before them (a running serial number) is
+  // put in here, in order, by the job's own writer, just before they are
+  // written.
+  virtual void FollowOn(std::string& /*lines*/) {}
   // Whether FollowOn does anything.
   virtual bool FollowsOn() const { return false; }
   // Whether the writer changes the number of the point it writes (to fit
   // the format).
   virtual bool ChangesPointNumbers() const { return false; }
   // The lines that end the file.
-  virtual bool WriteClosing(TextWriter& /*target*/, AppState& /*state*/) { return true; }
+  virtual bool WriteClosing(TextWriter& /*target*/) { return true; }
 };
 
 }  // namespace trevo

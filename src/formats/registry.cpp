@@ -1,6 +1,8 @@
 #include "formats/registry.h"
 
 #include <iterator>
+#include <type_traits>
+#include <utility>
 
 #include "formats/delimited/delimited.h"
 #include "formats/exchange/delorme.h"
@@ -21,16 +23,14 @@ namespace {
 class DelimitedReader : public SourceReader {
  public:
   explicit DelimitedReader(DelimitedDefinitions& definitions) : definitions_(definitions) {}
-  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*, AppState&) override {
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*) override {
     // With a line-feed delimiter a lone LF separates fields, not lines.
     source.SetLoneLfEndsLine(definitions_.ActiveInput.Delim != '\n');
     firstRecord_ = true;
     return std::nullopt;
   }
-  ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override {
-    ReadResult r = ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, line_, firstRecord_);
-    state.EndOfSource = r.What == ReadResult::Kind::kEnd;
-    return r;
+  ReadResult ReadPoint(TextReader& source, TextWriter*, Record& record) override {
+    return ReadDelimitedRecord(source, definitions_.ActiveInput, record.Point, line_, firstRecord_);
   }
 
  private:
@@ -41,37 +41,47 @@ class DelimitedReader : public SourceReader {
 
 class DelimitedWriter : public TargetWriter {
  public:
-  explicit DelimitedWriter(DelimitedDefinitions& definitions) : definitions_(definitions) {}
-  bool WriteOpening(TextWriter& target, AppState&) override {
-    return WriteDelimitedHeader(target, definitions_.ActiveOutput);
-  }
-  WriteResult WritePoint(TextWriter& target, AppState& state) override {
-    return WriteResult::Of(WriteDelimited(target, state.Point, definitions_.ActiveOutput,
-                                          DelimitedWriteSettingsOf(state), line_));
+  DelimitedWriter(const FormatJob& job, DelimitedDefinitions& definitions) : job_(job), definitions_(definitions) {}
+  bool WriteOpening(TextWriter& target) override { return WriteDelimitedHeader(target, definitions_.ActiveOutput); }
+  WriteResult WritePoint(TextWriter& target, Record& record) override {
+    return WriteResult::Of(WriteDelimited(target, record.Point, definitions_.ActiveOutput,
+                                          DelimitedWriteSettingsOf(job_), line_));
   }
 
  private:
+  const FormatJob job_;
   DelimitedDefinitions& definitions_;
   std::string line_;  // the point's line, made anew for each
 };
 
-// Makers of formats that need nothing, or fixed arguments.
+// A format's reader or writer made with what it takes: the job (when it
+// reads any of it) first, then fixed arguments, or the delimited
+// definitions.
+template <class T, class... Args>
+std::unique_ptr<T> MadeFor(const FormatJob& job, Args&&... args) {
+  if constexpr (std::is_constructible_v<T, const FormatJob&, Args...>) {
+    return std::make_unique<T>(job, std::forward<Args>(args)...);
+  } else {
+    return std::make_unique<T>(std::forward<Args>(args)...);
+  }
+}
+// Makers of formats that need the job at most, with fixed arguments.
 template <class T, auto... Args>
-std::unique_ptr<SourceReader> NewFormatReader(DelimitedDefinitions&) {
-  return std::make_unique<T>(Args...);
+std::unique_ptr<SourceReader> NewFormatReader(const FormatJob& job, DelimitedDefinitions&) {
+  return MadeFor<T>(job, Args...);
 }
 template <class T, auto... Args>
-std::unique_ptr<TargetWriter> NewFormatWriter(DelimitedDefinitions&) {
-  return std::make_unique<T>(Args...);
+std::unique_ptr<TargetWriter> NewFormatWriter(const FormatJob& job, DelimitedDefinitions&) {
+  return MadeFor<T>(job, Args...);
 }
 // Makers of formats that read or write through the delimited definitions.
 template <class T>
-std::unique_ptr<SourceReader> NewReader(DelimitedDefinitions& d) {
-  return std::make_unique<T>(d);
+std::unique_ptr<SourceReader> NewReader(const FormatJob& job, DelimitedDefinitions& d) {
+  return MadeFor<T>(job, d);
 }
 template <class T>
-std::unique_ptr<TargetWriter> NewWriter(DelimitedDefinitions& d) {
-  return std::make_unique<T>(d);
+std::unique_ptr<TargetWriter> NewWriter(const FormatJob& job, DelimitedDefinitions& d) {
+  return MadeFor<T>(job, d);
 }
 
 constexpr RefusalBox kOk = RefusalBox::kOkOnly;
@@ -185,11 +195,11 @@ bool CanWriteTarget(int f) {
   return row && row->Make;
 }
 
-std::unique_ptr<SourceReader> MakeSourceReader(int f, DelimitedDefinitions& definitions) {
-  return CanReadSource(f) ? SourceFormatAt(f)->Make(definitions) : nullptr;
+std::unique_ptr<SourceReader> MakeSourceReader(int f, const FormatJob& job, DelimitedDefinitions& definitions) {
+  return CanReadSource(f) ? SourceFormatAt(f)->Make(job, definitions) : nullptr;
 }
-std::unique_ptr<TargetWriter> MakeTargetWriter(int f, DelimitedDefinitions& definitions) {
-  return CanWriteTarget(f) ? TargetFormatAt(f)->Make(definitions) : nullptr;
+std::unique_ptr<TargetWriter> MakeTargetWriter(int f, const FormatJob& job, DelimitedDefinitions& definitions) {
+  return CanWriteTarget(f) ? TargetFormatAt(f)->Make(job, definitions) : nullptr;
 }
 
 }  // namespace trevo

@@ -34,8 +34,8 @@ struct ProjectionRules {
   ProjectionRefusal County = {};            // county map projections and project systems
 };
 
-using ReaderMaker = std::unique_ptr<SourceReader> (*)(DelimitedDefinitions&);
-using WriterMaker = std::unique_ptr<TargetWriter> (*)(DelimitedDefinitions&);
+using ReaderMaker = std::unique_ptr<SourceReader> (*)(const FormatJob&, DelimitedDefinitions&);
+using WriterMaker = std::unique_ptr<TargetWriter> (*)(const FormatJob&, DelimitedDefinitions&);
 
 struct SourceFormatRow {
   int Index;
@@ -80,10 +80,15 @@ std::span<const TargetFormatRow> TargetFormats();
 const SourceFormatRow* SourceFormatAt(int index);
 const TargetFormatRow* TargetFormatAt(int index);
 
-// nullptr when this build cannot read (or write) the format. Keyboard and
-// screen are handled by the job itself and also answer nullptr.
-std::unique_ptr<SourceReader> MakeSourceReader(int sourceFormat, DelimitedDefinitions& definitions);
-std::unique_ptr<TargetWriter> MakeTargetWriter(int targetFormat, DelimitedDefinitions& definitions);
+// A reader (or writer) for one job; nullptr when this build cannot read (or
+// write) the format. Keyboard and screen are handled by the job itself and
+// also answer nullptr. Every writer made for a job writes as the others do:
+// a job that makes the lines of its points on several threads makes one for
+// each.
+std::unique_ptr<SourceReader> MakeSourceReader(int sourceFormat, const FormatJob& job,
+                                               DelimitedDefinitions& definitions);
+std::unique_ptr<TargetWriter> MakeTargetWriter(int targetFormat, const FormatJob& job,
+                                               DelimitedDefinitions& definitions);
 
 // True when the job can read the source or write the target of that index.
 bool CanReadSource(int sourceFormat);

@@ -222,10 +222,10 @@ void ConvertJob::Run(const std::string& adjustmentSuffix) {
   stopped_ = false;
   latLonSuspects_ = 0;
   state_.LastJob = JobSummary{};
-  state_.Point.Elevation = 0;
-  state_.Formats = FormatJobValues{};
-  reader_ = MakeSourceReader(job.SourceFormat, definitions_);
-  writer_ = MakeTargetWriter(job.TargetFormat, definitions_);
+  record_.Point.Elevation = 0;
+  record_.Handed = Handover{};
+  reader_ = MakeSourceReader(job.SourceFormat, ForFormats(), definitions_);
+  writer_ = MakeTargetWriter(job.TargetFormat, ForFormats(), definitions_);
   RunFiles(adjustmentSuffix);
   running_ = false;
 }
@@ -252,7 +252,7 @@ void ConvertJob::RunFiles(const std::string& adjustmentSuffix) {
 
   // The source's header. A header fault leaves the target as it was.
   if (reader_) {
-    const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough(), state_);
+    const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough());
     if (fault && fault->KeepWritten) {
       StopWithFault(*fault);
     } else if (fault || source_.Failed()) {
@@ -267,7 +267,7 @@ void ConvertJob::RunFiles(const std::string& adjustmentSuffix) {
     }
   }
   // The target's opening lines.
-  if (!fault_ && writer_ && !writer_->WriteOpening(Out(), state_)) {
+  if (!fault_ && writer_ && !writer_->WriteOpening(Out())) {
     StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
                   "Target File", false);
   }
@@ -280,7 +280,7 @@ void ConvertJob::RunFiles(const std::string& adjustmentSuffix) {
     if (!PointLoop()) stopped_ = true;
   }
   if (job.SourceFormat == kSrcGeodeticCsv && state_.BatchMode == BatchKind::kInteractive && !fault_) {
-    const std::string summary = GeodeticCsvSummary(state_.Formats);
+    const std::string summary = reader_ ? reader_->EndNote() : std::string();
     if (!summary.empty()) events_.Notice(summary, "Geodetic CSV Source", NoticeKind::kInformation);
   }
   EndJob();
@@ -300,7 +300,7 @@ bool ConvertJob::NextGeodeticSheet() {
     return false;
   }
   if (reader_) {
-    const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough(), state_);
+    const std::optional<JobFault> fault = reader_->ReadHeader(source_, PassThrough());
     if (fault) {
       StopWithFault(JobFault{fault->Text, fault->Title, true, fault->WrittenNote});
       return false;
@@ -310,7 +310,7 @@ bool ConvertJob::NextGeodeticSheet() {
       return false;
     }
   }
-  if (writer_ && target_.IsOpen() && !writer_->WriteOpening(Out(), state_)) {
+  if (writer_ && target_.IsOpen() && !writer_->WriteOpening(Out())) {
     StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
                   "Target File", false);
     return false;
@@ -365,7 +365,7 @@ const PointTransform& ConvertJob::OnePointTransform() {
 }
 
 bool ConvertJob::NeedsNumber(const PointRecord& point) const {
-  return point.PointNumber.empty() && !(state_.Job.BlankNumbersAllowed && !state_.Formats.NumberAlways);
+  return point.PointNumber.empty() && !(state_.Job.BlankNumbersAllowed && !record_.Handed.NumberAlways);
 }
 
 std::optional<int32_t> ConvertJob::NumberAfter(int32_t number) const {
@@ -477,7 +477,7 @@ void ConvertJob::EndJob() {
   bool nothingWritten = false;
   if (target_.IsOpen()) {
     const bool complete = !cancelled && (!failed || fault_->KeepWritten);
-    if (complete && writer_ && !writer_->WriteClosing(Out(), state_)) {
+    if (complete && writer_ && !writer_->WriteClosing(Out())) {
       // Finish reports the write failure.
     }
     bool ok = target_.Finish();

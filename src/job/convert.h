@@ -137,6 +137,8 @@ class ConvertJob {
   void Diagnostic(const std::string& line);
   TextWriter& Out() { return target_.Writer(); }
   TextWriter* PassThrough() { return target_.IsOpen() ? &target_.Writer() : nullptr; }
+  // What the job's readers and writers read of the program state.
+  FormatJob ForFormats() const { return {state_.Job, state_.StartDate, state_.StartTime, state_.GeodeticCsv}; }
 
   AppState& state_;
   DelimitedDefinitions& definitions_;
@@ -146,6 +148,10 @@ class ConvertJob {
   bool running_ = false;
   std::unique_ptr<SourceReader> reader_;
   std::unique_ptr<TargetWriter> writer_;
+  // The one-point loop's record, from reader to writer; what the per-point
+  // reset leaves of it goes from one point to the next (and one job to the
+  // next).
+  Record record_;
   TextReader source_;
   AtomicTarget target_;
   JobLock targetLock_;

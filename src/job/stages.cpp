@@ -73,26 +73,20 @@ class BlockThreads {
   EnginePool engines_;
 };
 
-// A writer of the job's target format for one thread, with a program state
-// of its own.
+// A writer of the job's target format for one thread.
 struct AheadWriter {
-  AheadWriter(const AppState& state, DelimitedDefinitions& definitions)
-      : Writer(MakeTargetWriter(state.Job.TargetFormat, definitions)), State(std::make_unique<AppState>(state)) {}
+  AheadWriter(const FormatJob& job, DelimitedDefinitions& definitions)
+      : Writer(MakeTargetWriter(job.Job.TargetFormat, job, definitions)) {}
 
-  // The point's target lines into lines; handedOver, when given, is what the
-  // reader handed over with the point.
-  WriteResult Write(PointRecord& point, const FormatJobValues* handedOver, std::string& lines) {
-    swap(State->Point, point);
-    if (handedOver) CopyHandedOver(*handedOver, State->Formats);
+  // The record's target lines into lines.
+  WriteResult Write(Record& record, std::string& lines) {
     Text.OpenText(&lines);
-    WriteResult result = Writer->WritePoint(Text, *State);
+    WriteResult result = Writer->WritePoint(Text, record);
     Text.Close();
-    swap(State->Point, point);
     return result;
   }
 
   std::unique_ptr<TargetWriter> Writer;
-  std::unique_ptr<AppState> State;
   TextWriter Text;
 };
 
@@ -101,33 +95,32 @@ struct AheadWriter {
 // thread (none for the screen).
 class LineMakers {
  public:
-  LineMakers(const AppState& state, DelimitedDefinitions& definitions, bool written)
-      : state_(state),
+  LineMakers(const FormatJob& job, DelimitedDefinitions& definitions, bool written)
+      : job_(job),
         definitions_(definitions),
-        delimited_(state.Job.TargetFormat == kTgtDelimited),
+        delimited_(job.Job.TargetFormat == kTgtDelimited),
         written_(written),
         format_(definitions.ActiveOutput),
-        settings_(DelimitedWriteSettingsOf(state)) {}
+        settings_(DelimitedWriteSettingsOf(job)) {}
   bool Delimited() const { return delimited_; }
   // Makers for so many threads.
   void ScaleTo(unsigned threads) {
-    while (written_ && !delimited_ && writers_.size() < threads) writers_.emplace_back(state_, definitions_);
+    while (written_ && !delimited_ && writers_.size() < threads) writers_.emplace_back(job_, definitions_);
   }
-  // The point's lines; handedOver is what its reader handed over with it,
-  // when the reader hands anything over.
-  WriteResult Make(PointRecord& point, const FormatJobValues* handedOver, std::string& lines, unsigned worker) {
+  // The lines of a record, with what its reader handed over.
+  WriteResult Make(Record& record, std::string& lines, unsigned worker) {
     lines.clear();
     if (delimited_) {
-      lines = BuildDelimitedLine(point, format_, settings_);
+      lines = BuildDelimitedLine(record.Point, format_, settings_);
       lines += "\r\n";
       return WriteResult::Written();
     }
     if (!written_) return WriteResult::Written();
-    return writers_[worker].Write(point, handedOver, lines);
+    return writers_[worker].Write(record, lines);
   }
 
  private:
-  const AppState& state_;
+  const FormatJob job_;
   DelimitedDefinitions& definitions_;
   const bool delimited_;
   const bool written_;
@@ -136,12 +129,13 @@ class LineMakers {
   std::vector<AheadWriter> writers_;
 };
 
-// The threads of a block loop with what each converts with: the job's
+// The threads of a pipeline with what each converts with: the job's
 // conversion and a maker of target lines.
 struct Converters {
-  Converters(AppState& state, DelimitedDefinitions& definitions, bool written, unsigned most, bool factors)
+  Converters(AppState& state, const FormatJob& job, DelimitedDefinitions& definitions, bool written, unsigned most,
+             bool factors)
       : Threads(*state.Engine, state.Job, most, {state.Job.AngleFormat, state.Job.ReportsOn, factors}),
-        Makers(state, definitions, written) {}
+        Makers(job, definitions, written) {}
   // Threads enough for a block of records.
   void ScaleTo(std::size_t records) {
     if (Threads.ScaleTo(records)) Makers.ScaleTo(Threads.Size());
@@ -167,8 +161,7 @@ struct StageRecord {
   std::string Text;        // the record's lines, for a reader that cuts its records
   JobFault Fault;          // kFault: why the record cannot be parsed
   std::string Before;      // lines the reader passed through to the target on the way
-  PointRecord Point;       // as read (numbered), then converted and written
-  FormatJobValues Values;  // what the reader handed over with the point (CopyHandedOver)
+  Record Rec;              // as read (numbered), then converted and written
   bool Numbered = false;   // the point took the next automatic number as it was read
   bool Unnumbered = false; // the point has no number yet: it may get one as it is written
   bool CoordinateDigits = false;  // a delimited line that gave no point had digits where coordinates go
@@ -197,7 +190,7 @@ class ConvertJob::Stages final : public PipelineStages {
         state_(job.state_),
         kind_(kind),
         perBlock_(perBlock),
-        converters_(state_, job.definitions_, job.writer_ != nullptr, threads, job.factorsWanted_),
+        converters_(state_, job.ForFormats(), job.definitions_, job.writer_ != nullptr, threads, job.factorsWanted_),
         inFormat_(job.definitions_.ActiveInput),
         geographicSource_(IsGeographic(state_.Job.SourceProjection)),
         waypoints_(state_.Job.SourceFormat == kSrcWaypointsPlus),
@@ -206,7 +199,7 @@ class ConvertJob::Stages final : public PipelineStages {
         followsWritten_(job.reader_ && job.reader_->FollowsWrittenPoint()),
         passThrough_(job.PassThrough()),
         inPieces_(kind != Kind::kTyped && job.PiecesWanted()),
-        reading_(state_),
+        reading_(job.record_),
         readNext_(state_.Job.NextPointNumber),
         startPoint_(reading_.Point) {
     for (std::vector<StageRecord>& block : blocks_) block.reserve(std::min(perBlock_, kBlockRecords));
@@ -214,16 +207,11 @@ class ConvertJob::Stages final : public PipelineStages {
       job.source_.SetLoneLfEndsLine(state_.Job.SourceFormat != kSrcDelimited || inFormat_.Delim != '\n');
   }
 
-  // What the reader made of its state comes back to the job: its point
-  // and format values (the writer's own, the Blue Book serial, stay the
-  // job's).
+  // The reader's record becomes the job's: the point the next sheet's
+  // records follow.
   ~Stages() override {
     if (kind_ == Kind::kTyped || kind_ == Kind::kDelimitedLines) return;
-    const int32_t serial = state_.Formats.BlueBookSerial;
-    state_.Formats = std::move(reading_.Formats);
-    state_.Formats.BlueBookSerial = serial;
-    state_.Point = std::move(reading_.Point);
-    state_.EndOfSource = reading_.EndOfSource;
+    job_.record_ = std::move(reading_);
   }
 
   unsigned Threads() const { return converters_.Threads.Size(); }
@@ -259,32 +247,32 @@ class ConvertJob::Stages final : public PipelineStages {
 
   bool ParsesApart() const override { return kind_ == Kind::kCutRecords; }
   void ParseWorkers(unsigned workers) override {
-    while (parsers_.size() < workers) parsers_.push_back(std::make_unique<AppState>(reading_));
+    while (parsers_.size() < workers) parsers_.push_back(std::make_unique<Record>(reading_));
   }
   // A record that gives no elevation keeps the decimals of the one before
   // it: that is put right in order, in Follow.
   void Parse(int which, std::size_t begin, std::size_t end, unsigned worker) override {
-    AppState& ps = *parsers_[worker];
+    Record& ps = *parsers_[worker];
     std::vector<StageRecord>& block = blocks_[which];
     for (std::size_t i = begin; i < end; ++i) {
       StageRecord& r = block[i];
       if (r.What != ReadResult::Kind::kPoint) continue;
       ps.Point.Reset();
       ps.Point.KeepFrom(startPoint_);
-      ps.Formats.ElevationPrecision = kPrecisionBefore;
+      ps.Handed.ElevationPrecision = kPrecisionBefore;
       ReadResult parsed = job_.reader_->ParseRecord(r.Text, r.Line, ps);
       r.What = parsed.What;
       r.Reason = std::move(parsed.Reason);
       if (parsed.What == ReadResult::Kind::kFault) r.Fault = std::move(parsed.Fault);
       r.Unnumbered = ps.Point.PointNumber.empty();
-      swap(ps.Point, r.Point);
-      CopyHandedOver(ps.Formats, r.Values);
+      swap(ps.Point, r.Rec.Point);
+      r.Rec.Handed = ps.Handed;
     }
   }
 
   bool Follow(int which) override {
     if (kind_ == Kind::kTyped) {
-      if (counts_[which] > 0) job_.NumberPoint(blocks_[which][0].Point);
+      if (counts_[which] > 0) job_.NumberPoint(blocks_[which][0].Rec.Point);
       return true;
     }
     if (kind_ != Kind::kCutRecords) return true;
@@ -305,7 +293,7 @@ class ConvertJob::Stages final : public PipelineStages {
     std::vector<StageRecord>& block = blocks_[which];
     for (std::size_t i = begin; i < end; ++i) {
       StageRecord& r = block[i];
-      PointRecord& p = r.Point;
+      PointRecord& p = r.Rec.Point;
       if (kind_ == Kind::kDelimitedLines) {
         p.Reset();
         if (!ReadDelimitedLine(r.Text, inFormat_, p, r.CoordinateDigits)) {
@@ -325,10 +313,10 @@ class ConvertJob::Stages final : public PipelineStages {
         // to four digits): a point that may still get a number is written
         // once it has it.
         r.Unnumbered = p.PointNumber.empty();
-        if (makers.Delimited() || !r.Unnumbered) r.Written = makers.Make(p, nullptr, r.Output, worker);
+        if (makers.Delimited() || !r.Unnumbered) r.Written = makers.Make(r.Rec, r.Output, worker);
       } else {
         r.Unnumbered = false;
-        r.Written = makers.Make(p, &r.Values, r.Output, worker);
+        r.Written = makers.Make(r.Rec, r.Output, worker);
       }
     }
     if (!inPieces_) return;
@@ -365,7 +353,7 @@ class ConvertJob::Stages final : public PipelineStages {
         job_.TargetNotWritten();
         return false;
       }
-      PointRecord& p = r.Point;
+      PointRecord& p = r.Rec.Point;
       if (r.What == ReadResult::Kind::kPassedOver) {
         if (kind_ == Kind::kDelimitedLines) {
           if (IsDelimitedHeading(first, r.CoordinateDigits)) continue;  // no record at all
@@ -382,7 +370,7 @@ class ConvertJob::Stages final : public PipelineStages {
         } else {
           // The threads are not using the first maker meanwhile.
           if (r.Unnumbered && (!makers.Delimited() || !p.PointNumber.empty()))
-            r.Written = makers.Make(p, nullptr, r.Output, 0);
+            r.Written = makers.Make(r.Rec, r.Output, 0);
           if (!job_.WriteMadeAhead(p, r.Line, r.Output, std::move(r.Written))) return false;
         }
         // The next record takes what it keeps of this point as written.
@@ -414,14 +402,14 @@ class ConvertJob::Stages final : public PipelineStages {
   bool CutTyped(int which) {
     std::vector<StageRecord>& block = blocks_[which];
     StageRecord& r = Slot(block, 0);
-    PointRecord& p = state_.Point;
+    PointRecord& p = job_.record_.Point;
     p.Reset();
     counts_[which] = 0;
     if (!job_.events_.NextTypedPoint(p)) {
       ends_[which] = End::kEnd;
       return false;
     }
-    r.Point = p;
+    r.Rec = job_.record_;
     r.What = ReadResult::Kind::kPoint;
     counts_[which] = 1;
     ends_[which] = End::kMore;
@@ -431,7 +419,7 @@ class ConvertJob::Stages final : public PipelineStages {
   void ConvertTyped(int which) {
     if (counts_[which] == 0) return;
     StageRecord& r = blocks_[which][0];
-    PointRecord& p = r.Point;
+    PointRecord& p = r.Rec.Point;
     if (geographicSource_) p.SourceX = -std::fabs(p.SourceX);
     r.Result = ConvertPoint(job_.OnePointTransform(), p);
   }
@@ -441,15 +429,16 @@ class ConvertJob::Stages final : public PipelineStages {
     if (counts_[which] == 0) return true;
     StageRecord& r = blocks_[which][0];
     // The job's point is the one typed last, as far as it got.
-    PointRecord& p = state_.Point;
-    p = r.Point;
+    Record& record = job_.record_;
+    record = r.Rec;
+    PointRecord& p = record.Point;
     if (r.Result > 0) {
       int16_t code = r.Result;
       if (state_.BatchMode == BatchKind::kInteractive) job_.events_.TypedPointFailed(state_.Engine->ErrorText(code));
       return !StopAsked();
     }
     if (job_.writer_) {
-      const WriteResult written = job_.writer_->WritePoint(job_.Out(), state_);
+      const WriteResult written = job_.writer_->WritePoint(job_.Out(), record);
       if (written.What == WriteResult::Kind::kFailed) {
         job_.TargetNotWritten();
         return false;
@@ -488,8 +477,8 @@ class ConvertJob::Stages final : public PipelineStages {
   // The point read goes to its record; the reader goes on with what the
   // per-point reset leaves of it.
   void Keep(StageRecord& r) {
-    r.Point = std::move(reading_.Point);
-    reading_.Point.KeepFrom(r.Point);
+    r.Rec.Point = std::move(reading_.Point);
+    reading_.Point.KeepFrom(r.Rec.Point);
   }
 
   // In order, as the one-point loop does it before the conversion.
@@ -513,10 +502,9 @@ class ConvertJob::Stages final : public PipelineStages {
       StageRecord& r = Slot(block, n++);
       r.Before.clear();
       if (passThrough_) passed_.OpenText(&r.Before);
-      reading_.EndOfSource = false;
       ReadResult read;
       if (cutting) {
-        read = job_.reader_->CutRecord(source, passThrough_ ? &passed_ : nullptr, reading_, r.Text);
+        read = job_.reader_->CutRecord(source, passThrough_ ? &passed_ : nullptr, r.Text);
       } else {
         p.Reset();
         read = job_.reader_->ReadPoint(source, passThrough_ ? &passed_ : nullptr, reading_);
@@ -547,12 +535,12 @@ class ConvertJob::Stages final : public PipelineStages {
           break;
         case ReadResult::Kind::kPoint:
           if (cutting) break;  // parsed apart
-          NumberRead(r, p, reading_.Formats.NumberAlways);
+          NumberRead(r, p, reading_.Handed.NumberAlways);
           Keep(r);
-          CopyHandedOver(reading_.Formats, r.Values);
+          r.Rec.Handed = reading_.Handed;
           break;
       }
-      if (end == End::kMore && reading_.EndOfSource) end = End::kEnd;
+      if (end == End::kMore && read.Last) end = End::kEnd;
     }
     counts_[which] = n;
     ends_[which] = end;
@@ -566,7 +554,7 @@ class ConvertJob::Stages final : public PipelineStages {
     std::vector<StageRecord>& block = blocks_[which];
     std::size_t& n = counts_[which];
     End& end = ends_[which];
-    int16_t& precision = reading_.Formats.ElevationPrecision;
+    int16_t& precision = reading_.Handed.ElevationPrecision;
     std::size_t last = n;  // the last record that gave a point or was passed over
     for (std::size_t i = 0; i < n; ++i) {
       StageRecord& r = block[i];
@@ -581,21 +569,22 @@ class ConvertJob::Stages final : public PipelineStages {
         break;
       }
       if (r.What != ReadResult::Kind::kPoint && r.What != ReadResult::Kind::kPassedOver) continue;
-      if (r.Values.ElevationPrecision == kPrecisionBefore) {
-        r.Values.ElevationPrecision = precision;
+      Handover& handed = r.Rec.Handed;
+      if (handed.ElevationPrecision == kPrecisionBefore) {
+        handed.ElevationPrecision = precision;
       } else {
-        precision = r.Values.ElevationPrecision;
+        precision = handed.ElevationPrecision;
       }
       if (followsWritten_) {
-        job_.reader_->FollowRecord(r.Text, reading_, r.Point);
-        if (r.What == ReadResult::Kind::kPoint) NumberRead(r, r.Point, r.Values.NumberAlways);
-        reading_.Point.KeepFrom(r.Point);  // the point before the next one
+        job_.reader_->FollowRecord(r.Text, reading_, r.Rec);
+        if (r.What == ReadResult::Kind::kPoint) NumberRead(r, r.Rec.Point, handed.NumberAlways);
+        reading_.Point.KeepFrom(r.Rec.Point);  // the point before the next one
       } else if (r.What == ReadResult::Kind::kPoint && r.Unnumbered) {
-        NumberRead(r, r.Point, r.Values.NumberAlways);
+        NumberRead(r, r.Rec.Point, handed.NumberAlways);
       }
       last = i;
     }
-    if (!followsWritten_ && last < n) reading_.Point.KeepFrom(block[last].Point);
+    if (!followsWritten_ && last < n) reading_.Point.KeepFrom(block[last].Rec.Point);
     return end == End::kMore;
   }
 
@@ -619,14 +608,14 @@ class ConvertJob::Stages final : public PipelineStages {
   JobFault fault_;
   bool firstRecord_ = true;  // no record of a delimited source written yet
 
-  // The reader works on a program state of its own while this thread
-  // writes (what it made of it comes back at the end). It numbers the
-  // points as it goes; the Next box follows as they are written.
-  AppState reading_;
+  // The reader reads into a record of its own while this thread writes
+  // (the job's record takes it back at the end). It numbers the points as
+  // it goes; the Next box follows as they are written.
+  Record reading_;
   int32_t readNext_;
   // The point parsing starts from, for a reader that cuts its records.
   const PointRecord startPoint_;
-  std::vector<std::unique_ptr<AppState>> parsers_;
+  std::vector<std::unique_ptr<Record>> parsers_;
 };
 
 void ConvertJob::TargetNotWritten() {
@@ -636,7 +625,7 @@ void ConvertJob::TargetNotWritten() {
 
 bool ConvertJob::WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written) {
   if (writer_) {
-    if (written.What == WriteResult::Kind::kWritten) writer_->FollowOn(lines, state_);
+    if (written.What == WriteResult::Kind::kWritten) writer_->FollowOn(lines);
     if (!lines.empty() && !Out().Write(lines)) written = WriteResult::Failed();
     if (written.What == WriteResult::Kind::kFailed) {
       TargetNotWritten();

@@ -245,20 +245,22 @@ TEST(MapSheets, ListAndGeodeticFileTest) {
 }
 
 TEST(ProgramState, ResetAndDefaults) {
+  PointRecord point;
+  point.PointName = "X";
+  point.PointNumber = "17";
+  point.SourceY = 5;
+  point.Elevation = 3;
+  point.Comment = "c";
+  point.Reset();
+  EXPECT_EQ(point.PointName, std::string(30, ' '));
+  EXPECT_EQ(point.PhField, "   ");
+  EXPECT_EQ(point.OwField, "    ");
+  EXPECT_EQ(point.Elevation, 0);
+  EXPECT_EQ(point.Comment, "");
+  EXPECT_EQ(point.PointNumber, "17");  // left to the reader
+  EXPECT_EQ(point.SourceY, 5);
+
   AppState state;
-  state.Point.PointName = "X";
-  state.Point.PointNumber = "17";
-  state.Point.SourceY = 5;
-  state.Point.Elevation = 3;
-  state.Point.Comment = "c";
-  state.Point.Reset();
-  EXPECT_EQ(state.Point.PointName, std::string(30, ' '));
-  EXPECT_EQ(state.Point.PhField, "   ");
-  EXPECT_EQ(state.Point.OwField, "    ");
-  EXPECT_EQ(state.Point.Elevation, 0);
-  EXPECT_EQ(state.Point.Comment, "");
-  EXPECT_EQ(state.Point.PointNumber, "17");  // left to the reader
-  EXPECT_EQ(state.Point.SourceY, 5);
 
   state.Job.SourceFormat = 3;
   state.Job.NextPointNumber = 40;

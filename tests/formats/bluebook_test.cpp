@@ -6,6 +6,7 @@
 
 #include "core/numbers.h"
 #include "core/state.h"
+#include "formats/job_and_record.h"
 #include "formats/survey/bluebook.h"
 #include "support/testsupport.h"
 
@@ -22,32 +23,33 @@ struct Read {
   std::vector<ReadResult> results;
   std::vector<PointRecord> points;
   std::optional<JobFault> header;
+  std::string recordType;  // the position records the header chose
 };
 
-Read ReadAll(const std::string& bytes, AppState& state) {
+Read ReadAll(const std::string& bytes, JobAndRecord& state) {
   TextReader source;
   source.OpenBytes(bytes);
-  BlueBookReader reader;
+  BlueBookReader reader(state.Formats());
   Read r;
-  r.header = reader.ReadHeader(source, nullptr, state);
+  r.header = reader.ReadHeader(source, nullptr);
+  r.recordType = reader.RecordType();
   if (r.header) return r;
   for (int guard = 0; guard < 1000; ++guard) {
-    state.EndOfSource = false;
-    state.Point.Reset();
-    ReadResult one = reader.ReadPoint(source, nullptr, state);
+    state.Rec.Point.Reset();
+    ReadResult one = reader.ReadPoint(source, nullptr, state.Rec);
     r.results.push_back(one);
-    r.points.push_back(state.Point);
-    if (one.What != ReadResult::Kind::kPoint || state.EndOfSource) break;
+    r.points.push_back(state.Rec.Point);
+    if (one.What != ReadResult::Kind::kPoint || one.Last) break;
   }
   return r;
 }
 
 TEST(BlueBookReader, PlaneRecordsWithTheirHeights) {
-  AppState state;
+  JobAndRecord state;
   state.Job.SourceProjection = 3;
   const Read r = ReadAll(ReadBytes(FixturePath("survey/points81.blu")), state);
   ASSERT_FALSE(r.header);
-  EXPECT_EQ(state.Formats.NgsRecordType, "*81*");
+  EXPECT_EQ(r.recordType, "*81*");
   ASSERT_EQ(r.points.size(), 3u);
   const PointRecord& a = r.points[0];
   EXPECT_EQ(r.results[0].Line, 2);
@@ -69,8 +71,8 @@ TEST(BlueBookReader, PlaneRecordsWithTheirHeights) {
   EXPECT_EQ(b.GeoidHeight, 0);
   EXPECT_EQ(b.BlueBookTag, "KQZ23");
   EXPECT_EQ(r.points[2].Elevation, 0);
-  EXPECT_TRUE(state.Formats.NumberAlways);
-  EXPECT_TRUE(state.EndOfSource);
+  EXPECT_TRUE(state.Rec.Handed.NumberAlways);
+  EXPECT_TRUE(r.results.back().Last);
 }
 
 TEST(BlueBookReader, ElevationPrecisionFromTheFields) {
@@ -81,20 +83,20 @@ TEST(BlueBookReader, ElevationPrecisionFromTheFields) {
   } tails[] = {{"123456", 1234.56, 1}, {"12345 ", 1234.5, 2}, {"1234  ", 1234, 3}};
   for (const auto& c : tails) {
     PointRecord p;
-    FormatJobValues f;
+    Handover f;
     ReadBlueBookTail(Line({{70, c.elevation}}), p, f);
     EXPECT_DOUBLE_EQ(p.Elevation, c.value);
     EXPECT_EQ(f.ElevationPrecision, c.precision);
   }
   PointRecord p;
-  FormatJobValues f;
+  Handover f;
   ASSERT_TRUE(ReadBlueBookHeights(Line({{7, "*86*"}, {17, "12345  "}}), p, f));
   EXPECT_DOUBLE_EQ(p.Elevation, 1234.5);
   EXPECT_EQ(f.ElevationPrecision, 2);
 }
 
 TEST(BlueBookReader, GeographicRecords) {
-  AppState state;
+  JobAndRecord state;
   state.Job.SourceProjection = 0;
   const Read r = ReadAll(ReadBytes(FixturePath("survey/points80.blu")), state);
   ASSERT_EQ(r.points.size(), 2u);
@@ -107,7 +109,7 @@ TEST(BlueBookReader, GeographicRecords) {
 
 TEST(BlueBookReader, HeaderAndRecordFaults) {
   // *80* records sought as *81* (a UTM source projection): none found.
-  AppState utm;
+  JobAndRecord utm;
   utm.Job.SourceProjection = 1;
   Read r = ReadAll(ReadBytes(FixturePath("survey/points80.blu")), utm);
   ASSERT_TRUE(r.header);
@@ -116,7 +118,7 @@ TEST(BlueBookReader, HeaderAndRecordFaults) {
   EXPECT_FALSE(r.header->KeepWritten);
 
   // An empty file (the input a stale fuzz build once stumbled on) likewise.
-  AppState empty;
+  JobAndRecord empty;
   empty.Job.SourceProjection = 3;
   r = ReadAll("", empty);
   ASSERT_TRUE(r.header);
@@ -133,7 +135,7 @@ TEST(BlueBookReader, HeaderAndRecordFaults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bad);
-    AppState state;
+    JobAndRecord state;
     state.Job.SourceProjection = 3;
     r = ReadAll(good + "\r\n" + c.bad + "\r\n" + good + "\r\n", state);
     const bool heights = c.text.find("*86*") != std::string::npos;
@@ -148,7 +150,7 @@ TEST(BlueBookReader, HeaderAndRecordFaults) {
   }
   // Blank geoid and ellipsoid heights are none given.
   PointRecord p;
-  FormatJobValues f;
+  Handover f;
   EXPECT_TRUE(ReadBlueBookHeights(Line({{7, "*86*"}, {17, "1234567"}}), p, f));
   EXPECT_EQ(p.GeoidHeight, 0);
 }
@@ -156,34 +158,39 @@ TEST(BlueBookReader, HeaderAndRecordFaults) {
 // ---------------------------------------------------------------------------
 // Writer
 
-AppState Target(int projection, int accuracy, double y, double x) {
-  AppState state;
-  state.Point.Reset();
-  state.Point.PointNumber = "7";
-  state.Point.PointName = "BRASS CAP";
-  state.Point.TargetY = y;
-  state.Point.TargetX = x;
+JobAndRecord Target(int projection, int accuracy, double y, double x) {
+  JobAndRecord state;
+  state.Rec.Point.Reset();
+  state.Rec.Point.PointNumber = "7";
+  state.Rec.Point.PointName = "BRASS CAP";
+  state.Rec.Point.TargetY = y;
+  state.Rec.Point.TargetX = x;
   state.Job.TargetProjection = static_cast<int16_t>(projection);
   state.Job.Accuracy = static_cast<int16_t>(accuracy);
   return state;
 }
 
-std::string PositionRecord(AppState& state) {
+std::string PositionRecord(JobAndRecord& state, int32_t& serial) {
   std::string line;
-  const WriteResult r = BuildBlueBookLine(state, line);
+  const WriteResult r = BuildBlueBookLine(state.Rec, state.Job, serial, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kWritten) << r.Note;
   return line;
 }
 
+std::string PositionRecord(JobAndRecord& state) {
+  int32_t serial = 0;
+  return PositionRecord(state, serial);
+}
+
 TEST(BlueBookWriter, GeographicRecord) {
-  AppState state = Target(0, 0, 451234.567, -930530.123);
+  JobAndRecord state = Target(0, 0, 451234.567, -930530.123);
   std::string line = PositionRecord(state);
   EXPECT_EQ(line.substr(0, 14), "000010*80*0007");
   EXPECT_EQ(line.substr(14, 30), PadRight("BRASS CAP", 30));
   EXPECT_EQ(line.substr(44, 25), "45123456700N093053012300W");
   EXPECT_EQ(line.substr(69, 6), "      ");  // elevation 0
   EXPECT_EQ(line.substr(75), "BQZ23");
-  EXPECT_EQ(state.Point.PointNumber, "0007");  // the record's form stays
+  EXPECT_EQ(state.Rec.Point.PointNumber, "0007");  // the record's form stays
 
   state = Target(0, 2, 451234.567, -930530.123);
   line = PositionRecord(state);
@@ -192,7 +199,7 @@ TEST(BlueBookWriter, GeographicRecord) {
 }
 
 TEST(BlueBookWriter, PlaneRecordAndZoneCodes) {
-  AppState state = Target(1, 0, 123456.789, 2876543.21);
+  JobAndRecord state = Target(1, 0, 123456.789, 2876543.21);
   std::string line = PositionRecord(state);
   EXPECT_EQ(line.substr(6, 4), "*81*");
   EXPECT_EQ(line.substr(44, 1), " ");
@@ -219,32 +226,34 @@ TEST(BlueBookWriter, ElevationAndSerials) {
                {1234.4, 3, "1234  "}, {-12.34, 1, " -1234"}, {0, 0, "      "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.elevation);
-    AppState state = Target(3, 0, 123456.789, 2876543.21);
-    state.Point.Elevation = c.elevation;
-    state.Formats.ElevationPrecision = static_cast<int16_t>(c.precision);
+    JobAndRecord state = Target(3, 0, 123456.789, 2876543.21);
+    state.Rec.Point.Elevation = c.elevation;
+    state.Rec.Handed.ElevationPrecision = static_cast<int16_t>(c.precision);
     EXPECT_EQ(PositionRecord(state).substr(69, 6), c.columns70to75);
   }
 
-  AppState state = Target(3, 0, 123456.789, 2876543.21);
-  EXPECT_EQ(PositionRecord(state).substr(0, 6), "000010");
-  EXPECT_EQ(PositionRecord(state).substr(0, 6), "000020");
-  state.Formats.BlueBookSerial = 999990;
-  EXPECT_EQ(PositionRecord(state).substr(0, 6), "000000");  // six digits, never more
+  JobAndRecord state = Target(3, 0, 123456.789, 2876543.21);
+  int32_t serial = 0;
+  EXPECT_EQ(PositionRecord(state, serial).substr(0, 6), "000010");
+  EXPECT_EQ(PositionRecord(state, serial).substr(0, 6), "000020");
+  serial = 999990;
+  EXPECT_EQ(PositionRecord(state, serial).substr(0, 6), "000000");  // six digits, never more
 }
 
 TEST(BlueBookWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
-  AppState state = Target(3, 0, 12345678.9, 2876543.21);
+  JobAndRecord state = Target(3, 0, 12345678.9, 2876543.21);
   std::string line;
-  EXPECT_EQ(BuildBlueBookLine(state, line).What, WriteResult::Kind::kRefused);
-  EXPECT_EQ(state.Formats.BlueBookSerial, 0);  // no serial spent
+  int32_t serial = 0;
+  EXPECT_EQ(BuildBlueBookLine(state.Rec, state.Job, serial, line).What, WriteResult::Kind::kRefused);
+  EXPECT_EQ(serial, 0);  // no serial spent
 
   state = Target(3, 0, 123456.789, 2876543.21);
-  state.Point.Elevation = 10000;
-  EXPECT_EQ(BuildBlueBookLine(state, line).What, WriteResult::Kind::kRefused);
+  state.Rec.Point.Elevation = 10000;
+  EXPECT_EQ(BuildBlueBookLine(state.Rec, state.Job, serial, line).What, WriteResult::Kind::kRefused);
 
   state = Target(3, 0, 123456.789, 2876543.21);
-  state.Point.PointNumber = "100234";
-  const WriteResult r = BuildBlueBookLine(state, line);
+  state.Rec.Point.PointNumber = "100234";
+  const WriteResult r = BuildBlueBookLine(state.Rec, state.Job, serial, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kWritten);
   EXPECT_EQ(r.Note, "point number 100234 written as 0234");
   EXPECT_EQ(line.substr(10, 4), "0234");

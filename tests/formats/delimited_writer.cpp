@@ -270,19 +270,20 @@ TEST(DelimitedFactorFields, WrittenReadBackAndKept) {
   EXPECT_EQ(again.At(1).FieldList, layout.FieldList);
 }
 
-TEST(DelimitedWriteSettings, TakenFromTheState) {
+TEST(DelimitedWriteSettings, TakenFromTheJob) {
   AppState state;
   state.Job.Accuracy = 2;
   state.Job.TargetProjection = 103;
   state.StartDate = "12/18/2026";
   state.StartTime = "14:05:00";
-  DelimitedWriteSettings s = DelimitedWriteSettingsOf(state);
+  const FormatJob job{state.Job, state.StartDate, state.StartTime, state.GeodeticCsv};
+  DelimitedWriteSettings s = DelimitedWriteSettingsOf(job);
   EXPECT_EQ(s.Accuracy, 2);
   EXPECT_TRUE(s.GeographicTarget);
   EXPECT_EQ(s.StartDate, "12/18/2026");
   EXPECT_EQ(s.StartTime, "14:05:00");
   state.Job.TargetProjection = 2;
-  EXPECT_FALSE(DelimitedWriteSettingsOf(state).GeographicTarget);
+  EXPECT_FALSE(DelimitedWriteSettingsOf(job).GeographicTarget);  // read as the job stands
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "core/textfile.h"
 #include "formats/geodbcsv_fixture.h"
+#include "formats/job_and_record.h"
 #include "formats/survey/geodbcsv.h"
 
 namespace trevo::test {
@@ -35,7 +36,7 @@ TEST(GeodeticCsv, HeaderLinesAndFields) {
 }
 
 TEST(GeodeticCsvReader, TakesStationsOfTheChosenSetAndZoneAndCountsTheRest) {
-  AppState state;
+  JobAndRecord state;
   GeodeticCsvSettings& csv = state.GeodeticCsv;
   // kHeader's order.
   csv.Columns = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 16, 17};
@@ -50,10 +51,11 @@ TEST(GeodeticCsvReader, TakesStationsOfTheChosenSetAndZoneAndCountsTheRest) {
                    Station("9", "NO 2007", "", "94.7", "", "Corwen - North") + "\r\n" +
                    Station("10", "BAD", "46.x", "94.7", "", "Corwen - North") + "\r\n" + "11,SHORT,46.5\r\n" +
                    Station("12", "LAST", "46.55", "94.75", "", "Corwen - North"));
-  PointRecord& p = state.Point;
+  PointRecord& p = state.Rec.Point;
   p.AnythingElse = "left by an earlier job";
   p.Attributes[0] = "A1";
-  ReadResult r = ReadGeodeticRecord(source, state);
+  GeodeticCsvReader reader(state.Formats());
+  ReadResult r = reader.ReadPoint(source, nullptr, state.Rec);
   ASSERT_EQ(r.What, ReadResult::Kind::kPoint);
   EXPECT_EQ(r.Line, 2);
   EXPECT_EQ(p.PointName, "NAMELESS HILL");
@@ -63,20 +65,20 @@ TEST(GeodeticCsvReader, TakesStationsOfTheChosenSetAndZoneAndCountsTheRest) {
   EXPECT_EQ(p.Elevation, 1210.5);
   EXPECT_EQ(p.AnythingElse, "");
   EXPECT_EQ(p.Attributes[0], "");
-  EXPECT_FALSE(state.EndOfSource);
+  EXPECT_FALSE(r.Last);
 
-  r = ReadGeodeticRecord(source, state);
+  r = reader.ReadPoint(source, nullptr, state.Rec);
   ASSERT_EQ(r.What, ReadResult::Kind::kPoint);
   EXPECT_EQ(p.PointName, "LAST");
   EXPECT_EQ(p.Elevation, 0);  // no height given
-  EXPECT_TRUE(state.EndOfSource);
-  EXPECT_EQ(ReadGeodeticRecord(source, state).What, ReadResult::Kind::kEnd);
+  EXPECT_TRUE(r.Last);
+  EXPECT_EQ(reader.ReadPoint(source, nullptr, state.Rec).What, ReadResult::Kind::kEnd);
 
-  EXPECT_EQ(state.Formats.CsvPassedOver, 2);      // another zone, no 2007 pair
-  EXPECT_EQ(state.Formats.CsvHeadersSkipped, 1);  // the one inside the sheet
-  EXPECT_EQ(state.Formats.CsvUnreadable,
+  EXPECT_EQ(reader.Tally().PassedOver, 2);      // another zone, no 2007 pair
+  EXPECT_EQ(reader.Tally().HeadersSkipped, 1);  // the one inside the sheet
+  EXPECT_EQ(reader.Tally().Unreadable,
             (std::vector<std::string>{"(memory) line 7: a coordinate is no number", "(memory) line 8: too few fields"}));
-  EXPECT_EQ(GeodeticCsvSummary(state.Formats),
+  EXPECT_EQ(reader.EndNote(),
             "2 station(s) passed over: without the chosen horizontal data set, or of another county zone.\r\n"
             "1 header line(s) inside the sheets skipped.\r\n"
             "2 line(s) could not be read and were not converted:\r\n"

@@ -13,7 +13,7 @@ namespace {
 
 struct Read {
   std::optional<JobFault> fault;
-  FormatJobValues values;
+  GeopakValues values;
   std::vector<ReadResult> results;
   std::vector<PointRecord> points;
 };
@@ -37,11 +37,11 @@ Read ReadAll(const std::string& bytes) {
 TEST(GeopakPrintPoints, XyFixtureWithPageBreak) {
   const Read r = ReadAll(test::ReadBytes(test::FixturePath("survey/geopak-xy.txt")));
   ASSERT_FALSE(r.fault) << r.fault->Text;
-  EXPECT_TRUE(r.values.GeopakXyOrder);  // "X Coordinate" in the heading
-  EXPECT_EQ(r.values.GeopakCol1, 12);
-  EXPECT_EQ(r.values.GeopakCol2, 27);
-  EXPECT_EQ(r.values.GeopakCol3, 42);
-  EXPECT_EQ(r.values.GeopakCol4, 55);
+  EXPECT_TRUE(r.values.XyOrder);  // "X Coordinate" in the heading
+  EXPECT_EQ(r.values.Col1, 12);
+  EXPECT_EQ(r.values.Col2, 27);
+  EXPECT_EQ(r.values.Col3, 42);
+  EXPECT_EQ(r.values.Col4, 55);
   ASSERT_EQ(r.results.size(), 5u);
   const PointRecord& p = r.points[0];
   EXPECT_EQ(r.results[0].Line, 6);
@@ -74,7 +74,7 @@ TEST(GeopakPrintPoints, XyFixtureWithPageBreak) {
 TEST(GeopakPrintPoints, NeOrderAndTheOnlyPointOnTheLastLine) {
   Read r = ReadAll(test::ReadBytes(test::FixturePath("survey/geopak-ne.txt")));
   ASSERT_FALSE(r.fault);
-  EXPECT_FALSE(r.values.GeopakXyOrder);
+  EXPECT_FALSE(r.values.XyOrder);
   ASSERT_EQ(r.results.size(), 2u);
   EXPECT_DOUBLE_EQ(r.points[0].SourceY, 592169.402);
   EXPECT_DOUBLE_EQ(r.points[0].SourceX, 2647094.452);
@@ -133,7 +133,7 @@ TEST(GeopakPrintPoints, HeaderFaults) {
                          wide + "--\r\n" + "9" + std::string(310, ' ') + "100.5" + std::string(300, ' ') +
                          "200.5\r\n");
   ASSERT_FALSE(r.fault);
-  EXPECT_GT(r.values.GeopakCol4, 255);
+  EXPECT_GT(r.values.Col4, 255);
   EXPECT_DOUBLE_EQ(r.points[0].SourceX, 100.5);
   EXPECT_DOUBLE_EQ(r.points[0].SourceY, 200.5);
 }

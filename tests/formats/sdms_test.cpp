@@ -6,6 +6,7 @@
 
 #include "core/numbers.h"
 #include "core/state.h"
+#include "formats/job_and_record.h"
 #include "formats/survey/sdms.h"
 #include "job/job_fixture.h"
 #include "support/testsupport.h"
@@ -21,7 +22,7 @@ struct Read {
   std::string passed;  // what went to the SDMS target
 };
 
-Read ReadAll(const std::string& bytes, AppState& state, bool sdmsTarget = false) {
+Read ReadAll(const std::string& bytes, JobAndRecord& state, bool sdmsTarget = false) {
   TempDir dir;
   Read r;
   {
@@ -29,16 +30,15 @@ Read ReadAll(const std::string& bytes, AppState& state, bool sdmsTarget = false)
     source.OpenBytes(bytes);
     TextWriter target(dir / "out.sdms", OpenMode::kReplace);
     state.Job.TargetFormat = sdmsTarget ? kTgtSdms : kTgtDelimited;
-    SdmsReader reader;
-    r.header = reader.ReadHeader(source, &target, state);
+    SdmsReader reader(state.Formats());
+    r.header = reader.ReadHeader(source, &target);
     for (int guard = 0; !r.header && guard < 1000; ++guard) {
-      state.EndOfSource = false;
-      state.Point.Reset();
-      ReadResult one = reader.ReadPoint(source, &target, state);
+      state.Rec.Point.Reset();
+      ReadResult one = reader.ReadPoint(source, &target, state.Rec);
       r.results.push_back(one);
-      r.points.push_back(state.Point);
-      r.extras.push_back(state.Formats.ExtraLines);
-      if (one.What == ReadResult::Kind::kEnd || state.EndOfSource) break;
+      r.points.push_back(state.Rec.Point);
+      r.extras.push_back(state.Rec.Handed.ExtraLines);
+      if (one.What == ReadResult::Kind::kEnd || one.Last) break;
     }
   }
   r.passed = ReadBytes(dir / "out.sdms");
@@ -46,7 +46,7 @@ Read ReadAll(const std::string& bytes, AppState& state, bool sdmsTarget = false)
 }
 
 TEST(SdmsReader, RecordsBlocksAndHeader) {
-  AppState state;
+  JobAndRecord state;
   state.Job.SourceProjection = 3;
   const Read r = ReadAll(ReadBytes(FixturePath("survey/sample.sdms")), state, true);
   ASSERT_FALSE(r.header);
@@ -104,21 +104,21 @@ TEST(SdmsReader, SecondChoicesAndElevationPrecision) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);
-    AppState state;
+    JobAndRecord state;
     state.Job.SourceProjection = 3;
-    state.Formats.ElevationPrecision = 3;
+    state.Rec.Handed.ElevationPrecision = 3;
     const Read r = ReadAll("AC:SS\n" + c.lines, state);
     ASSERT_EQ(r.points.size(), 1u);
     EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPoint);
     EXPECT_DOUBLE_EQ(r.points[0].SourceY, c.y);
     EXPECT_DOUBLE_EQ(r.points[0].SourceX, c.x);
     EXPECT_DOUBLE_EQ(r.points[0].Elevation, c.z);
-    EXPECT_EQ(state.Formats.ElevationPrecision, c.precision);
+    EXPECT_EQ(state.Rec.Handed.ElevationPrecision, c.precision);
   }
 }
 
 TEST(SdmsReader, GeographicSourceAndManyUnknownLines) {
-  AppState state;
+  JobAndRecord state;
   state.Job.SourceProjection = 0;
   std::string bytes = "AC:SS\nLT:451234.567\nLG:930530.123\nHG:-31.25\nHE:1203.3\n";
   for (int i = 1; i <= 45; ++i) bytes += "Q" + std::to_string(i % 10) + ":line " + std::to_string(i) + "\n";
@@ -134,7 +134,7 @@ TEST(SdmsReader, GeographicSourceAndManyUnknownLines) {
 
 TEST(SdmsReader, HeaderFaults) {
   for (const std::string& bytes : {std::string(), std::string("JB:job\r\nAC:PR\r\nPJ:x\r\n")}) {
-    AppState state;
+    JobAndRecord state;
     const Read r = ReadAll(bytes, state);
     ASSERT_TRUE(r.header);
     EXPECT_EQ(r.header->Text, "This SDMS file does not contain valid coordinates.  Please correct this.");
@@ -146,11 +146,11 @@ TEST(SdmsReader, HeaderFaults) {
 // ---------------------------------------------------------------------------
 // Writer
 
-AppState Written(char from, char to) {
-  AppState state;
-  state.Point.Reset();
-  state.Point.TargetY = 592169.4021;
-  state.Point.TargetX = 2647094.4524;
+JobAndRecord Written(char from, char to) {
+  JobAndRecord state;
+  state.Rec.Point.Reset();
+  state.Rec.Point.TargetY = 592169.4021;
+  state.Rec.Point.TargetX = 2647094.4524;
   state.Job.TargetProjection = 3;
   state.Job.SourceUnitsLabel = from == 'M' ? "(m)" : "(f)";
   state.Job.TargetUnitsLabel = to == 'M' ? "(m)" : "(f)";
@@ -158,48 +158,48 @@ AppState Written(char from, char to) {
 }
 
 TEST(SdmsWriter, PointFromAnotherFormatUnderAcSs) {
-  AppState state = Written('E', 'E');
-  state.Point.PointNumber = "12";
-  state.Point.PointName = "BRASS CAP                     ";
-  state.Point.PhField = "MON";  // what the 80-column default tail gives
-  state.Point.OwField = "ARDL";
-  state.Point.OdField = "XXXX";
-  state.Point.Elevation = 912.3;
-  EXPECT_EQ(BuildSdmsRecord(state),
+  JobAndRecord state = Written('E', 'E');
+  state.Rec.Point.PointNumber = "12";
+  state.Rec.Point.PointName = "BRASS CAP                     ";
+  state.Rec.Point.PhField = "MON";  // what the 80-column default tail gives
+  state.Rec.Point.OwField = "ARDL";
+  state.Rec.Point.OdField = "XXXX";
+  state.Rec.Point.Elevation = 912.3;
+  EXPECT_EQ(BuildSdmsRecord(state.Rec, state.Job),
             (std::vector<std::string>{"AC:SS", "PN:12", "PH:MON", "OW:ARDL", "YC:592169.402", "XC:2647094.452",
                                       "ZC:912.300", "PD:BRASS CAP"}));
 }
 
 TEST(SdmsWriter, EveryLineInItsOrder) {
-  AppState state = Written('E', 'E');
-  state.Formats.SdmsAcRecord = "AC:TP";
-  state.Formats.ExtraLines = {"QQ:one", "QR:two"};
-  state.Point.PointNumber = "101";
-  state.Point.OdField = "0102";
-  state.Point.GeoidHeight = -31.25;
-  state.Point.EllipsoidHeight = 1203.3;
-  state.Point.FeField = "FENCE";
-  state.Point.FgField = "7";
-  state.Point.Radius = "1145.916";
-  state.Point.Station = "12+34.56";
-  state.Point.Offset = "5.0";
-  state.Point.PointName = "CAP";
-  state.Point.Comment = "first second";
+  JobAndRecord state = Written('E', 'E');
+  state.Rec.Handed.SdmsAcRecord = "AC:TP";
+  state.Rec.Handed.ExtraLines = {"QQ:one", "QR:two"};
+  state.Rec.Point.PointNumber = "101";
+  state.Rec.Point.OdField = "0102";
+  state.Rec.Point.GeoidHeight = -31.25;
+  state.Rec.Point.EllipsoidHeight = 1203.3;
+  state.Rec.Point.FeField = "FENCE";
+  state.Rec.Point.FgField = "7";
+  state.Rec.Point.Radius = "1145.916";
+  state.Rec.Point.Station = "12+34.56";
+  state.Rec.Point.Offset = "5.0";
+  state.Rec.Point.PointName = "CAP";
+  state.Rec.Point.Comment = "first second";
   state.Job.Accuracy = 1;
-  EXPECT_EQ(BuildSdmsRecord(state),
+  EXPECT_EQ(BuildSdmsRecord(state.Rec, state.Job),
             (std::vector<std::string>{"AC:TP", "PN:101", "OD:0102", "YC:592169.40", "XC:2647094.45", "HG:-31.25",
                                       "HE:1203.30", "FE:FENCE", "FG:7", "QQ:one", "QR:two", "RA:1145.916",
                                       "ST:12+34.56", "OF:5.0", "PD:CAP", "CM:first second"}));
 }
 
 TEST(SdmsWriter, GeographicTargetWritesPackedAngles) {
-  AppState state = Written('E', 'E');
+  JobAndRecord state = Written('E', 'E');
   state.Job.TargetProjection = 0;
   state.Job.TargetUnitsLabel = "L-L";
-  state.Point.TargetY = 451234.567;
-  state.Point.TargetX = -930530.123;
+  state.Rec.Point.TargetY = 451234.567;
+  state.Rec.Point.TargetX = -930530.123;
   state.Job.Accuracy = 2;
-  EXPECT_EQ(BuildSdmsRecord(state), (std::vector<std::string>{"AC:SS", "LT:451234.567", "LG:-930530.123"}));
+  EXPECT_EQ(BuildSdmsRecord(state.Rec, state.Job), (std::vector<std::string>{"AC:SS", "LT:451234.567", "LG:-930530.123"}));
 }
 
 TEST(SdmsWriter, StationAndRadiusBetweenUnits) {
@@ -219,13 +219,13 @@ TEST(SdmsWriter, StationAndRadiusBetweenUnits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.note);
-    AppState state = Written(c.from, c.to);
-    state.Point.Station = c.station;
-    state.Point.Radius = c.radius;
-    if (!c.code.empty()) state.Point.PhField = c.code;
-    BuildSdmsRecord(state);
-    EXPECT_EQ(state.Point.Station, c.wantStation);
-    EXPECT_EQ(state.Point.Radius, c.wantRadius);
+    JobAndRecord state = Written(c.from, c.to);
+    state.Rec.Point.Station = c.station;
+    state.Rec.Point.Radius = c.radius;
+    if (!c.code.empty()) state.Rec.Point.PhField = c.code;
+    BuildSdmsRecord(state.Rec, state.Job);
+    EXPECT_EQ(state.Rec.Point.Station, c.wantStation);
+    EXPECT_EQ(state.Rec.Point.Radius, c.wantRadius);
   }
 }
 

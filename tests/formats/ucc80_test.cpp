@@ -5,6 +5,7 @@
 
 #include "core/numbers.h"
 #include "core/state.h"
+#include "formats/job_and_record.h"
 #include "formats/survey/ucc80.h"
 
 namespace trevo::test {
@@ -25,20 +26,19 @@ struct Read {
 
 // Reads a whole file as the run loop does: header, then points until the
 // end, a fault, or the last point.
-Read ReadAll(const std::string& bytes, AppState& state) {
+Read ReadAll(const std::string& bytes, JobAndRecord& state) {
   TextReader source;
   source.OpenBytes(bytes);
   UccReader reader;
   Read r;
-  r.header = reader.ReadHeader(source, nullptr, state);
+  r.header = reader.ReadHeader(source, nullptr);
   if (r.header) return r;
   for (int guard = 0; guard < 1000; ++guard) {
-    state.EndOfSource = false;
-    state.Point.Reset();
-    ReadResult one = reader.ReadPoint(source, nullptr, state);
+    state.Rec.Point.Reset();
+    ReadResult one = reader.ReadPoint(source, nullptr, state.Rec);
     r.results.push_back(one);
-    r.points.push_back(state.Point);
-    if (one.What == ReadResult::Kind::kEnd || one.What == ReadResult::Kind::kFault || state.EndOfSource) break;
+    r.points.push_back(state.Rec.Point);
+    if (one.What == ReadResult::Kind::kEnd || one.What == ReadResult::Kind::kFault || one.Last) break;
   }
   return r;
 }
@@ -46,7 +46,7 @@ Read ReadAll(const std::string& bytes, AppState& state) {
 TEST(UccReader, FileWithoutRecordsIsAHeaderFault) {
   for (const std::string& bytes :
        {std::string(), std::string("$Trevo#3$ NAD83 x (Feet)\r\n   \r\n  $ comment\n\r\n")}) {
-    AppState state;
+    JobAndRecord state;
     const Read r = ReadAll(bytes, state);
     ASSERT_TRUE(r.header);
     EXPECT_EQ(r.header->Text, "This UCC file does not contain any valid records.  Please correct this.");
@@ -56,7 +56,7 @@ TEST(UccReader, FileWithoutRecordsIsAHeaderFault) {
 }
 
 TEST(UccReader, PlainRecordsIntoThePoint) {
-  AppState state;
+  JobAndRecord state;
   const std::string first = Line({{1, "0012"}, {5, "BRASS CAP"}, {35, "2876543.210"}, {46, "123456.700"},
                                   {56, "AB"}, {58, "1234.5  "}, {65, "  MONARDL23CXYZ1"}});
   // Blank number, wide northing, short line (no tail, no elevation).
@@ -86,19 +86,19 @@ TEST(UccReader, PlainRecordsIntoThePoint) {
   EXPECT_EQ(b.CodeField, "C");
   EXPECT_EQ(b.Elevation, 0);
   EXPECT_EQ(b.TailField, std::string(16, ' '));
-  EXPECT_TRUE(state.EndOfSource);  // the last point comes with the end
-  EXPECT_EQ(state.Formats.ElevationPrecision, 2);  // kept from the first record
-  EXPECT_FALSE(state.Formats.UccAlignment);
+  EXPECT_TRUE(r.results.back().Last);  // the last point comes with the end
+  EXPECT_EQ(state.Rec.Handed.ElevationPrecision, 2);  // kept from the first record
+  EXPECT_FALSE(state.Rec.Handed.UccAlignment);
 
   // A capital letter in column 65 is the Blue Book tag letter.
-  AppState tagged;
+  JobAndRecord tagged;
   const Read t = ReadAll(Line({{35, "2876543.210"}, {46, "123456.700"}, {65, "T"}}), tagged);
   ASSERT_EQ(t.points.size(), 1u);
   EXPECT_EQ(t.points[0].BlueBookTag, "TQZ23");
 }
 
 TEST(UccReader, RecordWithoutCoordinatesIsPassedOver) {
-  AppState state;
+  JobAndRecord state;
   const std::string good = Line({{1, "1"}, {35, "2876543.210"}, {46, "123456.700"}});
   const Read r = ReadAll(Line({{1, "7"}, {5, "NO COORDINATES"}}) + "\r\n" + Line({{1, "8"}, {35, "abc"}, {46, "1.0"}}) +
                              "\r\n" + good + "\r\n",
@@ -115,7 +115,7 @@ TEST(UccReader, RecordWithoutCoordinatesIsPassedOver) {
 TEST(UccReader, TabEndsTheJobAfterThePointsBeforeIt) {
   const std::string good = Line({{1, "1"}, {35, "2876543.210"}, {46, "123456.700"}});
   for (const std::string& tabLine : {std::string("2\tBAD"), std::string("$\tcomment")}) {
-    AppState state;
+    JobAndRecord state;
     const Read r = ReadAll(good + "\r\n" + good + "\r\n" + tabLine + "\r\n" + good + "\r\n", state);
     ASSERT_EQ(r.results.size(), 3u);
     EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPoint);
@@ -128,7 +128,7 @@ TEST(UccReader, TabEndsTheJobAfterThePointsBeforeIt) {
     EXPECT_TRUE(r.results[2].Fault.KeepWritten);
   }
   // In the first data line too: its columns would be shifted.
-  AppState state;
+  JobAndRecord state;
   const Read r = ReadAll("$ header\r\n1\t2876543.21\r\n" + good + "\r\n", state);
   ASSERT_FALSE(r.header);
   ASSERT_EQ(r.results.size(), 1u);
@@ -150,13 +150,13 @@ TEST(UccReader, AlignmentLayoutAndCodeShift) {
   } cases[] = {{"PISC", 0}, {"PC  ", 0}, {"POT", 1}, {"PC", 2}, {"ZZZZ", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    AppState state;
+    JobAndRecord state;
     const std::string line = AlignmentLine("    12+34.56 ", "  1145.916 R", c.code);
     const Read r = ReadAll(line + "\r\n", state);
     ASSERT_EQ(r.points.size(), 1u);
-    EXPECT_TRUE(state.Formats.UccAlignment);
-    EXPECT_EQ(state.Formats.UccCodeShift, c.shift);
-    EXPECT_EQ(state.Formats.UccSourceLine, line);
+    EXPECT_TRUE(state.Rec.Handed.UccAlignment);
+    EXPECT_EQ(state.Rec.Handed.UccCodeShift, c.shift);
+    EXPECT_EQ(state.Rec.Handed.UccSourceLine, line);
     const PointRecord& p = r.points[0];
     EXPECT_EQ(p.PointNumber, "0101");
     EXPECT_EQ(p.Station, "    12+34.56 ");
@@ -174,20 +174,20 @@ TEST(UccReader, AlignmentLayoutAndCodeShift) {
 // ---------------------------------------------------------------------------
 // Writer
 
-AppState PlainPoint(double x, double y, int accuracy) {
-  AppState state;
-  state.Point.Reset();
-  state.Point.PointNumber = "12";
-  state.Point.PointName = "BRASS CAP";
-  state.Point.TargetX = x;
-  state.Point.TargetY = y;
+JobAndRecord PlainPoint(double x, double y, int accuracy) {
+  JobAndRecord state;
+  state.Rec.Point.Reset();
+  state.Rec.Point.PointNumber = "12";
+  state.Rec.Point.PointName = "BRASS CAP";
+  state.Rec.Point.TargetX = x;
+  state.Rec.Point.TargetY = y;
   state.Job.Accuracy = static_cast<int16_t>(accuracy);
   return state;
 }
 
-std::string UccLine(const AppState& state) {
+std::string UccLine(const JobAndRecord& state) {
   std::string line;
-  const WriteResult r = BuildUccLine(state, line);
+  const WriteResult r = BuildUccLine(state.Rec, state.Job, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kWritten) << r.Note;
   return line;
 }
@@ -217,8 +217,8 @@ TEST(UccWriter, CoordinatesByAccuracyIndex) {
 }
 
 TEST(UccWriter, WideNorthingTakesColumn56AndCutsTheCode) {
-  AppState state = PlainPoint(2876543.21, 1234567.891, 0);
-  state.Point.CodeField = "XY";
+  JobAndRecord state = PlainPoint(2876543.21, 1234567.891, 0);
+  state.Rec.Point.CodeField = "XY";
   const std::string line = UccLine(state);
   EXPECT_EQ(line.substr(45, 11), "1234567.891");
   EXPECT_EQ(line.substr(56, 1), "X");
@@ -240,33 +240,33 @@ TEST(UccWriter, ElevationByPrecision) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.elevation);
-    AppState state = PlainPoint(2876543.21, 123456.7, 0);
-    state.Point.Elevation = c.elevation;
-    state.Formats.ElevationPrecision = static_cast<int16_t>(c.precision);
+    JobAndRecord state = PlainPoint(2876543.21, 123456.7, 0);
+    state.Rec.Point.Elevation = c.elevation;
+    state.Rec.Handed.ElevationPrecision = static_cast<int16_t>(c.precision);
     EXPECT_EQ(UccLine(state).substr(57), c.columns58to80);
   }
 }
 
 TEST(UccWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
-  AppState state = PlainPoint(12345678.9, 123456.7, 0);
+  JobAndRecord state = PlainPoint(12345678.9, 123456.7, 0);
   std::string line;
-  WriteResult r = BuildUccLine(state, line);
+  WriteResult r = BuildUccLine(state.Rec, state.Job, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kRefused);
   EXPECT_EQ(r.Note, "the X does not fit columns 35-45");
 
   state = PlainPoint(2876543.21, 12345678.9, 0);
-  EXPECT_EQ(BuildUccLine(state, line).What, WriteResult::Kind::kRefused);
+  EXPECT_EQ(BuildUccLine(state.Rec, state.Job, line).What, WriteResult::Kind::kRefused);
 
   state = PlainPoint(2876543.21, 123456.7, 0);
-  state.Point.Elevation = 10000.25;
-  r = BuildUccLine(state, line);
+  state.Rec.Point.Elevation = 10000.25;
+  r = BuildUccLine(state.Rec, state.Job, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kRefused);
   EXPECT_EQ(r.Note, "the elevation does not fit columns 58-65");
 
   state = PlainPoint(2876543.21, 123456.7, 0);
-  state.Point.PointNumber = "12345";
-  state.Point.PointName = "A NAME OF MORE THAN THIRTY CHARACTERS";
-  r = BuildUccLine(state, line);
+  state.Rec.Point.PointNumber = "12345";
+  state.Rec.Point.PointName = "A NAME OF MORE THAN THIRTY CHARACTERS";
+  r = BuildUccLine(state.Rec, state.Job, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kWritten);
   EXPECT_EQ(r.Note, "point number 12345 written as 2345; name cut to 30 characters");
   EXPECT_EQ(line.substr(0, 34), "2345A NAME OF MORE THAN THIRTY CHA");
@@ -274,16 +274,16 @@ TEST(UccWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
 }
 
 // Alignment records converted between feet and meters.
-AppState AlignmentPoint(const std::string& line, char sourceUnit, char targetUnit) {
-  AppState state;
-  state.Point.Reset();
-  ReadUccAlignmentRecord(line, state.Point, state.Formats);
-  state.Formats.UccAlignment = true;
-  state.Formats.UccCodeShift = UccCodeShiftOf(line);
+JobAndRecord AlignmentPoint(const std::string& line, char sourceUnit, char targetUnit) {
+  JobAndRecord state;
+  state.Rec.Point.Reset();
+  ReadUccAlignmentRecord(line, state.Rec.Point, state.Rec.Handed);
+  state.Rec.Handed.UccAlignment = true;
+  state.Rec.Handed.UccCodeShift = UccCodeShiftOf(line);
   state.Job.SourceUnitsLabel = sourceUnit == 'M' ? "(m)" : "(f)";
   state.Job.TargetUnitsLabel = targetUnit == 'M' ? "(m)" : "(f)";
-  state.Point.TargetX = 876543.2104;
-  state.Point.TargetY = 23456.7891;
+  state.Rec.Point.TargetX = 876543.2104;
+  state.Rec.Point.TargetY = 23456.7891;
   state.Job.Accuracy = 3;  // alignment records keep three decimals whatever the index
   return state;
 }
@@ -321,8 +321,8 @@ TEST(UccWriter, AlignmentStationAndRadiusBetweenUnits) {
 TEST(UccWriter, ThreeCharacterCodeIsWidened) {
   // POT followed directly by data in column 59.
   const std::string source = AlignmentLine("    12+34.56 ", "", "POT", "123456") + "xyzREST";
-  AppState state = AlignmentPoint(source, 'E', 'E');
-  ASSERT_EQ(state.Formats.UccCodeShift, 1);
+  JobAndRecord state = AlignmentPoint(source, 'E', 'E');
+  ASSERT_EQ(state.Rec.Handed.UccCodeShift, 1);
   const std::string line = UccLine(state);
   EXPECT_EQ(line.substr(55, 4), "POT ");
   EXPECT_EQ(line.substr(59, 6), "123456");

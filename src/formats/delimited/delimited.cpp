@@ -174,12 +174,12 @@ ReadResult ReadDelimitedRecord(TextReader& source, const DelimFormat& format, Po
   return ReadResult::End();
 }
 
-DelimitedWriteSettings DelimitedWriteSettingsOf(const AppState& state) {
+DelimitedWriteSettings DelimitedWriteSettingsOf(const FormatJob& job) {
   DelimitedWriteSettings s;
-  s.Accuracy = state.Job.Accuracy;
-  s.GeographicTarget = IsGeographic(state.Job.TargetProjection);
-  s.StartDate = state.StartDate;
-  s.StartTime = state.StartTime;
+  s.Accuracy = job.Job.Accuracy;
+  s.GeographicTarget = IsGeographic(job.Job.TargetProjection);
+  s.StartDate = job.StartDate;
+  s.StartTime = job.StartTime;
   return s;
 }
 

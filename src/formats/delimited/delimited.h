@@ -23,8 +23,7 @@ std::string getVal(std::string& field);
 // Reads the next accepted record from source into point: the reader's fields
 // are reset first, lines without the delimiter are skipped, and records
 // without both a non-zero Y and X are dropped. inputLine holds the last line
-// read. Returns false when the file ended before an accepted record (the run
-// loop then sets EndOfSource).
+// read. Returns false when the file ended before an accepted record.
 bool ReadDelimited(TextReader& source, const DelimFormat& format, PointRecord& point,
                    std::string& inputLine);
 
@@ -64,7 +63,7 @@ struct DelimitedWriteSettings {
   std::string StartTime;         // "hh:mm:00", for code 99
 };
 // From the job's Accuracy and TargetProjection and the program's start time.
-DelimitedWriteSettings DelimitedWriteSettingsOf(const AppState& state);
+DelimitedWriteSettings DelimitedWriteSettingsOf(const FormatJob& job);
 
 // The line for the converted point, without its line end.
 std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& format,

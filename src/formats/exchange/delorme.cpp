@@ -28,9 +28,9 @@ bool WriteDelorme(TextWriter& target, const PointRecord& point, const std::strin
   return target.WriteLine(outputLine);
 }
 
-WriteResult DelormeWriter::WritePoint(TextWriter& target, AppState& state) {
+WriteResult DelormeWriter::WritePoint(TextWriter& target, Record& record) {
   bool nameChanged = false;
-  if (!WriteDelorme(target, state.Point, state.Job.DeLormeSymbol, block_, nameChanged))
+  if (!WriteDelorme(target, record.Point, job_.DeLormeSymbol, block_, nameChanged))
     return WriteResult::Failed();
   return WriteResult::Written(ExchangeFieldNote(nameChanged, false));
 }

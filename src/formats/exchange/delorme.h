@@ -33,9 +33,11 @@ bool WriteDelorme(TextWriter& target, const PointRecord& point, const std::strin
 // The writer the job uses: the symbol is the job's kept DeLormeSymbol.
 class DelormeWriter : public TargetWriter {
  public:
-  WriteResult WritePoint(TextWriter& target, AppState& state) override;
+  explicit DelormeWriter(const FormatJob& job) : job_(job.Job) {}
+  WriteResult WritePoint(TextWriter& target, Record& record) override;
 
  private:
+  const JobSettings& job_;  // its symbol
   std::string block_;  // the point's block, made anew for each
 };
 

@@ -9,17 +9,14 @@ namespace trevo {
 
 // ---- reader ----
 
-std::optional<JobFault> MaptechReader::ReadHeader(TextReader& source, TextWriter*, AppState&) {
+std::optional<JobFault> MaptechReader::ReadHeader(TextReader& source, TextWriter*) {
   source.SetLoneLfEndsLine(true);
   firstRecord_ = true;
   return std::nullopt;
 }
 
-ReadResult MaptechReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
-  const ReadResult r =
-      ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, line_, firstRecord_);
-  state.EndOfSource = r.What == ReadResult::Kind::kEnd;
-  return r;
+ReadResult MaptechReader::ReadPoint(TextReader& source, TextWriter*, Record& record) {
+  return ReadDelimitedRecord(source, definitions_.ActiveInput, record.Point, line_, firstRecord_);
 }
 
 // ---- writer ----
@@ -45,9 +42,9 @@ bool WriteMaptech(TextWriter& target, const PointRecord& point, const std::strin
   return target.WriteLine(outputLine);
 }
 
-WriteResult MaptechWriter::WritePoint(TextWriter& target, AppState& state) {
+WriteResult MaptechWriter::WritePoint(TextWriter& target, Record& record) {
   bool nameChanged = false, numberChanged = false;
-  if (!WriteMaptech(target, state.Point, state.Job.MaptechColor, state.Job.MaptechSymbol, line_,
+  if (!WriteMaptech(target, record.Point, job_.MaptechColor, job_.MaptechSymbol, line_,
                     nameChanged, numberChanged))
     return WriteResult::Failed();
   return WriteResult::Written(ExchangeFieldNote(nameChanged, numberChanged));

@@ -30,8 +30,8 @@ namespace trevo {
 class MaptechReader : public SourceReader {
  public:
   explicit MaptechReader(DelimitedDefinitions& definitions) : definitions_(definitions) {}
-  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
-  ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target) override;
+  ReadResult ReadPoint(TextReader& source, TextWriter* target, Record& record) override;
 
  private:
   DelimitedDefinitions& definitions_;
@@ -56,9 +56,11 @@ bool WriteMaptech(TextWriter& target, const PointRecord& point, const std::strin
 // and MaptechSymbol.
 class MaptechWriter : public TargetWriter {
  public:
-  WriteResult WritePoint(TextWriter& target, AppState& state) override;
+  explicit MaptechWriter(const FormatJob& job) : job_(job.Job) {}
+  WriteResult WritePoint(TextWriter& target, Record& record) override;
 
  private:
+  const JobSettings& job_;  // its colour and symbol
   std::string line_;  // the point's line, made anew for each
 };
 

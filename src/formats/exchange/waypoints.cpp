@@ -13,35 +13,34 @@ bool IsWaypointsDatumLine(std::string_view line) {
   return EqualsNoCase(Trim(line.substr(0, comma)), "Datum");
 }
 
-std::optional<JobFault> WaypointsReader::ReadHeader(TextReader& source, TextWriter*, AppState&) {
+std::optional<JobFault> WaypointsReader::ReadHeader(TextReader& source, TextWriter*) {
   source.SetLoneLfEndsLine(true);
   firstRecord_ = true;
   return std::nullopt;
 }
 
-ReadResult WaypointsReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
+ReadResult WaypointsReader::ReadPoint(TextReader& source, TextWriter*, Record& record) {
   for (;;) {
     const ReadResult r =
-        ReadDelimitedRecord(source, definitions_.ActiveInput, state.Point, line_, firstRecord_);
+        ReadDelimitedRecord(source, definitions_.ActiveInput, record.Point, line_, firstRecord_);
     if (r.What == ReadResult::Kind::kPassedOver && IsWaypointsDatumLine(line_)) continue;
-    state.EndOfSource = r.What == ReadResult::Kind::kEnd;
     return r;
   }
 }
 
 // ---- writer ----
 
-bool WaypointsWriter::WriteOpening(TextWriter& target, AppState&) {
+bool WaypointsWriter::WriteOpening(TextWriter& target) {
   definitions_.InstallWaypointsTarget();
   return target.WriteLine(kWaypointsDatumLine);
 }
 
-WriteResult WaypointsWriter::WritePoint(TextWriter& target, AppState& state) {
+WriteResult WaypointsWriter::WritePoint(TextWriter& target, Record& record) {
   bool nameChanged = false, numberChanged = false;
-  PointRecord point = state.Point;
+  PointRecord point = record.Point;
   point.PointName = ExchangeFieldText(point.PointName, nameChanged);
   point.PointNumber = ExchangeFieldText(point.PointNumber, numberChanged);
-  if (!WriteDelimited(target, point, definitions_.ActiveOutput, DelimitedWriteSettingsOf(state), line_))
+  if (!WriteDelimited(target, point, definitions_.ActiveOutput, DelimitedWriteSettingsOf(job_), line_))
     return WriteResult::Failed();
   return WriteResult::Written(ExchangeFieldNote(nameChanged, numberChanged));
 }

@@ -31,8 +31,8 @@ bool IsWaypointsDatumLine(std::string_view line);
 class WaypointsReader : public SourceReader {
  public:
   explicit WaypointsReader(DelimitedDefinitions& definitions) : definitions_(definitions) {}
-  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
-  ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target) override;
+  ReadResult ReadPoint(TextReader& source, TextWriter* target, Record& record) override;
 
  private:
   DelimitedDefinitions& definitions_;
@@ -51,13 +51,14 @@ inline constexpr std::string_view kWaypointsDatumLine = "Datum,North America 198
 // fields after it.
 class WaypointsWriter : public TargetWriter {
  public:
-  explicit WaypointsWriter(DelimitedDefinitions& definitions) : definitions_(definitions) {}
-  bool WriteOpening(TextWriter& target, AppState& state) override;
-  WriteResult WritePoint(TextWriter& target, AppState& state) override;
+  WaypointsWriter(const FormatJob& job, DelimitedDefinitions& definitions) : job_(job), definitions_(definitions) {}
+  bool WriteOpening(TextWriter& target) override;
+  WriteResult WritePoint(TextWriter& target, Record& record) override;
   // Commas and quotes go from numbers.
   bool ChangesPointNumbers() const override { return true; }
 
  private:
+  const FormatJob job_;
   DelimitedDefinitions& definitions_;
   std::string line_;  // the point's line, made anew for each
 };

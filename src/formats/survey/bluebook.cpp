@@ -42,16 +42,15 @@ std::string BlueBookRecordType(const std::string& line) { return Columns(line, 7
 // ---------------------------------------------------------------------------
 // Pre-pass
 
-std::optional<JobFault> BlueBookReader::ReadHeader(TextReader& source, TextWriter*, AppState& state) {
-  FormatJobValues& f = state.Formats;
-  f.NgsRecordType = IsGeographic(state.Job.SourceProjection) ? "*80*" : "*81*";
+std::optional<JobFault> BlueBookReader::ReadHeader(TextReader& source, TextWriter*) {
+  recordType_ = IsGeographic(job_.SourceProjection) ? "*80*" : "*81*";
   for (;;) {
     if (source.AtEndOfStream()) {
       if (source.Failed()) return std::nullopt;  // the job reports the read error
       return JobFault{kNgsNoRecords, kNgsTitle, false};
     }
-    f.NgsLine = source.ReadLine();
-    if (BlueBookRecordType(f.NgsLine) == f.NgsRecordType) {
+    nextLine_ = source.ReadLine();
+    if (BlueBookRecordType(nextLine_) == recordType_) {
       recordLine_ = source.LineNumber();
       return std::nullopt;
     }
@@ -61,12 +60,12 @@ std::optional<JobFault> BlueBookReader::ReadHeader(TextReader& source, TextWrite
 // ---------------------------------------------------------------------------
 // Reader
 
-bool ReadBlueBookPosition(const std::string& line, const std::string& type, AppState& state) {
-  PointRecord& p = state.Point;
+bool ReadBlueBookPosition(const std::string& line, const std::string& type, Record& record) {
+  PointRecord& p = record.Point;
   // A blank SSN takes the job's next automatic number, whatever the
   // blank-number setting says.
-  state.Formats.NumberAlways = ColumnsBlank(line, 11, 14);
-  p.PointNumber = state.Formats.NumberAlways ? std::string() : Columns(line, 11, 14);
+  record.Handed.NumberAlways = ColumnsBlank(line, 11, 14);
+  p.PointNumber = record.Handed.NumberAlways ? std::string() : Columns(line, 11, 14);
   p.PointName = Columns(line, 15, 44);
   std::optional<double> y, x;
   if (type == "*80*") {
@@ -81,7 +80,7 @@ bool ReadBlueBookPosition(const std::string& line, const std::string& type, AppS
   return x && y;
 }
 
-void ReadBlueBookTail(const std::string& line, PointRecord& p, FormatJobValues& f) {
+void ReadBlueBookTail(const std::string& line, PointRecord& p, Handover& f) {
   if (!ColumnsBlank(line, 70, 75)) {
     p.Elevation = NumericValue(Columns(line, 70, 73) + "." + Columns(line, 74, 75));
     const int blanks = TrailingBlanks(Columns(line, 70, 75), 2);
@@ -94,7 +93,7 @@ void ReadBlueBookTail(const std::string& line, PointRecord& p, FormatJobValues& 
                   (code == "  " ? "23" : code);
 }
 
-bool ReadBlueBookHeights(const std::string& line, PointRecord& p, FormatJobValues& f) {
+bool ReadBlueBookHeights(const std::string& line, PointRecord& p, Handover& f) {
   if (!ColumnsBlank(line, 17, 23)) {
     const std::optional<double> h = ImpliedDecimal(line, 17, 20, 23);
     if (!h) return false;
@@ -112,29 +111,25 @@ bool ReadBlueBookHeights(const std::string& line, PointRecord& p, FormatJobValue
   return height(36, 39, p.GeoidHeight) && height(46, 49, p.EllipsoidHeight);
 }
 
-ReadResult BlueBookReader::ReadPoint(TextReader& source, TextWriter* target, AppState& state) {
-  const ReadResult cut = CutRecord(source, target, state, text_);
+ReadResult BlueBookReader::ReadPoint(TextReader& source, TextWriter* target, Record& record) {
+  const ReadResult cut = CutRecord(source, target, text_);
   if (cut.What != ReadResult::Kind::kPoint) return cut;
-  return ParseRecord(text_, cut.Line, state);
+  return ParseRecord(text_, cut.Line, record).LastIf(cut.Last);
 }
 
-ReadResult BlueBookReader::CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) {
-  FormatJobValues& f = state.Formats;
+ReadResult BlueBookReader::CutRecord(TextReader& source, TextWriter*, std::string& text) {
   const int64_t at = recordLine_;
-  text = f.NgsLine;
+  text = nextLine_;
   // The height record, if one belongs to this point.
   bool heights = false;
   for (;;) {
-    if (source.AtEndOfStream()) {
-      state.EndOfSource = true;
-      return ReadResult::Point(at);
-    }
-    source.ReadLine(f.NgsLine);
-    const std::string t = BlueBookRecordType(f.NgsLine);
-    if (t == f.NgsRecordType) break;
+    if (source.AtEndOfStream()) return ReadResult::Point(at).LastIf(true);
+    source.ReadLine(nextLine_);
+    const std::string t = BlueBookRecordType(nextLine_);
+    if (t == recordType_) break;
     if (t == "*86*" && !heights) {
       text += '\n';
-      text += f.NgsLine;
+      text += nextLine_;
       heights = true;
     }
   }
@@ -142,15 +137,15 @@ ReadResult BlueBookReader::CutRecord(TextReader& source, TextWriter*, AppState& 
   return ReadResult::Point(at);
 }
 
-ReadResult BlueBookReader::ParseRecord(std::string_view text, int64_t at, AppState& state) const {
-  FormatJobValues& f = state.Formats;
-  const std::string& type = f.NgsRecordType;
+ReadResult BlueBookReader::ParseRecord(std::string_view text, int64_t at, Record& record) const {
+  Handover& f = record.Handed;
+  const std::string& type = recordType_;
   const std::size_t end = text.find('\n');
-  const std::string record(text.substr(0, end));
-  if (!ReadBlueBookPosition(record, type, state)) return ReadResult::Failure(InvalidRecord(type));
-  ReadBlueBookTail(record, state.Point, f);
+  const std::string position(text.substr(0, end));
+  if (!ReadBlueBookPosition(position, type, record)) return ReadResult::Failure(InvalidRecord(type));
+  ReadBlueBookTail(position, record.Point, f);
   if (end != std::string_view::npos &&
-      !ReadBlueBookHeights(std::string(text.substr(end + 1)), state.Point, f))
+      !ReadBlueBookHeights(std::string(text.substr(end + 1)), record.Point, f))
     return ReadResult::Failure(InvalidRecord("*86*"));
   return ReadResult::Point(at);
 }
@@ -174,10 +169,9 @@ std::string BlueBookZoneCode(int targetProjection) {
   }
 }
 
-WriteResult BuildBlueBookLine(AppState& state, std::string& line) {
-  PointRecord& p = state.Point;
-  const JobSettings& job = state.Job;
-  FormatJobValues& f = state.Formats;
+WriteResult BuildBlueBookLine(Record& record, const JobSettings& job, int32_t& serial, std::string& line) {
+  PointRecord& p = record.Point;
+  const Handover& f = record.Handed;
   std::string notes;
 
   const std::string number = Right("000" + p.PointNumber, 4);
@@ -215,10 +209,10 @@ WriteResult BuildBlueBookLine(AppState& state, std::string& line) {
   }
 
   // Six digits: after 999990 the serials start again from 000000.
-  f.BlueBookSerial = (f.BlueBookSerial + 10) % 1000000;
+  serial = (serial + 10) % 1000000;
   p.PointNumber = number;  // the record's form holds for the rest of the point
 
-  line = FormatPattern(f.BlueBookSerial, "000000") + type + number;
+  line = FormatPattern(serial, "000000") + type + number;
   PlaceAtColumn(line, 15, PadRight(p.PointName, 30));
   PlaceAtColumn(line, 45, coordinates);
   PlaceAtColumn(line, 70, elevation);
@@ -226,16 +220,18 @@ WriteResult BuildBlueBookLine(AppState& state, std::string& line) {
   return WriteResult::Written(notes);
 }
 
-WriteResult BlueBookWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPX(target, state, line_); }
-
-void BlueBookWriter::FollowOn(std::string& lines, AppState& state) {
-  FormatJobValues& f = state.Formats;
-  f.BlueBookSerial = (f.BlueBookSerial + 10) % 1000000;
-  lines.replace(0, 6, FormatPattern(f.BlueBookSerial, "000000"));
+WriteResult BlueBookWriter::WritePoint(TextWriter& target, Record& record) {
+  return WriteGPX(target, record, job_, serial_, line_);
 }
 
-WriteResult WriteGPX(TextWriter& target, AppState& state, std::string& line) {
-  WriteResult r = BuildBlueBookLine(state, line);
+void BlueBookWriter::FollowOn(std::string& lines) {
+  serial_ = (serial_ + 10) % 1000000;
+  lines.replace(0, 6, FormatPattern(serial_, "000000"));
+}
+
+WriteResult WriteGPX(TextWriter& target, Record& record, const JobSettings& job, int32_t& serial,
+                     std::string& line) {
+  WriteResult r = BuildBlueBookLine(record, job, serial, line);
   if (r.What != WriteResult::Kind::kWritten) return r;
   if (!target.WriteLine(line)) return WriteResult::Failed();
   return r;

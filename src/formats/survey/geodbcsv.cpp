@@ -90,39 +90,33 @@ void SplitGeodeticRecord(std::string line, const GeodeticCsvSettings& csv, Geode
 // ---------------------------------------------------------------------------
 // Reader
 
-ReadResult ReadGeodeticRecord(TextReader& source, AppState& state) {
-  const GeodeticCsvSettings& csv = state.GeodeticCsv;
-  FormatJobValues& values = state.Formats;
-  PointRecord& p = state.Point;
+ReadResult GeodeticCsvReader::ReadPoint(TextReader& source, TextWriter*, Record& into) {
+  const GeodeticCsvSettings& csv = csv_;
+  GeodeticCsvTally& values = tally_;
+  PointRecord& p = into.Point;
   const int latitudeField = csv.HorizontalSet - 1;
-  if (latitudeField < 0 || latitudeField > 12) {
-    state.EndOfSource = true;
-    return ReadResult::End();
-  }
+  if (latitudeField < 0 || latitudeField > 12) return ReadResult::End();
   GeodeticRecord record;
   while (true) {
-    if (source.AtEndOfStream()) {
-      state.EndOfSource = true;
-      return ReadResult::End();
-    }
+    if (source.AtEndOfStream()) return ReadResult::End();
     std::string line = source.ReadLine();
     if (source.Failed()) return ReadResult::End();
     const int64_t lineNumber = source.LineNumber();
     if (Trim(line).empty()) continue;
     if (IsGeodeticHeader(line)) {
-      if (lineNumber > 1) ++values.CsvHeadersSkipped;
+      if (lineNumber > 1) ++values.HeadersSkipped;
       continue;
     }
     const int fields = static_cast<int>(std::count(line.begin(), line.end(), ',')) + 1;
     SplitGeodeticRecord(std::move(line), csv, record);
     auto unreadable = [&](const std::string& why) {
-      values.CsvUnreadable.push_back(FileNameOf(source.Path()) + " line " + std::to_string(lineNumber) + ": " + why);
+      values.Unreadable.push_back(FileNameOf(source.Path()) + " line " + std::to_string(lineNumber) + ": " + why);
     };
     const int need = std::max(ColumnOfGeodeticField(csv, latitudeField), ColumnOfGeodeticField(csv, latitudeField + 1));
     // A set whose columns lie beyond the sheets' field count is no set of
     // these sheets: its stations are passed over, not unreadable.
     if (need > csv.FieldCount) {
-      ++values.CsvPassedOver;
+      ++values.PassedOver;
       continue;
     }
     if (fields < need) {
@@ -138,8 +132,8 @@ ReadResult ReadGeodeticRecord(TextReader& source, AppState& state) {
     const double latitude = NumericValue(latText);
     const double longitude = NumericValue(lonText);
     if (!(latitude > 0) || !(longitude > 0) ||
-        (state.Job.ZoneFilterOn && !EqualsNoCase(record.CountyZone, csv.ZoneFilter))) {
-      ++values.CsvPassedOver;
+        (job_.ZoneFilterOn && !EqualsNoCase(record.CountyZone, csv.ZoneFilter))) {
+      ++values.PassedOver;
       continue;
     }
     // Every field a reader owns is set, so that nothing of an earlier job or
@@ -153,28 +147,27 @@ ReadResult ReadGeodeticRecord(TextReader& source, AppState& state) {
                       : 0;
     p.AnythingElse.clear();
     for (std::string& a : p.Attributes) a.clear();
-    if (source.AtEndOfStream() && !source.Failed()) state.EndOfSource = true;
-    return ReadResult::Point(lineNumber);
+    return ReadResult::Point(lineNumber).LastIf(source.AtEndOfStream() && !source.Failed());
   }
 }
 
-std::string GeodeticCsvSummary(const FormatJobValues& values) {
+std::string GeodeticCsvSummary(const GeodeticCsvTally& values) {
   std::string text;
   auto line = [&](const std::string& s) {
     if (!text.empty()) text += kCrLf;
     text += s;
   };
-  if (values.CsvPassedOver > 0)
-    line(std::to_string(values.CsvPassedOver) +
+  if (values.PassedOver > 0)
+    line(std::to_string(values.PassedOver) +
          " station(s) passed over: without the chosen horizontal data set, or of another county zone.");
-  if (values.CsvHeadersSkipped > 0)
-    line(std::to_string(values.CsvHeadersSkipped) + " header line(s) inside the sheets skipped.");
-  if (!values.CsvUnreadable.empty()) {
-    line(std::to_string(values.CsvUnreadable.size()) + " line(s) could not be read and were not converted:");
+  if (values.HeadersSkipped > 0)
+    line(std::to_string(values.HeadersSkipped) + " header line(s) inside the sheets skipped.");
+  if (!values.Unreadable.empty()) {
+    line(std::to_string(values.Unreadable.size()) + " line(s) could not be read and were not converted:");
     constexpr std::size_t kListed = 40;
-    for (std::size_t i = 0; i < values.CsvUnreadable.size() && i < kListed; ++i) line(values.CsvUnreadable[i]);
-    if (values.CsvUnreadable.size() > kListed)
-      line("... and " + std::to_string(values.CsvUnreadable.size() - kListed) + " more.");
+    for (std::size_t i = 0; i < values.Unreadable.size() && i < kListed; ++i) line(values.Unreadable[i]);
+    if (values.Unreadable.size() > kListed)
+      line("... and " + std::to_string(values.Unreadable.size() - kListed) + " more.");
   }
   return text;
 }

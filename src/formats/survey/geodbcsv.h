@@ -6,7 +6,9 @@
 // sheets and scanning them for the window's lists is geodb/csvsource.h.
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "core/textfile.h"
@@ -42,21 +44,32 @@ void SetDefaultGeodeticColumns(GeodeticCsvSettings& csv);
 // The position (1-based) of the column holding F[f].
 int ColumnOfGeodeticField(const GeodeticCsvSettings& csv, int f);
 
-// The source reader of the run loop: the next station of the open sheet that
-// has the chosen horizontal set (and, with the zone filter on, the chosen
-// zone) into state.Point, or the end of the sheet. Stations passed over and
-// unreadable lines are counted in state.Formats for the job's summary.
-ReadResult ReadGeodeticRecord(TextReader& source, AppState& state);
-
-class GeodeticCsvReader : public SourceReader {
- public:
-  ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override {
-    return ReadGeodeticRecord(source, state);
-  }
+// The lines of a job's sheets that gave no station, for the job's summary.
+struct GeodeticCsvTally {
+  std::vector<std::string> Unreadable;  // "sheet line N: reason"
+  int64_t PassedOver = 0;      // stations without the chosen set or of another zone
+  int64_t HeadersSkipped = 0;  // header lines met after the first line of a file
 };
 
 // What the job tells the user at its end about lines it did not read: empty
 // when every line gave a station.
-std::string GeodeticCsvSummary(const FormatJobValues& values);
+std::string GeodeticCsvSummary(const GeodeticCsvTally& tally);
+
+// The source reader of the run loop: the next station of the open sheet that
+// has the chosen horizontal set (and, with the zone filter on, the chosen
+// zone) into the record's point, or the end of the sheet. Stations passed over and
+// unreadable lines are counted over all the sheets of the job.
+class GeodeticCsvReader : public SourceReader {
+ public:
+  explicit GeodeticCsvReader(const FormatJob& job) : job_(job.Job), csv_(job.GeodeticCsv) {}
+  ReadResult ReadPoint(TextReader& source, TextWriter*, Record& record) override;
+  std::string EndNote() const override { return GeodeticCsvSummary(tally_); }
+  const GeodeticCsvTally& Tally() const { return tally_; }
+
+ private:
+  const JobSettings& job_;
+  const GeodeticCsvSettings& csv_;  // the sheets' columns and what the user chose
+  GeodeticCsvTally tally_;
+};
 
 }  // namespace trevo

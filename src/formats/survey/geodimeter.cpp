@@ -27,11 +27,11 @@ std::vector<std::string> GeodimeterControlLines(const PointRecord& point, int ac
           "39=" + (point.Elevation != 0 ? RoundToAccuracy(point.Elevation, accuracy) : std::string())};
 }
 
-AlignmentSettings AlignmentSettingsOf(const AppState& state) {
+AlignmentSettings AlignmentSettingsOf(const JobSettings& job) {
   AlignmentSettings s;
-  s.Accuracy = state.Job.Accuracy;
-  s.ConvertUnits = LengthUnitsDiffer(state.Job);
-  s.TargetInFeet = TargetInFeet(state.Job);
+  s.Accuracy = job.Accuracy;
+  s.ConvertUnits = LengthUnitsDiffer(job);
+  s.TargetInFeet = TargetInFeet(job);
   return s;
 }
 
@@ -54,12 +54,12 @@ bool WriteGeodimeterAlignment(TextWriter& target, const PointRecord& point, cons
   return WriteLines(target, GeodimeterAlignmentLines(point, settings));
 }
 
-WriteResult GeodimeterControlWriter::WritePoint(TextWriter& target, AppState& state) {
-  return WriteResult::Of(WriteGeodimeterControl(target, state.Point, state.Job.Accuracy));
+WriteResult GeodimeterControlWriter::WritePoint(TextWriter& target, Record& record) {
+  return WriteResult::Of(WriteGeodimeterControl(target, record.Point, job_.Accuracy));
 }
 
-WriteResult GeodimeterAlignmentWriter::WritePoint(TextWriter& target, AppState& state) {
-  return WriteResult::Of(WriteGeodimeterAlignment(target, state.Point, AlignmentSettingsOf(state)));
+WriteResult GeodimeterAlignmentWriter::WritePoint(TextWriter& target, Record& record) {
+  return WriteResult::Of(WriteGeodimeterAlignment(target, record.Point, AlignmentSettingsOf(job_)));
 }
 
 }  // namespace trevo

@@ -28,7 +28,7 @@ struct AlignmentSettings {
   bool ConvertUnits = false;
   bool TargetInFeet = true;
 };
-AlignmentSettings AlignmentSettingsOf(const AppState& state);
+AlignmentSettings AlignmentSettingsOf(const JobSettings& job);
 
 // The alignment group: 80= station (when there is one), 37= Y, 38= X, 64=
 // radius (when there is one). A station or radius of blanks is none.
@@ -39,12 +39,20 @@ bool WriteGeodimeterAlignment(TextWriter& target, const PointRecord& point, cons
 
 class GeodimeterControlWriter : public TargetWriter {
  public:
-  WriteResult WritePoint(TextWriter& target, AppState& state) override;
+  explicit GeodimeterControlWriter(const FormatJob& job) : job_(job.Job) {}
+  WriteResult WritePoint(TextWriter& target, Record& record) override;
+
+ private:
+  const JobSettings& job_;
 };
 
 class GeodimeterAlignmentWriter : public TargetWriter {
  public:
-  WriteResult WritePoint(TextWriter& target, AppState& state) override;
+  explicit GeodimeterAlignmentWriter(const FormatJob& job) : job_(job.Job) {}
+  WriteResult WritePoint(TextWriter& target, Record& record) override;
+
+ private:
+  const JobSettings& job_;
 };
 
 }  // namespace trevo

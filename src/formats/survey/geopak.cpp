@@ -54,13 +54,13 @@ void ReadContinuationLine(std::string_view line, PointRecord& point) {
   }
 }
 
-// Reads on to the next point line and leaves it in v.GeopakLine; false when
+// Reads on to the next point line and leaves it in v.Line; false when
 // the file ends first. A page break's heading block is passed over up to and
 // including its underline; the continuation lines met on the way (they begin
 // with eleven blanks) go into the record's text (when there is one); other
 // lines are passed by.
-bool ReadToPointLine(TextReader& source, FormatJobValues& v, std::string* record) {
-  v.GeopakLine.clear();
+bool ReadToPointLine(TextReader& source, GeopakValues& v, std::string* record) {
+  v.Line.clear();
   while (!source.AtEndOfStream()) {
     std::string line = source.ReadLine();
     if (IsPageBreak(line)) {
@@ -69,8 +69,8 @@ bool ReadToPointLine(TextReader& source, FormatJobValues& v, std::string* record
       continue;
     }
     if (IsPointLine(line)) {
-      v.GeopakLine = std::move(line);
-      v.GeopakLineNumber = source.LineNumber();
+      v.Line = std::move(line);
+      v.LineNumber = source.LineNumber();
       return true;
     }
     // A continuation line begins with eleven blanks.
@@ -86,7 +86,7 @@ bool ReadToPointLine(TextReader& source, FormatJobValues& v, std::string* record
 // ---------------------------------------------------------------------------
 // Pre-pass
 
-std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& path, FormatJobValues& v) {
+std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& path, GeopakValues& v) {
   const JobFault noPoints{"No Geopak Points Found in\r\n" + path, kGeopakFaultTitle, false};
   std::string heading;
   while (true) {
@@ -95,12 +95,12 @@ std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& 
     if (heading.find(" Station") != std::string::npos && heading.find(" Point") != std::string::npos) break;
   }
   const int64_t headingLine = source.LineNumber();
-  v.GeopakXyOrder = heading.find('X') != std::string::npos;
+  v.XyOrder = heading.find('X') != std::string::npos;
 
   // Each column after the point number starts at a blank followed by a dash.
   if (source.AtEndOfStream()) return noPoints;
   const std::string underline = source.ReadLine();
-  int32_t* const cols[] = {&v.GeopakCol1, &v.GeopakCol2, &v.GeopakCol3, &v.GeopakCol4};
+  int32_t* const cols[] = {&v.Col1, &v.Col2, &v.Col3, &v.Col4};
   std::size_t from = 0;
   for (int32_t* col : cols) {
     const std::size_t at = underline.find(" -", from);
@@ -119,34 +119,34 @@ std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& 
   return std::nullopt;
 }
 
-std::optional<JobFault> GeopakReader::ReadHeader(TextReader& source, TextWriter*, AppState& state) {
-  return ReadGeopakHeader(source, state.Job.SourceFile, state.Formats);
+std::optional<JobFault> GeopakReader::ReadHeader(TextReader& source, TextWriter*) {
+  return ReadGeopakHeader(source, job_.SourceFile, values_);
 }
 
 // ---------------------------------------------------------------------------
 // Reader
 
-ReadResult CutGeopakRecord(TextReader& source, FormatJobValues& v, std::string& text, bool& endOfSource) {
-  text = v.GeopakLine;
-  const int64_t lineNumber = v.GeopakLineNumber;
+ReadResult CutGeopakRecord(TextReader& source, GeopakValues& v, std::string& text, bool& endOfSource) {
+  text = v.Line;
+  const int64_t lineNumber = v.LineNumber;
   if (!ReadToPointLine(source, v, &text)) endOfSource = true;
   return ReadResult::Point(lineNumber);
 }
 
-ReadResult ParseGeopakRecord(std::string_view text, int64_t lineNumber, PointRecord& point, const FormatJobValues& v) {
+ReadResult ParseGeopakRecord(std::string_view text, int64_t lineNumber, PointRecord& point, const GeopakValues& v) {
   std::size_t end = text.find('\n');
   const std::string line(text.substr(0, end));
-  const std::string first = Mid(line, static_cast<std::size_t>(v.GeopakCol1),
-                                static_cast<std::size_t>(v.GeopakCol2 - v.GeopakCol1));
-  const std::string second = Mid(line, static_cast<std::size_t>(v.GeopakCol2),
-                                 static_cast<std::size_t>(v.GeopakCol3 - v.GeopakCol2));
-  point.PointNumber = Trim(Left(line, static_cast<std::size_t>(v.GeopakCol1 - 1)));
-  point.Station = Trim(Mid(line, static_cast<std::size_t>(v.GeopakCol3),
-                           static_cast<std::size_t>(v.GeopakCol4 - v.GeopakCol3)));
-  point.Elevation = ParseNumber(Mid(line, static_cast<std::size_t>(v.GeopakCol4)));
+  const std::string first = Mid(line, static_cast<std::size_t>(v.Col1),
+                                static_cast<std::size_t>(v.Col2 - v.Col1));
+  const std::string second = Mid(line, static_cast<std::size_t>(v.Col2),
+                                 static_cast<std::size_t>(v.Col3 - v.Col2));
+  point.PointNumber = Trim(Left(line, static_cast<std::size_t>(v.Col1 - 1)));
+  point.Station = Trim(Mid(line, static_cast<std::size_t>(v.Col3),
+                           static_cast<std::size_t>(v.Col4 - v.Col3)));
+  point.Elevation = ParseNumber(Mid(line, static_cast<std::size_t>(v.Col4)));
   const bool coordinates = GivesCoordinate(first) && GivesCoordinate(second);
-  (v.GeopakXyOrder ? point.SourceX : point.SourceY) = ParseNumber(first);
-  (v.GeopakXyOrder ? point.SourceY : point.SourceX) = ParseNumber(second);
+  (v.XyOrder ? point.SourceX : point.SourceY) = ParseNumber(first);
+  (v.XyOrder ? point.SourceY : point.SourceX) = ParseNumber(second);
   point.FeField.clear();
   point.PointName.clear();
   while (end != std::string_view::npos) {
@@ -158,22 +158,24 @@ ReadResult ParseGeopakRecord(std::string_view text, int64_t lineNumber, PointRec
   return ReadResult::Point(lineNumber);
 }
 
-ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, FormatJobValues& v, bool& endOfSource) {
+ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, GeopakValues& v, bool& endOfSource) {
   std::string text;
   const ReadResult cut = CutGeopakRecord(source, v, text, endOfSource);
   return ParseGeopakRecord(text, cut.Line, point, v);
 }
 
-ReadResult GeopakReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
-  return ReadGeopakPoint(source, state.Point, state.Formats, state.EndOfSource);
+ReadResult GeopakReader::ReadPoint(TextReader& source, TextWriter*, Record& record) {
+  bool last = false;
+  return ReadGeopakPoint(source, record.Point, values_, last).LastIf(last);
 }
 
-ReadResult GeopakReader::CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) {
-  return CutGeopakRecord(source, state.Formats, text, state.EndOfSource);
+ReadResult GeopakReader::CutRecord(TextReader& source, TextWriter*, std::string& text) {
+  bool last = false;
+  return CutGeopakRecord(source, values_, text, last).LastIf(last);
 }
 
-ReadResult GeopakReader::ParseRecord(std::string_view text, int64_t line, AppState& state) const {
-  return ParseGeopakRecord(text, line, state.Point, state.Formats);
+ReadResult GeopakReader::ParseRecord(std::string_view text, int64_t line, Record& record) const {
+  return ParseGeopakRecord(text, line, record.Point, values_);
 }
 
 // ---------------------------------------------------------------------------
@@ -198,12 +200,12 @@ bool WriteGeopakNe(TextWriter& target, const PointRecord& point, int accuracy) {
   return target.WriteLine(BuildGeopakLine(point, false, accuracy));
 }
 
-WriteResult GeopakWriter::WritePoint(TextWriter& target, AppState& state) {
-  const int accuracy = state.Job.Accuracy;
-  return WriteResult::Of(xyOrder_ ? WriteGeopakXy(target, state.Point, accuracy)
-                                  : WriteGeopakNe(target, state.Point, accuracy));
+WriteResult GeopakWriter::WritePoint(TextWriter& target, Record& record) {
+  const int accuracy = job_.Accuracy;
+  return WriteResult::Of(xyOrder_ ? WriteGeopakXy(target, record.Point, accuracy)
+                                  : WriteGeopakNe(target, record.Point, accuracy));
 }
 
-bool GeopakWriter::WriteClosing(TextWriter& target, AppState&) { return target.WriteLine(kGeopakEndLine); }
+bool GeopakWriter::WriteClosing(TextWriter& target) { return target.WriteLine(kGeopakEndLine); }
 
 }  // namespace trevo

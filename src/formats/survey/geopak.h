@@ -7,6 +7,7 @@
 // optional "Feature:" and "Description:" lines under a point. A line that
 // begins with "*" starts a new page, whose heading block is passed over.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,37 +21,54 @@ namespace trevo {
 
 inline constexpr char kGeopakFaultTitle[] = "Invalid Geopak File";
 
+// What the reader of a report keeps from its heading, and the point line it
+// read ahead.
+struct GeopakValues {
+  bool XyOrder = false;  // X then Y (else northing then easting)
+  int32_t Col1 = 0;      // 1-based starts of the columns after the point number
+  int32_t Col2 = 0;
+  int32_t Col3 = 0;
+  int32_t Col4 = 0;
+  std::string Line;        // the next point line
+  int64_t LineNumber = 0;  // its line number in the source
+};
+
 // Finds the heading, the coordinate order (a capital "X" anywhere in the
 // heading: X then Y, else northing then easting) and the four column starts
-// of its underline, and leaves the first point line in values.GeopakLine.
+// of its underline, and leaves the first point line in values.Line.
 // The fault, when there is one, ends the job and leaves an existing target
 // as it was: no heading or no point line ("No Geopak Points Found in" and the
 // path), or an underline that marks fewer than four columns after the point
 // number.
 // path is the source's name as the fault shows it.
-std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& path, FormatJobValues& values);
+std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& path, GeopakValues& values);
 
 // ---- reader ----
 
-// Takes the point line held in values.GeopakLine, then reads ahead through
+// Takes the point line held in values.Line, then reads ahead through
 // its Feature and Description lines and any page break to the next point line
 // (endOfSource set when the file ends instead). A point line that gives no X
 // or no Y is passed over. Coordinates and elevation are read with
 // ParseNumber: "2,876,543.210" is 2876543.21.
-ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, FormatJobValues& values, bool& endOfSource);
+ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, GeopakValues& values, bool& endOfSource);
 // The same in two steps: the point line and its continuation lines, then
 // the point of them.
-ReadResult CutGeopakRecord(TextReader& source, FormatJobValues& values, std::string& text, bool& endOfSource);
+ReadResult CutGeopakRecord(TextReader& source, GeopakValues& values, std::string& text, bool& endOfSource);
 ReadResult ParseGeopakRecord(std::string_view text, int64_t lineNumber, PointRecord& point,
-                             const FormatJobValues& values);
+                             const GeopakValues& values);
 
 class GeopakReader : public SourceReader {
  public:
-  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*, AppState& state) override;
-  ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override;
+  explicit GeopakReader(const FormatJob& job) : job_(job.Job) {}
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*) override;
+  ReadResult ReadPoint(TextReader& source, TextWriter*, Record& record) override;
   bool CutsRecords() const override { return true; }
-  ReadResult CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) override;
-  ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override;
+  ReadResult CutRecord(TextReader& source, TextWriter*, std::string& text) override;
+  ReadResult ParseRecord(std::string_view text, int64_t line, Record& record) const override;
+
+ private:
+  const JobSettings& job_;  // the source's name, for the header's faults
+  GeopakValues values_;
 };
 
 // ---- writer ----
@@ -68,11 +86,12 @@ inline constexpr char kGeopakEndLine[] = "$ END";
 
 class GeopakWriter : public TargetWriter {
  public:
-  explicit GeopakWriter(bool xyOrder) : xyOrder_(xyOrder) {}
-  WriteResult WritePoint(TextWriter& target, AppState& state) override;
-  bool WriteClosing(TextWriter& target, AppState& state) override;
+  GeopakWriter(const FormatJob& job, bool xyOrder) : job_(job.Job), xyOrder_(xyOrder) {}
+  WriteResult WritePoint(TextWriter& target, Record& record) override;
+  bool WriteClosing(TextWriter& target) override;
 
  private:
+  const JobSettings& job_;
   bool xyOrder_;
 };
 

@@ -20,8 +20,8 @@ bool IsPassedBlock(const std::string& ac) {
   return EqualsNoCase(t, "AC:EQ") || EqualsNoCase(t, "AC:PR");
 }
 
-bool CopiesTo(const TextWriter* target, const AppState& state) {
-  return target != nullptr && state.Job.TargetFormat == kTgtSdms;
+bool CopiesTo(const TextWriter* target, const JobSettings& job) {
+  return target != nullptr && job.TargetFormat == kTgtSdms;
 }
 
 // A coordinate text given in the record that holds a number.
@@ -48,8 +48,8 @@ int16_t SdmsElevationPrecision(const std::string& value) {
 // ---------------------------------------------------------------------------
 // Pre-pass
 
-std::optional<JobFault> SdmsReader::ReadHeader(TextReader& source, TextWriter* target, AppState& state) {
-  const bool copy = CopiesTo(target, state);
+std::optional<JobFault> SdmsReader::ReadHeader(TextReader& source, TextWriter* target) {
+  const bool copy = CopiesTo(target, job_);
   for (;;) {
     if (source.AtEndOfStream()) {
       if (source.Failed()) return std::nullopt;  // the job reports the read error
@@ -57,7 +57,7 @@ std::optional<JobFault> SdmsReader::ReadHeader(TextReader& source, TextWriter* t
     }
     const std::string line = source.ReadLine();
     if (Left(line, 2) == "AC" && line != "AC:PR") {
-      state.Formats.SdmsNextAc = Trim(line);
+      nextAc_ = Trim(line);
       acLine_ = source.LineNumber();
       return std::nullopt;
     }
@@ -68,45 +68,42 @@ std::optional<JobFault> SdmsReader::ReadHeader(TextReader& source, TextWriter* t
 // ---------------------------------------------------------------------------
 // Reader
 
-ReadResult SdmsReader::ReadPoint(TextReader& source, TextWriter* target, AppState& state) {
-  const ReadResult cut = CutRecord(source, target, state, text_);
+ReadResult SdmsReader::ReadPoint(TextReader& source, TextWriter* target, Record& record) {
+  const ReadResult cut = CutRecord(source, target, text_);
   if (cut.What != ReadResult::Kind::kPoint) return cut;
-  return ParseRecord(text_, cut.Line, state);
+  return ParseRecord(text_, cut.Line, record).LastIf(cut.Last);
 }
 
-ReadResult SdmsReader::CutRecord(TextReader& source, TextWriter* target, AppState& state, std::string& text) {
-  FormatJobValues& f = state.Formats;
-  const bool copy = CopiesTo(target, state);
-  f.SdmsAcRecord = f.SdmsNextAc;
+ReadResult SdmsReader::CutRecord(TextReader& source, TextWriter* target, std::string& text) {
+  const bool copy = CopiesTo(target, job_);
+  std::string ac = nextAc_;
   int64_t at = acLine_;
 
   // Blocks that are no points pass through to an SDMS target.
-  while (IsPassedBlock(f.SdmsAcRecord)) {
-    if (copy) target->WriteLine(f.SdmsAcRecord);
+  while (IsPassedBlock(ac)) {
+    if (copy) target->WriteLine(ac);
     bool next = false;
     while (!source.AtEndOfStream()) {
       const std::string line = Trim(source.ReadLine());
       if (line.empty()) continue;
       if (StartsNoCase(line, "AC:")) {
-        f.SdmsAcRecord = line;
+        ac = line;
         at = source.LineNumber();
         next = true;
         break;
       }
       if (copy) target->WriteLine(line);
     }
-    if (!next) {
-      state.EndOfSource = true;
-      return ReadResult::End();
-    }
+    if (!next) return ReadResult::End();
   }
 
   // The record: its AC line and the lines up to the next one.
-  text = f.SdmsAcRecord;
+  text = std::move(ac);
   std::string line;
+  bool last = false;
   for (;;) {
     if (source.AtEndOfStream()) {
-      state.EndOfSource = true;
+      last = true;
       break;
     }
     source.ReadLine(line);
@@ -115,19 +112,19 @@ ReadResult SdmsReader::CutRecord(TextReader& source, TextWriter* target, AppStat
     const std::string_view trimmed =
         std::string_view(line).substr(first, line.find_last_not_of(' ') - first + 1);
     if (trimmed.substr(0, 2) == "AC") {
-      f.SdmsNextAc = trimmed;
+      nextAc_ = trimmed;
       acLine_ = source.LineNumber();
       break;
     }
     text += '\n';
     text += trimmed;
   }
-  return ReadResult::Point(at);
+  return ReadResult::Point(at).LastIf(last);
 }
 
-ReadResult SdmsReader::ParseRecord(std::string_view text, int64_t at, AppState& state) const {
-  PointRecord& p = state.Point;
-  FormatJobValues& f = state.Formats;
+ReadResult SdmsReader::ParseRecord(std::string_view text, int64_t at, Record& record) const {
+  PointRecord& p = record.Point;
+  Handover& f = record.Handed;
   p.PointNumber.clear();
   p.PointName.clear();
   p.Elevation = 0;
@@ -195,7 +192,7 @@ ReadResult SdmsReader::ParseRecord(std::string_view text, int64_t at, AppState& 
   }
 
   bool coordinates;
-  if (IsGeographic(state.Job.SourceProjection)) {
+  if (IsGeographic(job_.SourceProjection)) {
     p.SourceY = NumericValue(lat);
     p.SourceX = NumericValue(lon);
     coordinates = latGiven && lonGiven && IsNumber(lat) && IsNumber(lon);
@@ -219,10 +216,9 @@ std::vector<std::string> SdmsOpeningLines(const JobSettings& job) {
   return lines;
 }
 
-std::vector<std::string> BuildSdmsRecord(AppState& state) {
-  PointRecord& p = state.Point;
-  const JobSettings& job = state.Job;
-  const FormatJobValues& f = state.Formats;
+std::vector<std::string> BuildSdmsRecord(Record& record, const JobSettings& job) {
+  PointRecord& p = record.Point;
+  const Handover& f = record.Handed;
 
   if (LengthUnitsDiffer(job)) {
     const bool toFeet = TargetInFeet(job);
@@ -259,16 +255,18 @@ std::vector<std::string> BuildSdmsRecord(AppState& state) {
   return lines;
 }
 
-bool SdmsWriter::WriteOpening(TextWriter& target, AppState& state) {
-  for (const std::string& line : SdmsOpeningLines(state.Job))
+bool SdmsWriter::WriteOpening(TextWriter& target) {
+  for (const std::string& line : SdmsOpeningLines(job_))
     if (!target.WriteLine(line)) return false;
   return true;
 }
 
-WriteResult SdmsWriter::WritePoint(TextWriter& target, AppState& state) { return WriteSdmsRecord(target, state); }
+WriteResult SdmsWriter::WritePoint(TextWriter& target, Record& record) {
+  return WriteSdmsRecord(target, record, job_);
+}
 
-WriteResult WriteSdmsRecord(TextWriter& target, AppState& state) {
-  for (const std::string& line : BuildSdmsRecord(state))
+WriteResult WriteSdmsRecord(TextWriter& target, Record& record, const JobSettings& job) {
+  for (const std::string& line : BuildSdmsRecord(record, job))
     if (!target.WriteLine(line)) return WriteResult::Failed();
   return WriteResult::Written();
 }

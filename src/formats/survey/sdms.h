@@ -28,20 +28,23 @@ int16_t SdmsElevationPrecision(const std::string& value);
 
 class SdmsReader : public SourceReader {
  public:
+  explicit SdmsReader(const FormatJob& job) : job_(job.Job) {}
   // Reads the header up to the first record's "AC" line, copying header
   // lines to an SDMS target.
-  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
-  // ReadSdmsRecord: one record, its known tags into the point, the others into
-  // state.Formats.ExtraLines for the writer.
-  ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target) override;
+  // ReadSdmsRecord: one record, its known tags into the point, its AC line
+  // and the others handed over for the writer.
+  ReadResult ReadPoint(TextReader& source, TextWriter* target, Record& record) override;
   // The same in two steps: a record is its AC line and the lines up to the
   // next one (blocks that hold no point pass through on the way).
   bool CutsRecords() const override { return true; }
-  ReadResult CutRecord(TextReader& source, TextWriter* target, AppState& state, std::string& text) override;
-  ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override;
+  ReadResult CutRecord(TextReader& source, TextWriter* target, std::string& text) override;
+  ReadResult ParseRecord(std::string_view text, int64_t line, Record& record) const override;
 
  private:
-  int64_t acLine_ = 0;  // where the next record's AC line stands
+  const JobSettings& job_;
+  std::string nextAc_;  // the AC line the reader stopped at
+  int64_t acLine_ = 0;  // where it stands
   std::string text_;    // the record ReadPoint cut
 };
 
@@ -49,17 +52,22 @@ class SdmsReader : public SourceReader {
 
 // The record lines of the converted point, in the order the format writes
 // them. Station and radius are converted when the length units differ.
-std::vector<std::string> BuildSdmsRecord(AppState& state);
+// The point keeps them so converted.
+std::vector<std::string> BuildSdmsRecord(Record& record, const JobSettings& job);
 // Writes those lines to the target.
-WriteResult WriteSdmsRecord(TextWriter& target, AppState& state);
+WriteResult WriteSdmsRecord(TextWriter& target, Record& record, const JobSettings& job);
 
 // The lines an SDMS target gets after the tag line and the copied header.
 std::vector<std::string> SdmsOpeningLines(const JobSettings& job);
 
 class SdmsWriter : public TargetWriter {
  public:
-  bool WriteOpening(TextWriter& target, AppState& state) override;
-  WriteResult WritePoint(TextWriter& target, AppState& state) override;
+  explicit SdmsWriter(const FormatJob& job) : job_(job.Job) {}
+  bool WriteOpening(TextWriter& target) override;
+  WriteResult WritePoint(TextWriter& target, Record& record) override;
+
+ private:
+  const JobSettings& job_;
 };
 
 }  // namespace trevo

@@ -68,8 +68,8 @@ std::optional<JobFault> ReadCoordsLogHeader(TextReader& source, int sp) {
   return std::nullopt;
 }
 
-std::optional<JobFault> CoordsLogReader::ReadHeader(TextReader& source, TextWriter*, AppState& state) {
-  return ReadCoordsLogHeader(source, state.Job.SourceProjection);
+std::optional<JobFault> CoordsLogReader::ReadHeader(TextReader& source, TextWriter*) {
+  return ReadCoordsLogHeader(source, job_.SourceProjection);
 }
 
 // ---------------------------------------------------------------------------
@@ -155,19 +155,20 @@ ReadResult ReadCoordsLogRecord(TextReader& source, PointRecord& point, int sp, b
   return ParseCoordsLogRecord(text, cut.Line, point, sp, pnInPd);
 }
 
-ReadResult CoordsLogReader::ReadPoint(TextReader& source, TextWriter*, AppState& state) {
-  return ReadCoordsLogRecord(source, state.Point, state.Job.SourceProjection, pnInPd_, state.EndOfSource);
+ReadResult CoordsLogReader::ReadPoint(TextReader& source, TextWriter*, Record& record) {
+  bool end = false;  // told by kEnd itself
+  return ReadCoordsLogRecord(source, record.Point, job_.SourceProjection, pnInPd_, end);
 }
 
 // ---------------------------------------------------------------------------
 // Writer
 
-WaypointSettings WaypointSettingsOf(const AppState& state) {
+WaypointSettings WaypointSettingsOf(const JobSettings& job) {
   WaypointSettings s;
-  s.Accuracy = state.Job.Accuracy;
-  s.GeographicTarget = IsGeographic(state.Job.TargetProjection);
-  s.DefaultElevation = state.Job.DefaultWaypointElevation;
-  s.NameSource = state.Job.WaypointNameSource.str();
+  s.Accuracy = job.Accuracy;
+  s.GeographicTarget = IsGeographic(job.TargetProjection);
+  s.DefaultElevation = job.DefaultWaypointElevation;
+  s.NameSource = job.WaypointNameSource.str();
   return s;
 }
 
@@ -199,8 +200,8 @@ bool WriteTrimbleWaypoint(TextWriter& target, const PointRecord& point, const Wa
   return target.WriteLine(BuildTrimbleWaypointLine(point, settings));
 }
 
-WriteResult TrimbleWaypointWriter::WritePoint(TextWriter& target, AppState& state) {
-  return WriteResult::Of(WriteTrimbleWaypoint(target, state.Point, WaypointSettingsOf(state)));
+WriteResult TrimbleWaypointWriter::WritePoint(TextWriter& target, Record& record) {
+  return WriteResult::Of(WriteTrimbleWaypoint(target, record.Point, WaypointSettingsOf(job_)));
 }
 
 }  // namespace trevo

@@ -47,18 +47,20 @@ ReadResult ParseCoordsLogRecord(std::string_view text, int64_t first, PointRecor
 
 class CoordsLogReader : public SourceReader {
  public:
-  explicit CoordsLogReader(bool pnInPd) : pnInPd_(pnInPd) {}
-  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*, AppState& state) override;
-  ReadResult ReadPoint(TextReader& source, TextWriter*, AppState& state) override;
+  CoordsLogReader(const FormatJob& job, bool pnInPd) : job_(job.Job), pnInPd_(pnInPd) {}
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*) override;
+  ReadResult ReadPoint(TextReader& source, TextWriter*, Record& record) override;
   bool CutsRecords() const override { return true; }
-  ReadResult CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) override {
-    return CutCoordsLogRecord(source, text, state.EndOfSource);
+  ReadResult CutRecord(TextReader& source, TextWriter*, std::string& text) override {
+    bool end = false;  // told by kEnd itself
+    return CutCoordsLogRecord(source, text, end);
   }
-  ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override {
-    return ParseCoordsLogRecord(text, line, state.Point, state.Job.SourceProjection, pnInPd_);
+  ReadResult ParseRecord(std::string_view text, int64_t line, Record& record) const override {
+    return ParseCoordsLogRecord(text, line, record.Point, job_.SourceProjection, pnInPd_);
   }
 
  private:
+  const JobSettings& job_;
   bool pnInPd_;
 };
 
@@ -71,7 +73,7 @@ struct WaypointSettings {
   std::string DefaultElevation = "1000";  // written for an elevation of 0
   std::string NameSource = "PN";      // "PN", "PD" or "ST"
 };
-WaypointSettings WaypointSettingsOf(const AppState& state);
+WaypointSettings WaypointSettingsOf(const JobSettings& job);
 
 // The NAME field's text before quoting: the chosen source, else the point
 // number, the description, the station in that order (a text of blanks counts
@@ -87,7 +89,11 @@ bool WriteTrimbleWaypoint(TextWriter& target, const PointRecord& point, const Wa
 
 class TrimbleWaypointWriter : public TargetWriter {
  public:
-  WriteResult WritePoint(TextWriter& target, AppState& state) override;
+  explicit TrimbleWaypointWriter(const FormatJob& job) : job_(job.Job) {}
+  WriteResult WritePoint(TextWriter& target, Record& record) override;
+
+ private:
+  const JobSettings& job_;
 };
 
 }  // namespace trevo

@@ -52,9 +52,9 @@ bool PointAt(const std::string& text, int pointAt) {
 const char* const kXPatterns[] = {"#######.000", "#######.00", "#######.0", "#######."};
 const char* const kYPatterns[] = {"######.000", "######.00", "######.0", "######."};
 
-WriteResult BuildPlainLine(const AppState& state, std::string& line) {
-  const PointRecord& p = state.Point;
-  const int index = std::clamp<int>(state.Job.Accuracy, 0, 3);
+WriteResult BuildPlainLine(const Record& record, const JobSettings& job, std::string& line) {
+  const PointRecord& p = record.Point;
+  const int index = std::clamp<int>(job.Accuracy, 0, 3);
   std::string notes, numberNote;
   const std::string number = RecordNumber(p.PointNumber, numberNote);
   AddNote(notes, numberNote);
@@ -73,7 +73,7 @@ WriteResult BuildPlainLine(const AppState& state, std::string& line) {
   bool threeDecimals = false;
   if (p.Elevation != 0) {
     if (!(std::fabs(p.Elevation) < 10000)) return WriteResult::Refused("the elevation does not fit columns 58-65");
-    const int precision = state.Formats.ElevationPrecision;
+    const int precision = record.Handed.ElevationPrecision;
     // A third decimal the source gave, decided on whole millionths so that
     // a two-decimal value stored as 1024.09999... keeps two.
     const long long millionths = std::llround(p.Elevation * 1e6);
@@ -98,11 +98,10 @@ WriteResult BuildPlainLine(const AppState& state, std::string& line) {
   return WriteResult::Written(notes);
 }
 
-WriteResult BuildAlignmentLine(const AppState& state, std::string& line) {
-  const PointRecord& p = state.Point;
-  const JobSettings& job = state.Job;
-  const std::string& source = state.Formats.UccSourceLine;
-  const int shift = std::clamp<int>(state.Formats.UccCodeShift, 0, 2);
+WriteResult BuildAlignmentLine(const Record& record, const JobSettings& job, std::string& line) {
+  const PointRecord& p = record.Point;
+  const std::string& source = record.Handed.UccSourceLine;
+  const int shift = std::clamp<int>(record.Handed.UccCodeShift, 0, 2);
   const std::string code = Columns(source, 56, 59 - shift) + std::string(static_cast<std::size_t>(shift), ' ');
   const std::string after = Columns(source, 60 - shift, 65 - shift);
   std::string station = PadRight(p.Station, 13);
@@ -168,10 +167,9 @@ int16_t UccCodeShiftOf(const std::string& line) {
 // ---------------------------------------------------------------------------
 // Pre-pass
 
-std::optional<JobFault> UccReader::ReadHeader(TextReader& source, TextWriter*, AppState& state) {
-  FormatJobValues& f = state.Formats;
-  f.UccTabFound = false;
-  f.UccAlignment = false;
+std::optional<JobFault> UccReader::ReadHeader(TextReader& source, TextWriter*) {
+  tabFound_ = false;
+  alignment_ = false;
   readOne_ = false;
   lastNumber_.clear();
   for (;;) {
@@ -182,18 +180,18 @@ std::optional<JobFault> UccReader::ReadHeader(TextReader& source, TextWriter*, A
     std::string line = source.ReadLine();
     if (HasTab(line)) {
       // Its columns cannot be trusted: the first ReadPoint ends the job.
-      f.UccTabFound = true;
+      tabFound_ = true;
       return std::nullopt;
     }
     if (IsDataLine(line)) {
-      f.UccNextLine = std::move(line);
+      nextLine_ = std::move(line);
       nextLineNumber_ = source.LineNumber();
       break;
     }
   }
-  if (IsUccAlignmentLine(f.UccNextLine)) {
-    f.UccAlignment = true;
-    f.UccCodeShift = UccCodeShiftOf(f.UccNextLine);
+  if (IsUccAlignmentLine(nextLine_)) {
+    alignment_ = true;
+    codeShift_ = UccCodeShiftOf(nextLine_);
   }
   return std::nullopt;
 }
@@ -201,8 +199,7 @@ std::optional<JobFault> UccReader::ReadHeader(TextReader& source, TextWriter*, A
 // ---------------------------------------------------------------------------
 // Reader
 
-bool ReadUccPlainRecord(const std::string& line, const std::string& lastNumber, PointRecord& p,
-                        FormatJobValues& f) {
+bool ReadUccPlainRecord(const std::string& line, const std::string& lastNumber, PointRecord& p, Handover& f) {
   p.PointNumber = ColumnsBlank(line, 1, 4) ? lastNumber : Columns(line, 1, 4);
   p.PointName = Columns(line, 5, 34);
   const std::optional<double> x = FieldNumber(Columns(line, 35, 45));
@@ -228,7 +225,7 @@ bool ReadUccPlainRecord(const std::string& line, const std::string& lastNumber, 
   return x && y;
 }
 
-bool ReadUccAlignmentRecord(const std::string& line, PointRecord& p, FormatJobValues& f) {
+bool ReadUccAlignmentRecord(const std::string& line, PointRecord& p, Handover& f) {
   f.UccSourceLine = line;
   p.PointNumber = Columns(line, 1, 4);
   p.PointName = Columns(line, 5, 34);
@@ -245,61 +242,56 @@ bool ReadUccAlignmentRecord(const std::string& line, PointRecord& p, FormatJobVa
   return x && y;
 }
 
-ReadResult UccReader::ReadPoint(TextReader& source, TextWriter* target, AppState& state) {
-  const std::string before = state.Point.PointNumber;
-  const ReadResult cut = CutRecord(source, target, state, text_);
+ReadResult UccReader::ReadPoint(TextReader& source, TextWriter* target, Record& record) {
+  const std::string before = record.Point.PointNumber;
+  const ReadResult cut = CutRecord(source, target, text_);
   if (cut.What != ReadResult::Kind::kPoint) return cut;
-  const ReadResult read = ParseRecord(text_, cut.Line, state);
-  TakeNumberBefore(text_, before, state.Formats.UccAlignment, state.Point);
-  return read;
+  ReadResult read = ParseRecord(text_, cut.Line, record);
+  TakeNumberBefore(text_, before, record.Point);
+  return read.LastIf(cut.Last);
 }
 
-ReadResult UccReader::CutRecord(TextReader& source, TextWriter*, AppState& state, std::string& text) {
-  FormatJobValues& f = state.Formats;
-  if (f.UccTabFound) return ReadResult::Failure(TabFault());
-  text = f.UccNextLine;
+ReadResult UccReader::CutRecord(TextReader& source, TextWriter*, std::string& text) {
+  if (tabFound_) return ReadResult::Failure(TabFault());
+  text = nextLine_;
   const int64_t at = nextLineNumber_;
-  ReadAhead(source, state);
-  return ReadResult::Point(at);
+  return ReadResult::Point(at).LastIf(ReadAhead(source));
 }
 
-ReadResult UccReader::ParseRecord(std::string_view text, int64_t at, AppState& state) const {
-  FormatJobValues& f = state.Formats;
+ReadResult UccReader::ParseRecord(std::string_view text, int64_t at, Record& record) const {
+  Handover& f = record.Handed;
+  f.UccAlignment = alignment_;
+  f.UccCodeShift = codeShift_;
   const std::string line(text);
-  const bool ok = f.UccAlignment ? ReadUccAlignmentRecord(line, state.Point, f)
-                                 : ReadUccPlainRecord(line, std::string(), state.Point, f);
+  const bool ok = alignment_ ? ReadUccAlignmentRecord(line, record.Point, f)
+                             : ReadUccPlainRecord(line, std::string(), record.Point, f);
   return ok ? ReadResult::Point(at) : ReadResult::PassedOver(at, "no coordinates");
 }
 
-void UccReader::FollowRecord(std::string_view text, const AppState& state, PointRecord& point) {
-  TakeNumberBefore(text, state.Point.PointNumber, state.Formats.UccAlignment, point);
+void UccReader::FollowRecord(std::string_view text, const Record& before, Record& record) {
+  TakeNumberBefore(text, before.Point.PointNumber, record.Point);
 }
 
 // A record with blank columns 1-4 takes the number the point before it
 // ended with (also one the job gave it); the first takes none.
-void UccReader::TakeNumberBefore(std::string_view text, const std::string& before, bool alignment,
-                                 PointRecord& point) {
+void UccReader::TakeNumberBefore(std::string_view text, const std::string& before, PointRecord& point) {
   if (readOne_) lastNumber_ = before;
   readOne_ = true;
-  if (!alignment && ColumnsBlank(text, 1, 4)) point.PointNumber = lastNumber_;
+  if (!alignment_ && ColumnsBlank(text, 1, 4)) point.PointNumber = lastNumber_;
 }
 
-void UccReader::ReadAhead(TextReader& source, AppState& state) {
-  FormatJobValues& f = state.Formats;
+bool UccReader::ReadAhead(TextReader& source) {
   for (;;) {
-    if (source.AtEndOfStream()) {
-      state.EndOfSource = true;
-      return;
-    }
+    if (source.AtEndOfStream()) return true;
     std::string line = source.ReadLine();
     if (HasTab(line)) {
-      f.UccTabFound = true;
-      return;
+      tabFound_ = true;
+      return false;
     }
     if (IsDataLine(line)) {
-      f.UccNextLine = std::move(line);
+      nextLine_ = std::move(line);
       nextLineNumber_ = source.LineNumber();
-      return;
+      return false;
     }
   }
 }
@@ -307,14 +299,14 @@ void UccReader::ReadAhead(TextReader& source, AppState& state) {
 // ---------------------------------------------------------------------------
 // Writer
 
-WriteResult BuildUccLine(const AppState& state, std::string& line) {
-  return state.Formats.UccAlignment ? BuildAlignmentLine(state, line) : BuildPlainLine(state, line);
+WriteResult BuildUccLine(const Record& record, const JobSettings& job, std::string& line) {
+  return record.Handed.UccAlignment ? BuildAlignmentLine(record, job, line) : BuildPlainLine(record, job, line);
 }
 
-WriteResult UccWriter::WritePoint(TextWriter& target, AppState& state) { return WriteGPN(target, state, line_); }
+WriteResult UccWriter::WritePoint(TextWriter& target, Record& record) { return WriteGPN(target, record, job_, line_); }
 
-WriteResult WriteGPN(TextWriter& target, AppState& state, std::string& line) {
-  WriteResult r = BuildUccLine(state, line);
+WriteResult WriteGPN(TextWriter& target, const Record& record, const JobSettings& job, std::string& line) {
+  WriteResult r = BuildUccLine(record, job, line);
   if (r.What != WriteResult::Kind::kWritten) return r;
   if (!target.WriteLine(line)) return WriteResult::Failed();
   return r;

@@ -34,23 +34,28 @@ class UccReader : public SourceReader {
  public:
   // Finds the first data line (not blank, not beginning with "$"), decides
   // the layout from it and keeps it for the first ReadPoint.
-  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target, AppState& state) override;
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target) override;
   // ReadUccRecord: fills the point from the kept line, then reads ahead to the next data
-  // line; the last point comes with EndOfSource set. A line with a TAB ends
+  // line; the last point comes told as the last. A line with a TAB ends
   // the job at the next call (the TAB fault).
-  ReadResult ReadPoint(TextReader& source, TextWriter* target, AppState& state) override;
+  ReadResult ReadPoint(TextReader& source, TextWriter* target, Record& record) override;
   // The same in steps: a record is one data line; one with blank columns 1-4
   // takes the number the point before it ended with.
   bool CutsRecords() const override { return true; }
-  ReadResult CutRecord(TextReader& source, TextWriter* target, AppState& state, std::string& text) override;
-  ReadResult ParseRecord(std::string_view text, int64_t line, AppState& state) const override;
-  void FollowRecord(std::string_view text, const AppState& state, PointRecord& point) override;
+  ReadResult CutRecord(TextReader& source, TextWriter* target, std::string& text) override;
+  ReadResult ParseRecord(std::string_view text, int64_t line, Record& record) const override;
+  void FollowRecord(std::string_view text, const Record& before, Record& record) override;
   bool FollowsWrittenPoint() const override { return true; }
 
  private:
-  void ReadAhead(TextReader& source, AppState& state);
-  void TakeNumberBefore(std::string_view text, const std::string& before, bool alignment, PointRecord& point);
-  std::string text_;  // the record ReadPoint cut
+  // True when the file ends before another data line.
+  bool ReadAhead(TextReader& source);
+  void TakeNumberBefore(std::string_view text, const std::string& before, PointRecord& point);
+  std::string text_;       // the record ReadPoint cut
+  bool alignment_ = false;  // the file is in the alignment layout
+  int16_t codeShift_ = 0;   // of its first record's point code
+  bool tabFound_ = false;   // a line with a TAB was met
+  std::string nextLine_;   // the data line the read-ahead stopped at
   int64_t nextLineNumber_ = 0;
   bool readOne_ = false;
   std::string lastNumber_;
@@ -59,24 +64,26 @@ class UccReader : public SourceReader {
 // Fills point from one plain record; false when columns 35-45 or 46-55 hold
 // no number. lastNumber is the number a record with blank columns 1-4 takes.
 bool ReadUccPlainRecord(const std::string& line, const std::string& lastNumber, PointRecord& point,
-                        FormatJobValues& values);
-// Fills point from one alignment record (and keeps the line for the writer).
-bool ReadUccAlignmentRecord(const std::string& line, PointRecord& point, FormatJobValues& values);
+                        Handover& handed);
+// Fills point from one alignment record (and hands the line on to the writer).
+bool ReadUccAlignmentRecord(const std::string& line, PointRecord& point, Handover& handed);
 
 // ---- writer ----
 
 // The record of the converted point: plain, or (for an alignment source)
 // rebuilt from its source line. Refused when a value does not fit its
 // columns; a Note says what was cut to fit (a long name or point number).
-WriteResult BuildUccLine(const AppState& state, std::string& line);
+WriteResult BuildUccLine(const Record& record, const JobSettings& job, std::string& line);
 // Writes that record to the target, made in line.
-WriteResult WriteGPN(TextWriter& target, AppState& state, std::string& line);
+WriteResult WriteGPN(TextWriter& target, const Record& record, const JobSettings& job, std::string& line);
 
 class UccWriter : public TargetWriter {
  public:
-  WriteResult WritePoint(TextWriter& target, AppState& state) override;
+  explicit UccWriter(const FormatJob& job) : job_(job.Job) {}
+  WriteResult WritePoint(TextWriter& target, Record& record) override;
 
  private:
+  const JobSettings& job_;
   std::string line_;  // the point's record, made anew for each
 };
 
