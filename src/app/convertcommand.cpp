@@ -6,25 +6,14 @@
 #include "core/numbers.h"
 #include "core/stopsignal.h"
 #include "geodb/csvsource.h"
+#include "job/checks.h"
 #include "ui/batchmode.h"
 
 namespace trevo {
 namespace {
 
-constexpr char kCrLf[] = "\r\n";
-
 // The box a format row's refusal is shown in.
 BoxStyle BoxOf(RefusalBox box) { return box == RefusalBox::kOkOnly ? BoxStyle::kOkOnly : BoxStyle::kExclamation; }
-
-// The first refusal of rules that applies to projection code (state plane
-// in feet when metric is false); null when the format takes it.
-const ProjectionRefusal* RefusalOf(const ProjectionRules& rules, int code, bool metric) {
-  if (rules.LatLong && IsGeographic(code)) return &rules.LatLong;
-  if (rules.Utm && IsUtm(code)) return &rules.Utm;
-  if (rules.StatePlaneInFeet && IsStatePlane(code) && !metric) return &rules.StatePlaneInFeet;
-  if (rules.County && IsCountyOrProject(code)) return &rules.County;
-  return nullptr;
-}
 
 // The datum label and report suffix of the stated NAD83 adjustment.
 void Nad83Datum(const AdjustmentYears& years, std::string& datum, std::string& suffix) {
@@ -39,17 +28,6 @@ void Nad83Datum(const AdjustmentYears& years, std::string& datum, std::string& s
   } else {
     datum = "NAD83", suffix.clear();
   }
-}
-
-// True when a side converts from NAD83 latitude and longitude: its code is 0
-// and so is the projection box the engine is handed.
-bool IsNad83LatLong(int code, const TextBox& box) {
-  std::string text = Trim(box.Text());
-  if (!text.empty() && (text.back() == 'M' || text.back() == 'm')) text.pop_back();
-  if (code != 0 || text.empty()) return false;
-  for (char c : text)
-    if (c != '0') return false;
-  return true;
 }
 
 }  // namespace
@@ -156,6 +134,11 @@ void ConvertCommand::Refuse(const std::string& text, const std::string& title, B
   ui_.MessageBox(text, title, style);
 }
 
+bool ConvertCommand::Refuse(const JobRefusal& refusal) {
+  Refuse(refusal.Text, refusal.Title, BoxOf(refusal.Box));
+  return false;
+}
+
 bool ConvertCommand::ValidateJob(std::string& adjustmentSuffix) {
   JobSettings& job = state_.Job;
   // The geodetic CSV source checks its choices before anything else.
@@ -192,130 +175,41 @@ bool ConvertCommand::ValidateJob(std::string& adjustmentSuffix) {
     definitions_.InstallWaypointsSource();
   }
 
-  // A job needs both sides.
-  if (src < 0) {
-    Refuse("No source format is selected: choose one under \"Input From\".", "Invalid source combination",
-           BoxStyle::kExclamation);
-    return false;
-  }
-  if (tgt < 0) {
-    Refuse("No target format is selected: choose one under \"Output To\".", "Invalid target combination",
-           BoxStyle::kExclamation);
-    return false;
-  }
-
-  const int sp = job.SourceProjection;
-  const int tp = job.TargetProjection;
-  const char* kSrcTitle = "Invalid source combination";
-  const char* kTgtTitle = "Invalid target combination";
-
-  if (sp == kUserDefinedProjection && tp == kUserDefinedProjection) {
-    Refuse("Both Source and Target Map Projections cannot be 'User Defined Project'",
-           "Invalid conversion combination", BoxStyle::kOkOnly);
-    return false;
-  }
-  if (sp > 268 || tp > 268) {
-    Refuse("For DWL or RBT batch calculations only", "Invalid map projection", BoxStyle::kOkOnly);
-    return false;
-  }
-  if (source) {
-    if (const ProjectionRefusal* no = RefusalOf(source->Refuses, sp, window_.btnSourceMetric.Value())) {
-      Refuse(no->Text, kSrcTitle, BoxOf(no->Box));
-      return false;
-    }
-  }
+  const JobSides sides{window_.btnSourceMetric.Value(), window_.btnTargetMetric.Value(),
+                       window_.txtSourceProjection.Text(), window_.txtTargetProjection.Text()};
+  if (const std::optional<JobRefusal> no = RefuseFormatsAndProjections(job, sides)) return Refuse(*no);
   if (tgt == kTgtScreen && !job.ReportsOn && state_.BatchMode == BatchKind::kInteractive) {
     ui_.MessageBox("Reports are Disabled", "Warning", BoxStyle::kExclamation);
     outcome_ = Outcome::kRefused;
     return false;
   }
-  if (target) {
-    if (const ProjectionRefusal* no = RefusalOf(target->Refuses, tp, window_.btnTargetMetric.Value())) {
-      Refuse(no->Text, kTgtTitle, BoxOf(no->Box));
-      return false;
-    }
-  }
-  // The mapping and GPS exchange files hold NAD83 latitudes and longitudes
-  // and nothing else; their datum line would lie about any other numbers.
-  if (source && source->Nad83LatLongOnly && !IsNad83LatLong(sp, window_.txtSourceProjection)) {
-    Refuse(std::string("The source format \"") + source->Caption +
-               "\" holds NAD83 latitudes and longitudes: choose the source projection 0 (Geographic NAD83).",
-           kSrcTitle, BoxStyle::kExclamation);
-    return false;
-  }
-  if (target && target->Nad83LatLongOnly && !IsNad83LatLong(tp, window_.txtTargetProjection)) {
-    Refuse(std::string("The target format \"") + target->Caption +
-               "\" holds NAD83 latitudes and longitudes: choose the target projection 0 (Geographic NAD83).",
-           kTgtTitle, BoxStyle::kExclamation);
-    return false;
-  }
+  if (const std::optional<JobRefusal> no = RefuseTargetProjection(job, sides)) return Refuse(*no);
   if (!CheckFileConflicts(job.TargetFile)) return false;
-  if (IsGeographic(tp)) {
-    bool goOn = false;
-    if (target && target->LatLongQuestion && state_.BatchMode == BatchKind::kInteractive) {
-      const BoxAnswer answer = ui_.MessageBox(target->LatLongQuestion, "Warning", BoxStyle::kYesNo);
-      if (answer != BoxAnswer::kYes) {
-        outcome_ = Outcome::kEndedQuietly;
-        return false;
-      }
-      goOn = true;
-    }
-    if (!goOn && target && target->LatLongLate) {
-      Refuse(target->LatLongLate.Text, kTgtTitle, BoxOf(target->LatLongLate.Box));
+  // A format whose makers' documents doubt latitudes and longitudes asks the
+  // user first; a run without anybody at the keyboard goes on.
+  if (IsGeographic(job.TargetProjection) && target && target->LatLongQuestion &&
+      state_.BatchMode == BatchKind::kInteractive) {
+    const BoxAnswer answer = ui_.MessageBox(target->LatLongQuestion, "Warning", BoxStyle::kYesNo);
+    if (answer != BoxAnswer::kYes) {
+      outcome_ = Outcome::kEndedQuietly;
       return false;
     }
+  } else if (const std::optional<JobRefusal> no = RefuseLatLongTarget(job)) {
+    return Refuse(*no);
   }
-  // Formats this version has no reader or writer for are refused before
-  // anything is opened.
-  if (src != kSrcKeyboard && !CanReadSource(src)) {
-    Refuse(std::string("Trevo cannot read the source format \"") + (source ? source->Caption : "") +
-               "\" in this version.",
-           "Invalid source combination", BoxStyle::kExclamation);
-    return false;
-  }
-  if (tgt != kTgtScreen && !CanWriteTarget(tgt)) {
-    Refuse(std::string("Trevo cannot write the target format \"") + (target ? target->Caption : "") +
-               "\" in this version.",
-           "Invalid target combination", BoxStyle::kExclamation);
-    return false;
-  }
-  if (IsNad27(sp) != IsNad27(tp)) {
-    state_.ErrorMessage =
-        std::string("You are converting between the 1927 and 1983 North American Datums,") + kCrLf +
-        "  and the conversion will not retain survey level accuracy." + kCrLf +
-        "Results are based on the NADCON method of interpolation, which" + kCrLf +
-        "  introduces about 0.15 m of uncertainty at the 67% confidence level.";
-    if (state_.BatchMode == BatchKind::kInteractive) ui_.MessageBox(state_.ErrorMessage, "Warning", BoxStyle::kInformation);
+  if (const std::optional<JobRefusal> no = RefuseUnsupportedFormats(job)) return Refuse(*no);
+  const std::string warning = DatumChangeWarning(job);
+  if (!warning.empty()) {
+    state_.ErrorMessage = warning;
+    if (state_.BatchMode == BatchKind::kInteractive) ui_.MessageBox(warning, "Warning", BoxStyle::kInformation);
   }
   return true;
 }
 
 bool ConvertCommand::CheckFileConflicts(const std::string& targetFile) {
-  const JobSettings& job = state_.Job;
-  const FileSystem& fs = state_.FileSystem;
-  const bool fileSource = job.SourceFormat != kSrcKeyboard;
-  const bool fileTarget = job.TargetFormat != kTgtScreen;
-  const char* kTitle = "Conflicting file names";
-  // Two names for one file count as the same name: writing the target
-  // would destroy the source.
-  if (fileSource && fileTarget && (targetFile == job.SourceFile || fs.SameFile(job.SourceFile, targetFile))) {
-    Refuse("Source file has same name as target file.", kTitle, BoxStyle::kExclamation);
-    return false;
-  }
-  const std::string report = job.ReportsOn ? job.ReportFile : std::string();
-  if (!report.empty()) {
-    if (fileSource && fs.SameFile(report, job.SourceFile)) {
-      Refuse("The report file is the source file: choose another report file name.", kTitle,
-             BoxStyle::kExclamation);
-      return false;
-    }
-    if (fileTarget && fs.SameFile(report, targetFile)) {
-      Refuse("The report file is the target file: choose another report file name.", kTitle,
-             BoxStyle::kExclamation);
-      return false;
-    }
-  }
-  return true;
+  const std::optional<JobRefusal> no = RefuseFileConflicts(state_.Job, state_.FileSystem, targetFile);
+  if (no) Refuse(*no);
+  return !no;
 }
 
 bool ConvertCommand::ResolveUserProjects() {

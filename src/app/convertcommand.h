@@ -10,6 +10,7 @@
 
 #include "core/state.h"
 #include "formats/delimited/definitions.h"
+#include "job/checks.h"
 #include "job/convert.h"
 #include "job/events.h"
 #include "ui/frmtrevo.h"
@@ -67,6 +68,8 @@ class ConvertCommand : private JobEvents {
   void RunDatabaseJob();
   // The job is refused with text (ErrorMessage, then a box by batch mode).
   void Refuse(const std::string& text, const std::string& title, BoxStyle style);
+  // The same for a refusal of the job's rules; false.
+  bool Refuse(const JobRefusal& refusal);
 
   // JobEvents
   void Notice(const std::string& text, const std::string& title, NoticeKind kind) override;
