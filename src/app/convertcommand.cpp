@@ -87,9 +87,9 @@ void ConvertCommand::ReadSettingsFromWindow(std::string& adjustmentSuffix) {
   job.AngleFormat = window_.btnDD.Value() ? "D" : (window_.btnDM.Value() ? "M" : "S");
   // Blue Book, SDMS and Trimble Coords.log files hold packed degrees, minutes
   // and seconds, whatever the (disabled) lat/long form buttons say.
-  if ((job.SourceFormat == kSrcBlueBook || job.SourceFormat == kSrcSdms || job.SourceFormat == kSrcTrimblePN) &&
-      IsGeographic(job.SourceProjection))
-    job.AngleFormat = "S";
+  const SourceFormatRow* source = SourceFormatAt(job.SourceFormat);
+  if (source && source->LatLongForm && !source->OwnLayout && IsGeographic(job.SourceProjection))
+    job.AngleFormat = std::string(1, source->LatLongForm);
   job.ReportsOn = !window_.ChkSuppress.Value();
   job.BlankNumbersAllowed = window_.chkAllowBlank.Value();
   job.ReportFile = window_.txtPrintFile.Text();
@@ -163,16 +163,13 @@ bool ConvertCommand::ValidateJob(std::string& adjustmentSuffix) {
     state_.ErrorMessage.clear();
     return false;
   }
-  if (src == kSrcMaptech) {
-    window_.btnDD.SetValue(true);
-    job.AngleFormat = "D";
+  // The exchange files are delimited files of a layout and lat/long form of
+  // their own.
+  if (source && source->OwnLayout) {
+    (source->LatLongForm == 'D' ? window_.btnDD : window_.btnDMS).SetValue(true);
+    job.AngleFormat = std::string(1, source->LatLongForm);
     job.LatLongFormEnabled = true;
-    definitions_.InstallMaptechSource();
-  } else if (src == kSrcWaypointsPlus) {
-    window_.btnDMS.SetValue(true);
-    job.AngleFormat = "S";
-    job.LatLongFormEnabled = true;
-    definitions_.InstallWaypointsSource();
+    (definitions_.*(source->OwnLayout))();
   }
 
   const JobSides sides{window_.btnSourceMetric.Value(), window_.btnTargetMetric.Value(),

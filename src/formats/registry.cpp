@@ -111,7 +111,8 @@ constexpr char kTrimbleLatLongQuestion[] =
 constexpr ProjectionRules kAnyProjection{};
 
 // Index, caption, maker, database job, delimited layout, NAD83 lat/long
-// only, refused projections, name in the help.
+// only, refused projections, name in the help, the lat/long form it always
+// holds, its own layout.
 const SourceFormatRow kSources[] = {
     {kSrcKeyboard, "Keyboard", nullptr, false, false, false, kAnyProjection},
     {kSrcDelimited, "Comma Delimited File", NewReader<DelimitedReader>, false, true, false, kAnyProjection},
@@ -120,10 +121,12 @@ const SourceFormatRow kSources[] = {
     {kSrcBlueBook, "NGS Blue Book File", NewFormatReader<BlueBookReader>, false, false, false,
      {.StatePlaneInFeet = {"Units must be meters in NGS files containing state plane coordinates", kExcl},
       .County = {"NGS Blue Book format not valid with a county map projection or project coordinate system",
-                 kExcl}}},
-    {kSrcSdms, "SDMS File", NewFormatReader<SdmsReader>, false, false, false, kAnyProjection},
+                 kExcl}},
+     nullptr, 'S'},
+    {kSrcSdms, "SDMS File", NewFormatReader<SdmsReader>, false, false, false, kAnyProjection, nullptr, 'S'},
     {kSrcTrimblePN, "Trimble Coords.log File  (Trimble PN)", NewFormatReader<CoordsLogReader, false>, false,
-     false, false, {.Utm = {kTrimbleUtm, kExcl}, .County = {kTrimbleCounty, kExcl}}, "Trimble Coords.log (PN)"},
+     false, false, {.Utm = {kTrimbleUtm, kExcl}, .County = {kTrimbleCounty, kExcl}}, "Trimble Coords.log (PN)",
+     'S'},
     {kSrcTrimblePD, "Trimble Coords.log File  (PN in PD)", NewFormatReader<CoordsLogReader, true>, false, false,
      false, kAnyProjection, "Trimble Coords.log (PD)"},
     {kSrcGeopakPrint, "Geopak Print Points File", NewFormatReader<GeopakReader>, false, false, false,
@@ -132,16 +135,16 @@ const SourceFormatRow kSources[] = {
     {kSrcRbtBatch, "RBT Batch Input File", nullptr, true, false, false, kAnyProjection},
     {kSrcDwlBatch, "DWL Batch Input File", nullptr, true, false, false, kAnyProjection},
     {kSrcMaptech, "Maptech Export File (*.MXF)", NewReader<MaptechReader>, false, true, true, kAnyProjection,
-     "Maptech Export File"},
+     "Maptech Export File", 'D', &DelimitedDefinitions::InstallMaptechSource},
     {kSrcWaypointsPlus, "WayPoints+ Format (from Garmin)", NewReader<WaypointsReader>, false, true, true,
-     kAnyProjection, "WayPoints+ Format"},
+     kAnyProjection, "WayPoints+ Format", 'S', &DelimitedDefinitions::InstallWaypointsSource},
     {kSrcGeodeticCsv, "Ardel Geodetic Database CSV File", NewFormatReader<GeodeticCsvReader>, false, false, false,
      kAnyProjection},
 };
 
 // Index, caption, maker, database job, NAD83 lat/long only, projections
 // refused before the file names, the question before lat/long, lat/long refused after
-// the file names, name in the help.
+// the file names, name in the help, its own layout.
 const TargetFormatRow kTargets[] = {
     {kTgtScreen, "Screen only", nullptr, false, false, kAnyProjection, nullptr, {}},
     {kTgtDelimited, "Comma Delimited File", NewWriter<DelimitedWriter>, false, false, kAnyProjection, nullptr, {}},
@@ -167,7 +170,7 @@ const TargetFormatRow kTargets[] = {
     {kTgtMaptech, "Maptech Export File (*.MXF)", NewFormatWriter<MaptechWriter>, false, true, kAnyProjection, nullptr,
      {}, "Maptech Export File"},
     {kTgtWaypointsPlus, "WayPoints+ Format (to Garmin)", NewWriter<WaypointsWriter>, false, true, kAnyProjection,
-     nullptr, {}, "WayPoints+ Format"},
+     nullptr, {}, "WayPoints+ Format", /*OwnLayout=*/true},
     {kTgtGeopakXY, "Geopak XY Input File", NewFormatWriter<GeopakWriter, true>, false, false, kAnyProjection, nullptr,
      {kGeopakLatLong, kExcl}},
     {kTgtGeopakNE, "Geopak NE Input File", NewFormatWriter<GeopakWriter, false>, false, false, kAnyProjection, nullptr,

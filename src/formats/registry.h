@@ -53,6 +53,13 @@ struct SourceFormatRow {
   // The name in the command line's help where the caption is too long for
   // its columns; null: the caption.
   const char* HelpName = nullptr;
+  // The form its latitudes and longitudes are always in, whatever the
+  // window's lat/long form says: 'S' packed degrees, minutes and seconds,
+  // 'D' decimal degrees; 0 the job's form.
+  char LatLongForm = 0;
+  // The delimited layout of its own it is read with (the exchange files);
+  // null: none.
+  void (DelimitedDefinitions::*OwnLayout)() = nullptr;
 };
 
 struct TargetFormatRow {
@@ -71,6 +78,8 @@ struct TargetFormatRow {
   const char* LatLongQuestion;
   ProjectionRefusal LatLongLate;
   const char* HelpName = nullptr;  // as SourceFormatRow::HelpName
+  // Written with a delimited layout of its own, put back after the job.
+  bool OwnLayout = false;
 };
 
 std::span<const SourceFormatRow> SourceFormats();

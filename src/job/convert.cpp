@@ -462,9 +462,9 @@ void ConvertJob::EndJob() {
   const bool failed = fault_.has_value();
   state_.LastJob.Stopped = cancelled;
   // The exchange formats' layouts put back.
-  if (job.SourceFormat == kSrcMaptech || job.SourceFormat == kSrcWaypointsPlus ||
-      job.TargetFormat == kTgtWaypointsPlus)
-    definitions_.ClearAfterExchangeJob(job);
+  const SourceFormatRow* source = SourceFormatAt(job.SourceFormat);
+  const TargetFormatRow* target = TargetFormatAt(job.TargetFormat);
+  if ((source && source->OwnLayout) || (target && target->OwnLayout)) definitions_.ClearAfterExchangeJob(job);
   // The busy signs off.
   events_.Busy(false);
   events_.Progress(-1);
