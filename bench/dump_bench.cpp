@@ -66,6 +66,7 @@ class CountingTransform : public trevo::PointTransform {
     ++*count_;
     return real_->Convert(y, x, elevation, height);
   }
+  double Length(double sourceLength) const override { return real_->Length(sourceLength); }
 
  private:
   std::unique_ptr<trevo::PointTransform> real_;

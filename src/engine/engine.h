@@ -87,6 +87,9 @@ class PointTransform {
   // height is the point's ellipsoid height in the source's length units
   // (FactorHeight), for its elevation factor.
   virtual ConvertedPoint Convert(double y, double x, double elevation, double height) const = 0;
+  // A length in the source's length units (a geoid or an ellipsoid height)
+  // in the target's, as Convert turns the elevation.
+  virtual double Length(double sourceLength) const = 0;
 };
 
 class Engine {

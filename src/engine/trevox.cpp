@@ -565,6 +565,7 @@ class TrevoX final : public Engine {
       if (out.Status <= 0 && factors_) out.Factors = engine_.FactorsAt(factors, height);
       return out;
     }
+    double Length(double sourceLength) const override { return LengthOnPair(pair_, sourceLength); }
 
    private:
     TrevoX& engine_;
@@ -572,6 +573,13 @@ class TrevoX final : public Engine {
     const char form_;  // 0: not a form
     const bool theta_, factors_;
   };
+
+  // A length in the source's units in the target's; untouched when the
+  // units are the same.
+  static double LengthOnPair(const Pair& pair, double length) {
+    if (pair.SourceMeters == pair.TargetMeters) return length;
+    return pair.SourceMeters ? length / kUsFoot : length * kUsFoot;
+  }
 
   // 'D', 'M' or 'S' of an angleFormat text; 0 when it is none of them.
   static char FormOf(const std::string& text) {
@@ -934,6 +942,11 @@ namespace {
 // A job's conversion through an engine's TrevoVert. TrevoVert works out
 // theta always and factors never: theta is dropped when it was not asked
 // for, and no point has factors.
+bool InMetres(const std::string& projectionText) {
+  const std::size_t end = projectionText.find_last_not_of(' ');
+  return end != std::string::npos && (projectionText[end] == 'M' || projectionText[end] == 'm');
+}
+
 class VertTransform final : public PointTransform {
  public:
   VertTransform(Engine& engine, const std::string& source, const std::string& target, const TransformOptions& o)
@@ -943,6 +956,12 @@ class VertTransform final : public PointTransform {
     out.Status = engine_.TrevoVert(y, x, elevation, source_, out.Y, out.X, out.Elevation, target_, out.Theta, form_);
     if (!theta_) out.Theta.clear();
     return out;
+  }
+  // The units of the projection texts: "M" after the code is metres.
+  double Length(double sourceLength) const override {
+    const bool from = InMetres(source_), to = InMetres(target_);
+    if (from == to) return sourceLength;
+    return from ? sourceLength / engine::kUsFoot : sourceLength * engine::kUsFoot;
   }
 
  private:

@@ -51,6 +51,10 @@ int16_t ConvertPoint(const PointTransform& transform, PointRecord& point) {
   point.TargetY = c.Y;
   point.TargetX = c.X;
   point.Elevation = c.Elevation;
+  // The geoid and ellipsoid heights are lengths in the job's units like the
+  // elevation (0 stays 0: none).
+  point.GeoidHeight = transform.Length(point.GeoidHeight);
+  point.EllipsoidHeight = transform.Length(point.EllipsoidHeight);
   point.ThetaAngle = std::move(c.Theta);
   point.Factors = c.Factors;
   return c.Status;
