@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 #include <memory>
 
@@ -254,7 +256,7 @@ class TestEditorJob : public QObject {
     QVERIFY(p.started);
     ModalScript script;
     QString afterEnd, afterLeft;
-    int placeAfterHomeRight = -1;
+    int placeAfterHomeRight = -1, placeAfterUp = -1;
     QColor markOutOfFocus, mark;
     script.Then<frmTrevoComDelView>([&](frmTrevoComDelView* v) {
       v->btnCpyFmt->click();  // the standard layout's eight fields, over two lines
@@ -269,6 +271,11 @@ class TestEditorJob : public QObject {
       Key(v, Qt::Key_Right);
       Key(v, Qt::Key_Right);
       placeAfterHomeRight = v->FmtList->textCursor().position();
+      // Up goes to the line above and back to the start of the field there.
+      QVERIFY(v->FmtList->document()->firstBlock().layout()->lineCount() > 1);
+      Key(v, Qt::Key_End);
+      Key(v, Qt::Key_Up);
+      placeAfterUp = v->FmtList->textCursor().position();
 
       // Focus elsewhere: the place the next field goes is still marked.
       v->btnDone->setFocus();
@@ -288,6 +295,8 @@ class TestEditorJob : public QObject {
     QCOMPARE(afterEnd, standard);
     QCOMPARE(afterLeft, standard.left(standard.size() - QStringLiteral("AnythingElse , ").size()));
     QCOMPARE(placeAfterHomeRight, 54);  // the start of "Name"
+    QVERIFY(placeAfterUp > 0 && placeAfterUp < afterLeft.size());
+    QCOMPARE(afterLeft.mid(placeAfterUp - 3, 3), QStringLiteral(" , "));
     QCOMPARE(markOutOfFocus, mark);
   }
 
