@@ -86,6 +86,10 @@ StartupServices ProgramServices(DelimitedDefinitions& definitions) {
       editor.Open(DelimitedDefinitions::kModeUtility, DefinitionsFilePath(state.DataFolder));
       ui.ShowModal(ModalWindow::kDelimitedEditor, &editor);
     };
+    // Exit asks about layouts changed and not saved.
+    window.ConfirmExit = [&definitions, &ui, &state] {
+      return frmTrevoComDel::ConfirmExit(definitions, DefinitionsFilePath(state.DataFolder), ui);
+    };
     // The result grid's factor columns, as the user last left them.
     state.FactorColumns = LoadFactorColumns(std::filesystem::path(state.DataFolder) / kViewSettingsFileName);
     // Convert: the job lives as long as the window it serves.

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -35,12 +36,36 @@ QString Keyed(const std::string& caption, QChar key) {
   return text;
 }
 
+// Return presses a button that has the focus, as anywhere else on the
+// desktop; elsewhere it is Accept and Continue's.
 QPushButton* MakeButton(const trevo::Button& control, QChar key) {
   auto* button = new QPushButton(Keyed(control.Caption, key));
   button->setToolTip(Q(control.ToolTip));
-  button->setAutoDefault(false);
+  button->setAutoDefault(true);
   return button;
 }
+
+// The field list box with its insertion place marked: a bar where the next
+// field goes, drawn whether or not the box has the focus (the text cursor
+// alone vanishes once the focus leaves).
+class FieldListEdit : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPlainTextEdit::paintEvent(event);
+    QTextCursor place = textCursor();
+    place.setPosition(place.selectionStart());
+    const QRect line = cursorRect(place);
+    QPainter painter(viewport());
+    const QColor color = palette().color(QPalette::Active, QPalette::Highlight);
+    const int x = line.left();
+    painter.fillRect(QRect(x - 1, line.top(), 2, line.height()), color);
+    painter.fillRect(QRect(x - 3, line.top(), 6, 2), color);
+    painter.fillRect(QRect(x - 3, line.bottom() - 1, 6, 2), color);
+  }
+};
 
 bool IsEnter(const QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
@@ -83,7 +108,9 @@ frmTrevoComDelView::frmTrevoComDelView(frmTrevoComDel& model, QWidget* parent)
   auto* namesLabel = new QLabel(Keyed(model.lblFmtNames.Caption, QLatin1Char('N')));
   namesLabel->setBuddy(FmtNames);
   btnNewFmt = MakeButton(model.btnNewFmt, QLatin1Char('A'));
-  btnCpyFmt = MakeButton(model.btnCpyFmt, QLatin1Char('C'));
+  // No access key here is C: Alt+C is Convert in the main window, and the
+  // habit must not add a copy of the layout at every job.
+  btnCpyFmt = MakeButton(model.btnCpyFmt, QLatin1Char('y'));
   btnDelFmt = MakeButton(model.btnDelFmt, QLatin1Char('R'));
   btnSaveFmts = MakeButton(model.btnSaveFmts, QLatin1Char('S'));
   auto* listButtons = new QHBoxLayout;
@@ -135,7 +162,7 @@ frmTrevoComDelView::frmTrevoComDelView(frmTrevoComDel& model, QWidget* parent)
 
   // The field list: read-only text with a cursor; fields are changed only
   // through the list of fields and the buttons, so the box always parses.
-  FmtList = new QPlainTextEdit;
+  FmtList = new FieldListEdit;
   FmtList->setToolTip(Q(model.FmtList.ToolTip));
   FmtList->setReadOnly(true);
   FmtList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -186,6 +213,7 @@ frmTrevoComDelView::frmTrevoComDelView(frmTrevoComDel& model, QWidget* parent)
   closing->addStretch();
   btnCancel = MakeButton(model.btnCancel, QLatin1Char('u'));
   btnDone = MakeButton(model.btnDone, QLatin1Char('o'));
+  btnDone->setDefault(true);
   btnCancel->setMinimumWidth(Em(this) * 18);
   btnDone->setMinimumWidth(Em(this) * 18);
   closing->addWidget(btnCancel);
@@ -232,7 +260,9 @@ frmTrevoComDelView::frmTrevoComDelView(frmTrevoComDel& model, QWidget* parent)
   for (QWidget* w : watched) w->installEventFilter(this);
 
   Refresh();
-  FmtNames->setFocus();
+  // The window opens on the layout shown, its insertion place marked and
+  // Return accepting it.
+  FmtList->setFocus();
 }
 
 bool frmTrevoComDelView::eventFilter(QObject* watched, QEvent* event) {
@@ -277,11 +307,7 @@ bool frmTrevoComDelView::eventFilter(QObject* watched, QEvent* event) {
       Forward([this, position] { model_.FmtList_Click(position); });
     }
   } else if (watched == FmtList) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-      TakeFieldListCursor();
-      Forward([this] { model_.btnDelete.Click(); });
-      return true;
-    }
+    if (event->type() == QEvent::KeyPress && FieldListKey(static_cast<QKeyEvent*>(event)->key())) return true;
     if (LeavesTheBox(event)) {
       TakeFieldListCursor();
       Forward([this] { model_.FmtList_LostFocus(); }, false);
@@ -298,6 +324,37 @@ bool frmTrevoComDelView::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+bool frmTrevoComDelView::FieldListKey(int key) {
+  // The cursor only ever stands where a field starts or after the last
+  // one: the keys move it from field to field, never into one.
+  auto moveAndSnap = [this](QTextCursor::MoveOperation move) {
+    FmtList->moveCursor(move);
+    const int position = FmtList->textCursor().position();
+    Forward([this, position] { model_.FmtList_Click(position); });
+  };
+  switch (key) {
+    case Qt::Key_Delete:
+      TakeFieldListCursor();
+      Forward([this] { model_.btnDelete.Click(); });
+      return true;
+    case Qt::Key_Left:
+      TakeFieldListCursor();
+      Forward([this] { model_.btnPrevFld.Click(); });
+      return true;
+    case Qt::Key_Right:
+      TakeFieldListCursor();
+      Forward([this] { model_.btnNextFld.Click(); });
+      return true;
+    case Qt::Key_Home: Forward([this] { model_.FmtList_KeyHome(); }); return true;
+    case Qt::Key_End: Forward([this] { model_.FmtList_KeyEnd(); }); return true;
+    case Qt::Key_Up: moveAndSnap(QTextCursor::Up); return true;
+    case Qt::Key_Down: moveAndSnap(QTextCursor::Down); return true;
+    case Qt::Key_PageUp: Forward([this] { model_.FmtList_KeyHome(); }); return true;
+    case Qt::Key_PageDown: Forward([this] { model_.FmtList_KeyEnd(); }); return true;
+    default: return false;
+  }
 }
 
 void frmTrevoComDelView::LeaveFocusedBox() {
@@ -378,6 +435,7 @@ void frmTrevoComDelView::Refresh() {
   cursor.setPosition(start);
   cursor.setPosition(std::clamp(start + model_.FmtListSelLength, 0, length), QTextCursor::KeepAnchor);
   FmtList->setTextCursor(cursor);
+  FmtList->viewport()->update();  // the insertion mark follows the cursor
 
   const QString header = Q(model_.HdrList.Text());
   if (HdrList->toPlainText() != header) HdrList->setPlainText(header);

@@ -53,6 +53,8 @@ class frmTrevoComDelView : public QDialog {
   void LeaveFocusedBox();
   // The cursor of the field list box handed to the model.
   void TakeFieldListCursor();
+  // A key pressed in the field list box; true when it was the box's own.
+  bool FieldListKey(int key);
 
   frmTrevoComDel& model_;
   bool forwarding_ = false;

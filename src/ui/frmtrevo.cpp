@@ -180,8 +180,11 @@ void frmTrevo::WireRules() {
     b->OnClick = [this, b] { AdjustmentClicked(*b); };
   }
   cmdExecute.OnClick = [this] { cmdExecute_Click(); };
-  cmdClose.OnClick = [this] { Unload(); };
-  mnuFileExit.OnClick = [this] { Unload(); };
+  auto exit = [this] {
+    if (!ConfirmExit || ConfirmExit()) Unload();
+  };
+  cmdClose.OnClick = exit;
+  mnuFileExit.OnClick = exit;
 
   chkPrint.OnClick = [this] { PrintClicked(); };
   ChkSuppress.OnClick = [this] { SuppressClicked(); };

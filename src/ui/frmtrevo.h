@@ -98,6 +98,9 @@ class frmTrevo : public WindowModel {
   std::function<void()> OpenDelimitedEditor;
   // Runs after the window has been unloaded (the program ends).
   std::function<void()> OnUnload;
+  // Asked when Exit is pressed, before the window unloads; false keeps the
+  // program open. Unset: Exit unloads at once.
+  std::function<bool()> ConfirmExit;
   GeodeticCsvHooks GeodeticCsv;
 
   // --- Routines ---

@@ -309,6 +309,16 @@ void frmTrevoComDel::btnPrevFld_Click() {
   FocusRequest = Focus::kFmtList;
 }
 
+void frmTrevoComDel::FmtList_KeyHome() {
+  FmtList.SelStart = 0;
+  FmtListSelLength = 0;
+}
+
+void frmTrevoComDel::FmtList_KeyEnd() {
+  FmtList.SelStart = static_cast<int>(FmtList.Text().size());
+  FmtListSelLength = 0;
+}
+
 // ---------------------------------------------------------------------------
 // Header line
 
@@ -354,7 +364,7 @@ void frmTrevoComDel::SelectNew(int position, const std::string& entry) {
 
 void frmTrevoComDel::btnNewFmt_Click() {
   DelimFormat format;
-  format.Name = kNewFormatName;
+  format.Name = NewFormatName(Definitions);
   format.Delim = ',';
   const int position = Definitions.Add(format);
   if (position < 0) {
@@ -362,7 +372,7 @@ void frmTrevoComDel::btnNewFmt_Click() {
                    std::string(kFullTableTitle), BoxStyle::kExclamation);
     return;
   }
-  SelectNew(position, std::string(kNewFormatEntry));
+  SelectNew(position, format.Name + std::string(kNewFormatEntrySuffix));
 }
 
 void frmTrevoComDel::btnCpyFmt_Click() {
@@ -380,6 +390,12 @@ void frmTrevoComDel::btnCpyFmt_Click() {
 
 void frmTrevoComDel::btnDelFmt_Click() {
   if (!HasCurrent() || RefuseStandard()) return;
+  const std::string question = "Remove the format \"" + CurrentFormat().Name +
+                               "\" from the list?  The definitions file keeps it until the next Save.";
+  if (ui_.MessageBox(question, std::string(kRemoveTitle), BoxStyle::kQuestionYesNo) != BoxAnswer::kYes) {
+    FocusRequest = Focus::kFmtList;
+    return;
+  }
   if (!Definitions.Remove(current_)) return;
   FmtNames.SetListIndex(-1);
   FmtNames.Items.erase(FmtNames.Items.begin() + current_);
@@ -505,6 +521,43 @@ char frmTrevoComDel::DelimiterOf(std::string_view text) {
   if (text == "\\N" || text == "\\n") return '\n';
   if (text == "\\T" || text == "\\t") return '\t';
   return text.empty() ? ' ' : text.front();
+}
+
+std::string frmTrevoComDel::NewFormatName(const DelimitedDefinitions& definitions) {
+  auto taken = [&definitions](const std::string& name) {
+    for (int i = 0; i < definitions.Count(); ++i) {
+      if (definitions.At(i).Name == name) return true;
+    }
+    return false;
+  };
+  std::string name(kNewFormatName);
+  for (int n = 2; taken(name); ++n) name = std::string(kNewFormatName) + " " + std::to_string(n);
+  return name;
+}
+
+// ---------------------------------------------------------------------------
+// Exit
+
+bool frmTrevoComDel::Unsaved(const DelimitedDefinitions& definitions, const std::filesystem::path& file) {
+  DelimitedDefinitions onFile;
+  onFile.Assign({StandardDelimFormat()});
+  onFile.Load(file);  // leaves the standard definition when the file cannot be read
+  return onFile.SaveText() != definitions.SaveText();
+}
+
+bool frmTrevoComDel::ConfirmExit(const DelimitedDefinitions& definitions, const std::filesystem::path& file,
+                                 Ui& ui) {
+  if (!Unsaved(definitions, file)) return true;
+  switch (ui.MessageBox(std::string(kUnsavedQuestion), std::string(kUnsavedTitle), BoxStyle::kYesNoCancel)) {
+    case BoxAnswer::kNo: return true;
+    case BoxAnswer::kYes: {
+      std::string error;
+      if (definitions.Save(file, &error)) return true;
+      ui.MessageBox(error, std::string(kSaveFailedTitle), BoxStyle::kExclamation);
+      return false;
+    }
+    default: return false;
+  }
 }
 
 }  // namespace trevo

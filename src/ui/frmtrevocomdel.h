@@ -30,7 +30,12 @@ class frmTrevoComDel : public WindowModel {
       "The Trevo Standard Format cannot be modified.  Try making a copy.";
   static constexpr std::string_view kStandardRefusalTitle = "No Changes Made";
   static constexpr std::string_view kNewFormatName = "New Format";
-  static constexpr std::string_view kNewFormatEntry = "New Format (change name before saving)";
+  // A new definition's list entry is its name followed by this.
+  static constexpr std::string_view kNewFormatEntrySuffix = " (change name before saving)";
+  static constexpr std::string_view kRemoveTitle = "Remove Format";
+  static constexpr std::string_view kUnsavedTitle = "Delimited Formats";
+  static constexpr std::string_view kUnsavedQuestion =
+      "The delimited formats have been changed since they were last saved.  Save them before Trevo closes?";
   static constexpr std::string_view kFullTableTitle = "No Format Added";
   static constexpr std::string_view kSaveFailedTitle = "Formats Not Saved";
 
@@ -102,6 +107,10 @@ class frmTrevoComDel : public WindowModel {
   void btnDelete_Click();
   void btnNextFld_Click();
   void btnPrevFld_Click();
+  // Home and End in the field list box: before the first field, after the
+  // last one.
+  void FmtList_KeyHome();
+  void FmtList_KeyEnd();
 
   void btnGenHdr_Click();
   void btnEditHdr_Click();
@@ -110,6 +119,7 @@ class frmTrevoComDel : public WindowModel {
 
   void btnNewFmt_Click();
   void btnCpyFmt_Click();
+  // Asks first; No leaves the definition where it is.
   void btnDelFmt_Click();
   void btnSaveFmts_Click();
   void btnDone_Click();
@@ -139,6 +149,21 @@ class frmTrevoComDel : public WindowModel {
   // The delimiter a typed text names: "\N"/"\n" line feed, "\T"/"\t" tab,
   // else its first character, a blank when empty.
   static char DelimiterOf(std::string_view text);
+
+  // The name Add gives: "New Format", or the first of "New Format 2",
+  // "New Format 3", ... that no definition of the table is called.
+  static std::string NewFormatName(const DelimitedDefinitions& definitions);
+
+  // ---- the program's Exit
+  // Whether the table differs from what the definitions file holds, read as
+  // start-up reads it (a file that cannot be read counts as the standard
+  // definition alone, which is what start-up then works with).
+  static bool Unsaved(const DelimitedDefinitions& definitions, const std::filesystem::path& file);
+  // Asked before Exit ends the program: when the table is unsaved, Yes
+  // saves it, No leaves it, Cancel stays. False keeps the program open (also
+  // after a Save that failed, whose reason is shown).
+  static bool ConfirmExit(const DelimitedDefinitions& definitions, const std::filesystem::path& file,
+                          Ui& ui);
 
  private:
   bool HasCurrent() const { return current_ >= 0 && current_ < Definitions.Count(); }

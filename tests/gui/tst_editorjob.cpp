@@ -1,6 +1,9 @@
 // The delimited format editor on screen: a surveyor makes a layout from the
 // File menu, saves it, starts the program again and converts a file with it;
-// leaving the editor by Escape ends a job without writing anything.
+// leaving the editor by Escape ends a job without writing anything; the keys
+// of a surveyor at Convert take the job on and leave the layouts alone; the
+// field list marks and keeps to its field boundaries; Exit asks about
+// layouts not saved.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 #include <memory>
 
@@ -50,6 +55,22 @@ void Retype(QLineEdit* edit, const QString& text) {
   edit->selectAll();
   QTest::keyClicks(edit, text);
   QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// A delimited source and target for a job of one point, chosen in the window.
+void ChooseDelimitedJob(Program& p, ModalScript& script, const test::TempDir& home) {
+  const std::string source = (home / "in.csv").string();
+  test::WriteBytes(source, "45.5,93.4,A,1\r\n");
+  script.Then<QFileDialog>([&home, source](QFileDialog* d) { test::AcceptFile(d, FromPath(source)); });
+  Choose(p.view.lstSourceFormat, kSrcDelimited);
+  const std::string target = (home / "out.csv").string();
+  script.Then<QFileDialog>([target](QFileDialog* d) { test::AcceptFile(d, FromPath(target)); });
+  Choose(p.view.lstTargetFormat, kTgtDelimited);
+  p.view.btnDD->click();
+}
+
+void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+  QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key, modifiers);
 }
 
 void AddField(QListWidget* list, int row) {
@@ -188,6 +209,126 @@ class TestEditorJob : public QObject {
     QCOMPARE(script.Titles.size(), 3);  // two file dialogs and the editor, no box
     QVERIFY(!std::filesystem::exists(target));
     QCOMPARE(p.definitions.SelectedInput, -1);
+  }
+
+  void theKeysOfConvertTakeTheJobOnAndLeaveTheLayouts() {
+    test::TempDir home;
+    Program p(home);
+    QVERIFY(p.started);
+    ModalScript script;
+    ChooseDelimitedJob(p, script, home);
+    int namesAfterAltC = -1;
+    bool openAfterAltC = false;
+    script.Then<frmTrevoComDelView>([&](frmTrevoComDelView* v) {
+      v->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(v));
+      Key(v, Qt::Key_C, Qt::AltModifier);  // Convert's key in the main window
+      namesAfterAltC = v->FmtNames->count();
+      openAfterAltC = v->isVisible();
+      Key(v, Qt::Key_Return);  // as the window opens: Accept and Continue
+    });
+    script.Then<frmTrevoComDelView>([&](frmTrevoComDelView* v) {
+      // Return still has its own meaning in the name box and on a button.
+      v->FmtNames->lineEdit()->setFocus();
+      Key(v, Qt::Key_Return);
+      QCOMPARE(v->focusWidget(), static_cast<QWidget*>(v->FmtList));
+      v->btnNewFmt->setFocus();
+      Key(v, Qt::Key_Return);
+      QCOMPARE(v->FmtNames->count(), 2);
+      Choose(v->FmtNames, 0);
+      v->FmtList->setFocus();
+      Key(v, Qt::Key_Return);
+    });
+    script.Then<frmTrevoOutputView>([](frmTrevoOutputView* v) { v->cmdReturn->click(); });
+    p.view.cmdExecute->click();
+    QVERIFY2(script.Failures.isEmpty(), qPrintable(script.Failures.join('\n')));
+    QVERIFY(script.Done());
+    QCOMPARE(namesAfterAltC, 1);
+    QVERIFY(openAfterAltC);
+    QCOMPARE(p.definitions.SelectedInput, 0);
+    QCOMPARE(p.definitions.SelectedOutput, 0);
+    QVERIFY(std::filesystem::exists(home / "out.csv"));
+  }
+
+  void theFieldListMarksItsInsertionPlaceAndKeepsToFieldBoundaries() {
+    test::TempDir home;
+    Program p(home);
+    QVERIFY(p.started);
+    ModalScript script;
+    QString afterEnd, afterLeft;
+    int placeAfterHomeRight = -1, placeAfterUp = -1;
+    QColor markOutOfFocus, mark;
+    script.Then<frmTrevoComDelView>([&](frmTrevoComDelView* v) {
+      v->btnCpyFmt->click();  // the standard layout's eight fields, over two lines
+      v->FmtList->setFocus();
+      Key(v, Qt::Key_End);
+      Key(v, Qt::Key_Delete);  // nothing after the last field
+      afterEnd = v->FmtList->toPlainText();
+      Key(v, Qt::Key_Left);
+      Key(v, Qt::Key_Delete);
+      afterLeft = v->FmtList->toPlainText();
+      Key(v, Qt::Key_Home);
+      Key(v, Qt::Key_Right);
+      Key(v, Qt::Key_Right);
+      placeAfterHomeRight = v->FmtList->textCursor().position();
+      // Up goes to the line above and back to the start of the field there.
+      QVERIFY(v->FmtList->document()->firstBlock().layout()->lineCount() > 1);
+      Key(v, Qt::Key_End);
+      Key(v, Qt::Key_Up);
+      placeAfterUp = v->FmtList->textCursor().position();
+
+      // Focus elsewhere: the place the next field goes is still marked.
+      v->btnDone->setFocus();
+      QVERIFY(!v->FmtList->hasFocus());
+      const QRect at = v->FmtList->cursorRect();
+      const QImage shown = v->FmtList->viewport()->grab().toImage();
+      markOutOfFocus = shown.pixelColor(at.left() - 1, at.center().y());
+      mark = v->FmtList->palette().color(QPalette::Active, QPalette::Highlight);
+      v->btnCancel->click();
+    });
+    p.view.mnuComDel->trigger();
+    QVERIFY2(script.Failures.isEmpty(), qPrintable(script.Failures.join('\n')));
+    QVERIFY(script.Done());
+    const QString standard = QStringLiteral(
+        "YCoord-Northing-Latitude , XCoord/Easting/Longitude , Name , Number , Elevation , "
+        "GeoidHeight , EllipsoidHeight , AnythingElse , ");
+    QCOMPARE(afterEnd, standard);
+    QCOMPARE(afterLeft, standard.left(standard.size() - QStringLiteral("AnythingElse , ").size()));
+    QCOMPARE(placeAfterHomeRight, 54);  // the start of "Name"
+    QVERIFY(placeAfterUp > 0 && placeAfterUp < afterLeft.size());
+    QCOMPARE(afterLeft.mid(placeAfterUp - 3, 3), QStringLiteral(" , "));
+    QCOMPARE(markOutOfFocus, mark);
+  }
+
+  void exitAsksAboutLayoutsNotSaved() {
+    test::TempDir home;
+    const std::filesystem::path cdf = home / "QzAppsData" / "Trevo.cdf";
+    Program p(home);
+    QVERIFY(p.started);
+    const std::string before = test::ReadBytes(cdf);
+    ModalScript script;
+    QString question;
+    script.Then<frmTrevoComDelView>([](frmTrevoComDelView* v) {
+      v->btnNewFmt->click();
+      v->btnCancel->click();  // the table keeps the new layout, the file does not
+    });
+    p.view.mnuComDel->trigger();
+    script.Then<QMessageBox>([&](QMessageBox* box) {
+      question = box->text();
+      box->button(QMessageBox::Cancel)->click();
+    });
+    p.view.cmdClose->click();
+    QVERIFY(!p.window.Unloaded);
+    script.Then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    p.view.cmdClose->click();
+    QVERIFY2(script.Failures.isEmpty(), qPrintable(script.Failures.join('\n')));
+    QVERIFY(script.Done());
+    QCOMPARE(script.Titles.mid(1),
+             (QStringList{QStringLiteral("Delimited Formats"), QStringLiteral("Delimited Formats")}));
+    QVERIFY(question.contains(QStringLiteral("since they were last saved")));
+    QVERIFY(p.window.Unloaded);
+    QVERIFY(test::ReadBytes(cdf) != before);
+    QVERIFY(test::ReadBytes(cdf).find("\x01" "New Format\r\n") != std::string::npos);
   }
 };
 

@@ -528,5 +528,18 @@ TEST_F(Window, ExitReleasesTheEngineOnce) {
   EXPECT_EQ(state.Engine, nullptr);
 }
 
+TEST_F(Window, ExitAsksFirstWhenToldTo) {
+  bool goOn = false;
+  int asked = 0;
+  window->ConfirmExit = [&] { ++asked; return goOn; };
+  window->cmdClose.Click();
+  window->mnuFileExit.Click();
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(window->Unloaded);
+  goOn = true;
+  window->mnuFileExit.Click();
+  EXPECT_TRUE(window->Unloaded);
+}
+
 }  // namespace
 }  // namespace trevo::test

@@ -126,7 +126,7 @@ TEST_F(DelimitedEditor, OpensInEachModeWithItsCaptionAndPosition) {
     EXPECT_EQ(definitions.EditorMode, c.mode);
   }
   EXPECT_EQ(editor.FmtNames.Items,
-            (std::vector<std::string>{"Trevo Standard", "New Format", "New Format"}));
+            (std::vector<std::string>{"Trevo Standard", "New Format", "New Format 2"}));
   // The fields offered are the table's field types, in code order.
   ASSERT_EQ(editor.AddFmt.ListCount(), kFieldTypeCount);
   for (int code = 0; code < kFieldTypeCount; ++code) {
@@ -367,7 +367,52 @@ TEST_F(DelimitedEditor, RemoveSelectsTheNextAndKeepsSelectionsInTheTable) {
   EXPECT_EQ(editor.Current(), 0);
   EXPECT_EQ(editor.FmtNamesText, "Trevo Standard");
   EXPECT_EQ(definitions.Count(), 1);
-  EXPECT_TRUE(ui.Boxes.empty());
+  ASSERT_EQ(ui.Boxes.size(), 3u);  // each Remove asked first
+}
+
+TEST_F(DelimitedEditor, RemoveAsksFirst) {
+  editor.btnNewFmt.Click();
+  editor.FmtNames_Change("Field book");
+  editor.FmtNames_LostFocus();
+  const DelimFormat kept = Shown();
+  ui.BoxAnswers = {BoxAnswer::kNo};
+  editor.btnDelFmt.Click();
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Title, "Remove Format");
+  EXPECT_EQ(ui.Boxes[0].Style, BoxStyle::kQuestionYesNo);
+  EXPECT_NE(ui.Boxes[0].Text.find("\"Field book\""), std::string::npos);
+  EXPECT_EQ(definitions.Count(), 2);
+  EXPECT_EQ(editor.Current(), 1);
+  EXPECT_EQ(Shown(), kept);
+  EXPECT_EQ(editor.FmtNames.Items.size(), 2u);
+
+  editor.btnDelFmt.Click();  // Yes
+  EXPECT_EQ(definitions.Count(), 1);
+  EXPECT_EQ(editor.Current(), 0);
+}
+
+TEST_F(DelimitedEditor, RepeatedAddNumbersTheNewNames) {
+  for (int i = 0; i < 3; ++i) editor.btnNewFmt.Click();
+  EXPECT_EQ(editor.FmtNames.Items,
+            (std::vector<std::string>{"Trevo Standard", "New Format (change name before saving)",
+                                      "New Format 2 (change name before saving)",
+                                      "New Format 3 (change name before saving)"}));
+  EXPECT_EQ(definitions.At(2).Name, "New Format 2");
+  EXPECT_EQ(definitions.At(3).Name, "New Format 3");
+  EXPECT_EQ(editor.FmtNamesText, "New Format 3 (change name before saving)");
+
+  // A number set free is given again; a name taken by a renamed one is not.
+  editor.FmtNames_Click(2);
+  editor.btnDelFmt.Click();
+  editor.FmtNames_Click(1);
+  editor.FmtNames_Change("New Format 4");
+  editor.FmtNames_LostFocus();
+  editor.btnNewFmt.Click();
+  EXPECT_EQ(Shown().Name, "New Format");
+  editor.btnNewFmt.Click();
+  EXPECT_EQ(Shown().Name, "New Format 2");
+  editor.btnNewFmt.Click();
+  EXPECT_EQ(Shown().Name, "New Format 5");
 }
 
 TEST_F(DelimitedEditor, AcceptAndCancel) {
@@ -470,6 +515,49 @@ TEST_F(DelimitedEditor, ANameThatCannotBeSavedSaysWhyAndStaysOnScreen) {
   ASSERT_EQ(ui.Boxes.size(), 2u);
   EXPECT_NE(ui.Boxes[1].Text.find("could not be saved"), std::string::npos);
   EXPECT_EQ(definitions.Count(), 2);
+}
+
+TEST_F(DelimitedEditor, ExitAsksOnlyAboutATableThatDiffersFromTheFile) {
+  // As loaded: nothing to ask, whatever the file held that could not be used.
+  EXPECT_TRUE(frmTrevoComDel::ConfirmExit(definitions, file(), ui));
+  test::WriteBytes(file(), ReadBytes(file()) + "\x01" "Broken\r\nx\r\n");
+  DelimitedDefinitions restarted;
+  EXPECT_FALSE(restarted.LoadAtStart(file()).Clean());
+  EXPECT_TRUE(frmTrevoComDel::ConfirmExit(restarted, file(), ui));
+  // A data folder in which the file cannot be made: the standard definition.
+  const std::filesystem::path nowhere = dir / "missing" / "Trevo.cdf";
+  DelimitedDefinitions unsaveable;
+  unsaveable.LoadAtStart(nowhere);
+  EXPECT_TRUE(frmTrevoComDel::ConfirmExit(unsaveable, nowhere, ui));
+  EXPECT_TRUE(ui.Boxes.empty());
+
+  NewWithFields({0, 1});
+  const std::string before = ReadBytes(file());
+  struct Case {
+    BoxAnswer answer;
+    bool exits, saved;
+  };
+  for (const Case c : {Case{BoxAnswer::kCancel, false, false}, Case{BoxAnswer::kNo, true, false},
+                       Case{BoxAnswer::kYes, true, true}}) {
+    ui.Boxes.clear();
+    ui.BoxAnswers = {c.answer};
+    EXPECT_EQ(frmTrevoComDel::ConfirmExit(definitions, file(), ui), c.exits);
+    ASSERT_EQ(ui.Boxes.size(), 1u);
+    EXPECT_EQ(ui.Boxes[0].Title, "Delimited Formats");
+    EXPECT_EQ(ui.Boxes[0].Style, BoxStyle::kYesNoCancel);
+    EXPECT_EQ(ReadBytes(file()) != before, c.saved);
+  }
+  ui.Boxes.clear();
+  EXPECT_FALSE(frmTrevoComDel::Unsaved(definitions, file()));
+  EXPECT_TRUE(frmTrevoComDel::ConfirmExit(definitions, file(), ui));
+  EXPECT_TRUE(ui.Boxes.empty());
+
+  // Yes with a save that fails says why and stays.
+  unsaveable.Add(DelimFormat{"Mine", ';', " 0~", "", 0, false});
+  ui.BoxAnswers = {BoxAnswer::kYes};
+  EXPECT_FALSE(frmTrevoComDel::ConfirmExit(unsaveable, nowhere, ui));
+  ASSERT_EQ(ui.Boxes.size(), 2u);
+  EXPECT_EQ(ui.Boxes[1].Title, "Formats Not Saved");
 }
 
 }  // namespace
