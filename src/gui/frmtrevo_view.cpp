@@ -683,6 +683,12 @@ void frmTrevoView::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // Closed by its title bar: the question Exit asks about delimited
+  // layouts changed and not saved.
+  if (!model_.Unloaded && !ui_.ClosingProgram() && model_.ConfirmExit && !model_.ConfirmExit()) {
+    event->ignore();
+    return;
+  }
   closing_ = true;
   if (!model_.Unloaded) model_.Unload();
   event->accept();

@@ -319,12 +319,17 @@ class TestEditorJob : public QObject {
     });
     p.view.cmdClose->click();
     QVERIFY(!p.window.Unloaded);
+    // Closed by its title bar, it asks the same.
+    script.Then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); });
+    QVERIFY(!p.view.close());
+    QVERIFY(!p.window.Unloaded);
     script.Then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     p.view.cmdClose->click();
     QVERIFY2(script.Failures.isEmpty(), qPrintable(script.Failures.join('\n')));
     QVERIFY(script.Done());
     QCOMPARE(script.Titles.mid(1),
-             (QStringList{QStringLiteral("Delimited Formats"), QStringLiteral("Delimited Formats")}));
+             (QStringList{QStringLiteral("Delimited Formats"), QStringLiteral("Delimited Formats"),
+                          QStringLiteral("Delimited Formats")}));
     QVERIFY(question.contains(QStringLiteral("since they were last saved")));
     QVERIFY(p.window.Unloaded);
     QVERIFY(test::ReadBytes(cdf) != before);
