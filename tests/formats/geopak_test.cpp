@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/survey/geopak.h"
+#include "formats/job_and_record.h"
 #include "support/testsupport.h"
 
 namespace trevo {
@@ -250,6 +251,44 @@ TEST(GeopakInput, StorePointLines) {
   p.PointNumber = "7";
   p.Elevation = 0;
   EXPECT_EQ(BuildGeopakLine(p, false, 2), "STO POI 7  N 123456.8  E 2876543.2  EL 0.0  DES \"" + std::string(30, ' ') + "\"");
+}
+
+// The description goes between double quotes: a quote of its own would end
+// it early, so it is written as a blank, the point takes the name as written
+// and the write's note says so.
+TEST(GeopakInput, QuotesInTheDescriptionAreWrittenAsBlanks) {
+  test::JobAndRecord j;
+  j.Job.Accuracy = 2;
+  struct Case {
+    std::string name;
+    std::string written;  // the line's end from "EL" on
+    std::string note;
+  };
+  const std::string note = "double quotes in the description written as blanks";
+  const Case cases[] = {
+      {"NW CORNER", "EL 912.5  DES \"NW CORNER\"", ""},
+      {"6\" IRON PIN", "EL 912.5  DES \"6  IRON PIN\"", note},
+      {"\"NW CORNER\"", "EL 912.5  DES \" NW CORNER \"", note},
+  };
+  for (const bool xy : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::string out;
+      TextWriter target;
+      target.OpenText(&out);
+      j.Rec.Point.Reset();
+      j.Rec.Point.PointNumber = "1001";
+      j.Rec.Point.Elevation = 912.5;
+      j.Rec.Point.PointName = c.name;
+      GeopakWriter writer(j.Formats(), xy);
+      const WriteResult written = writer.WritePoint(target, j.Rec);
+      target.Close();
+      EXPECT_EQ(written.What, WriteResult::Kind::kWritten);
+      EXPECT_EQ(written.Note, c.note);
+      EXPECT_EQ(out.substr(out.find("EL ")), c.written + "\r\n");
+      EXPECT_EQ(j.Rec.Point.PointName, c.written.substr(c.written.find('"') + 1, c.written.size() - c.written.find('"') - 2));
+    }
+  }
 }
 
 }  // namespace

@@ -125,6 +125,24 @@ TEST_F(SurveyJob, GeopakPrintPointsUnattendedWriteOrNameEveryPoint) {
     EXPECT_EQ(lines.back(), "$ END");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 1), c.written);
   }
+
+  // A description with double quotes of its own is written with blanks for
+  // them, and the run says so.
+  std::vector<std::string> said;
+  job->Diagnostics = [&said](const std::string& line) { said.push_back(line); };
+  const std::string report = File("quotes.txt",
+                                  "   Point      X Coordinate   Y Coordinate   Station      Elevation\r\n"
+                                  "----------- -------------- -------------- ------------ ------------\r\n"
+                                  "1001          2647094.452     592169.402  10+00.00     912.35\r\n"
+                                  "           Description: 6\" IRON PIN\r\n");
+  Next(kSrcGeopakPrint, kTgtGeopakXY, report, Path("out.txt"), 3, 3);
+  Convert();
+  EXPECT_EQ(said, (std::vector<std::string>{"line 3, point 1001 \"6  IRON PIN\": double quotes in the description "
+                                            "written as blanks",
+                                            "1 of 1 points converted"}));
+  const std::vector<std::string> lines = Lines(ReadBytes(Path("out.txt")));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "STO POI 1001  X 2647094.452  Y 592169.402  EL 912.350  DES \"6  IRON PIN\"");
 }
 
 TEST_F(SurveyJob, WaypointNameDialogChoosesTheNameAndCancelTouchesNothing) {

@@ -267,6 +267,13 @@ ReadResult GeopakReader::ParseRecord(std::string_view text, int64_t line, Record
 // ---------------------------------------------------------------------------
 // Writer
 
+std::string GeopakDescription(std::string_view name) {
+  std::string text(name);
+  for (char& c : text)
+    if (c == '"') c = ' ';
+  return text;
+}
+
 std::string BuildGeopakLine(const PointRecord& point, bool xyOrder, int accuracy) {
   const std::string x = RoundToAccuracy(point.TargetX, accuracy);
   const std::string y = RoundToAccuracy(point.TargetY, accuracy);
@@ -274,7 +281,7 @@ std::string BuildGeopakLine(const PointRecord& point, bool xyOrder, int accuracy
   line += xyOrder ? "  X " + x + "  Y " + y : "  N " + y + "  E " + x;
   line += "  EL " + RoundToAccuracy(point.Elevation, accuracy);
   if (!point.FeField.empty()) line += "  FEA " + point.FeField;
-  if (!point.PointName.empty()) line += "  DES \"" + point.PointName + "\"";
+  if (!point.PointName.empty()) line += "  DES \"" + GeopakDescription(point.PointName) + "\"";
   return line;
 }
 
@@ -287,9 +294,15 @@ bool WriteGeopakNe(TextWriter& target, const PointRecord& point, int accuracy) {
 }
 
 WriteResult GeopakWriter::WritePoint(TextWriter& target, Record& record) {
+  PointRecord& p = record.Point;
+  std::string note;
+  if (p.PointName.find('"') != std::string::npos) {
+    p.PointName = GeopakDescription(p.PointName);
+    note = "double quotes in the description written as blanks";
+  }
   const int accuracy = job_.Accuracy;
-  return WriteResult::Of(xyOrder_ ? WriteGeopakXy(target, record.Point, accuracy)
-                                  : WriteGeopakNe(target, record.Point, accuracy));
+  const bool ok = xyOrder_ ? WriteGeopakXy(target, p, accuracy) : WriteGeopakNe(target, p, accuracy);
+  return ok ? WriteResult::Written(std::move(note)) : WriteResult::Failed();
 }
 
 bool GeopakWriter::WriteClosing(TextWriter& target) { return target.WriteLine(kGeopakEndLine); }

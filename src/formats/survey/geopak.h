@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/state.h"
 #include "core/textfile.h"
@@ -90,7 +91,10 @@ class GeopakReader : public SourceReader {
 // The store-point command of a converted point: "STO POI", the point number,
 // the coordinates in the file's order, "EL", and "FEA" and "DES" when the point
 // has a feature or a name. Lengths by RoundToAccuracy (accuracy 0..5).
+// The name goes between double quotes, with a blank for every quote of its
+// own (GeopakDescription).
 std::string BuildGeopakLine(const PointRecord& point, bool xyOrder, int accuracy);
+std::string GeopakDescription(std::string_view name);
 
 bool WriteGeopakXy(TextWriter& target, const PointRecord& point, int accuracy);
 bool WriteGeopakNe(TextWriter& target, const PointRecord& point, int accuracy);
@@ -98,6 +102,8 @@ bool WriteGeopakNe(TextWriter& target, const PointRecord& point, int accuracy);
 // The line that ends every Geopak input file.
 inline constexpr char kGeopakEndLine[] = "$ END";
 
+// A point whose name holds a double quote is written with blanks for its
+// quotes, told in the write's note; the point takes the name as written.
 class GeopakWriter : public TargetWriter {
  public:
   GeopakWriter(const FormatJob& job, bool xyOrder) : job_(job.Job), xyOrder_(xyOrder) {}
