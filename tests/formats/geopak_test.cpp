@@ -181,7 +181,8 @@ TEST(GeopakPrintPoints, LinesAreTakenByWhatTheyHold) {
   }
 
   // Continuation lines by their labels: one that is no Feature or Description
-  // says nothing, and one under a line that gives no point stays with it.
+  // says nothing, and one under a line that gives no point stays with it. A
+  // page number is a heading in any case, wherever it stands.
   const std::string heading =
       "   Point      Northing       Easting        Station      Elevation\r\n"
       "----------- -------------- -------------- ------------ ------------\r\n";
@@ -189,9 +190,10 @@ TEST(GeopakPrintPoints, LinesAreTakenByWhatTheyHold) {
                         "1              500000.000    2600000.000  1+00        12\r\n"
                         "           Remark: Description of the mark\r\n"
                         "           Feature Code : PK NAIL\r\n"
+                        "    PAGE     12\r\n"
                         "2                     N/A    2600000.000  1+50        13\r\n"
                         "           Description: FEATURE NOT FOUND\r\n"),
-                {{3, "1", "", 500000, 2600000, 12, "PK NAIL"}, {6, "2", "no coordinates", 0, 0, 0, "", "FEATURE NOT FOUND"}});
+                {{3, "1", "", 500000, 2600000, 12, "PK NAIL"}, {7, "2", "no coordinates", 0, 0, 0, "", "FEATURE NOT FOUND"}});
 }
 
 TEST(GeopakPrintPoints, HeaderFaults) {

@@ -32,17 +32,19 @@ bool IsUnderline(std::string_view line) {
   return line.find_first_not_of("-= ") == std::string_view::npos && line.find_first_of("-=") != std::string_view::npos;
 }
 
-// A page's heading lines, by their own words: the column heading ("Point"
-// and "Station"), the report's title, and the page number ("Page 2").
+// A page's heading lines, by their own words in any case: the column
+// heading ("Point" and "Station"), the report's title ("Print Points") and the
+// page number ("Page 2").
 bool IsPageHeading(std::string_view line) {
-  if (line.find("Point") != std::string_view::npos && line.find("Station") != std::string_view::npos) return true;
-  if (line.find("Print Points") != std::string_view::npos) return true;
-  for (std::size_t at = line.find("Page"); at != std::string_view::npos; at = line.find("Page", at + 1)) {
-    if (at > 0 && IsLetter(line[at - 1])) continue;
+  const std::string upper = ToUpper(line);
+  if (upper.find("POINT") != std::string::npos && upper.find("STATION") != std::string::npos) return true;
+  if (upper.find("PRINT POINTS") != std::string::npos) return true;
+  for (std::size_t at = upper.find("PAGE"); at != std::string::npos; at = upper.find("PAGE", at + 1)) {
+    if (at > 0 && IsLetter(upper[at - 1])) continue;
     std::size_t k = at + 4;
-    if (k >= line.size() || line[k] != ' ') continue;
-    while (k < line.size() && line[k] == ' ') ++k;
-    if (k < line.size() && IsDigit(line[k])) return true;
+    if (k >= upper.size() || upper[k] != ' ') continue;
+    while (k < upper.size() && upper[k] == ' ') ++k;
+    if (k < upper.size() && IsDigit(upper[k])) return true;
   }
   return false;
 }
