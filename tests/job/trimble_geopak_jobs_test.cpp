@@ -82,6 +82,69 @@ TEST_F(SurveyJob, RoundTripsThroughTheDelimitedFormat) {
   }
 }
 
+// Unattended, every line of a print points report that holds numbers where
+// the coordinates go is either written or named on standard error, and the
+// input file holds the points in order with their features and descriptions.
+TEST_F(SurveyJob, GeopakPrintPointsUnattendedWriteOrNameEveryPoint) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> said;
+    std::vector<std::string> written;  // the point lines of the NE input file
+  };
+  const Case cases[] = {
+      {"geopak-right-aligned.txt",
+       {"line 7: passed over: not a point line", "3 of 4 points converted"},
+       {"STO POI 7  N 592169.402  E 2647094.452  EL 912.350  FEA FENCE",
+        "STO POI 88  N 592200.250  E 2647150.500  EL 905.500  DES \"OLD FEATURE REMOVED\"",
+        "STO POI 1003  N 592300.000  E 2647200.000  EL 1015.200"}},
+      {"geopak-stray-star.txt",
+       {"4 of 4 points converted"},
+       {"STO POI 1001  N 592169.402  E 2647094.452  EL 912.350", "STO POI 1002  N 592200.250  E 2647150.500  EL 905.500",
+        "STO POI *1003  N 592300.000  E 2647200.000  EL 1015.200  FEA IRON ROD",
+        "STO POI 1004  N 592350.000  E 2647250.000  EL 1020.000"}},
+      {"geopak-form-feed.txt",
+       {"2 of 2 points converted"},
+       {"STO POI 1001  N 592169.402  E 2647094.452  EL 912.350", "STO POI 1002  N 592200.250  E 2647150.500  EL 905.500"}},
+      {"geopak-elevations.txt",
+       {"line 3, point 1001: elevation \"1,234.5 ft\" is not a number",
+        "line 4, point 1002: elevation \"2,5\" is not a number", "3 of 5 points converted"},
+       {"STO POI 1003  N 592300.000  E 2647200.000  EL 1015.200", "STO POI 1004  N 592350.000  E 2647250.000  EL 0.000",
+        "STO POI 1005  N 592400.000  E 2647300.000  EL 912.350"}},
+  };
+  state.BatchMode = BatchKind::kQuietBatch;
+  window->ChkSuppress.SetValue(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::vector<std::string> said;
+    job->Diagnostics = [&said](const std::string& line) { said.push_back(line); };
+    Next(kSrcGeopakPrint, kTgtGeopakNE, Fixture(c.source), Path("out.txt"), 3, 3);
+    Convert();
+    EXPECT_EQ(said, c.said);
+    std::vector<std::string> lines = Lines(ReadBytes(Path("out.txt")));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "$ END");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 1), c.written);
+  }
+
+  // A description with double quotes of its own is written with blanks for
+  // them, and the run says so.
+  std::vector<std::string> said;
+  job->Diagnostics = [&said](const std::string& line) { said.push_back(line); };
+  const std::string report = File("quotes.txt",
+                                  "   Point      X Coordinate   Y Coordinate   Station      Elevation\r\n"
+                                  "----------- -------------- -------------- ------------ ------------\r\n"
+                                  "1001          2647094.452     592169.402  10+00.00     912.35\r\n"
+                                  "           Description: 6\" IRON PIN\r\n");
+  Next(kSrcGeopakPrint, kTgtGeopakXY, report, Path("out.txt"), 3, 3);
+  Convert();
+  EXPECT_EQ(said, (std::vector<std::string>{"line 3, point 1001 \"6  IRON PIN\": double quotes in the description "
+                                            "written as blanks",
+                                            "1 of 1 points converted"}));
+  const std::vector<std::string> lines = Lines(ReadBytes(Path("out.txt")));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "STO POI 1001  X 2647094.452  Y 592169.402  EL 912.350  DES \"6  IRON PIN\"");
+}
+
 TEST_F(SurveyJob, WaypointNameDialogChoosesTheNameAndCancelTouchesNothing) {
   Setup(kSrcTrimblePN, kTgtTrimbleWaypoints, Fixture("trimble-geographic.log"), Path("wp.txt"), 0, 3, 'E', 'M');
   WriteBytes(Path("wp.txt"), "old waypoints\r\n");

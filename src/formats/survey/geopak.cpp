@@ -1,6 +1,6 @@
 #include "formats/survey/geopak.h"
 
-#include <cctype>
+#include <optional>
 #include <string_view>
 
 #include "core/formatting.h"
@@ -10,73 +10,157 @@ namespace trevo {
 
 namespace {
 
-constexpr std::string_view kDashes = "-----------";  // 11: an underline's start
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool StartsWith(std::string_view line, std::string_view what) { return line.substr(0, what.size()) == what; }
-
-bool IsPageBreak(std::string_view line) { return StartsWith(line, "*"); }
-
-// A point line's first 11 characters, padded with blanks, are neither all
-// blanks nor the underline's dashes.
-bool IsPointLine(std::string_view line) {
-  if (IsPageBreak(line)) return false;
-  const std::string head = PadRight(line.substr(0, 11), 11);
-  return head != kDashes && head != std::string(11, ' ');
+// A form feed ahead of a page and the ^Z that ends a DOS file are white
+// space: at the start of a line they take no column (the printer ejects the
+// page there), elsewhere they stand for a blank.
+std::string CleanLine(std::string line) {
+  std::size_t lead = 0;
+  while (lead < line.size() && (line[lead] == '\f' || line[lead] == '\x1a')) ++lead;
+  line.erase(0, lead);
+  for (char& c : line)
+    if (c == '\f' || c == '\x1a') c = ' ';
+  return line;
 }
 
-bool HasDigit(std::string_view text) {
-  for (char c : text)
-    if (std::isdigit(static_cast<unsigned char>(c))) return true;
+bool IsBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
+
+// An underline or a rule: dashes (or equals signs) and blanks only.
+bool IsUnderline(std::string_view line) {
+  return line.find_first_not_of("-= ") == std::string_view::npos && line.find_first_of("-=") != std::string_view::npos;
+}
+
+// A page's heading lines, by their own words in any case: the column
+// heading ("Point" and "Station"), the report's title ("Print Points") and the
+// page number ("Page 2").
+bool IsPageHeading(std::string_view line) {
+  const std::string upper = ToUpper(line);
+  if (upper.find("POINT") != std::string::npos && upper.find("STATION") != std::string::npos) return true;
+  if (upper.find("PRINT POINTS") != std::string::npos) return true;
+  for (std::size_t at = upper.find("PAGE"); at != std::string::npos; at = upper.find("PAGE", at + 1)) {
+    if (at > 0 && IsLetter(upper[at - 1])) continue;
+    std::size_t k = at + 4;
+    if (k >= upper.size() || upper[k] != ' ') continue;
+    while (k < upper.size() && upper[k] == ' ') ++k;
+    if (k < upper.size() && IsDigit(upper[k])) return true;
+  }
   return false;
 }
 
-// A coordinate field gives a coordinate when it holds a number; a text with
-// commas must be a whole thousands-grouped number.
-bool GivesCoordinate(std::string_view field) {
-  if (!HasDigit(field)) return false;
-  return field.find(',') == std::string_view::npos || ParseNumber(field) != 0;
-}
-
-// The continuation line's value: the text after its first ":".
-std::optional<std::string> ValueAfterColon(std::string_view line) {
+// The label before a line's first ":" (letters and blanks, beginning with a
+// letter), or nothing when the line has no such label.
+std::optional<std::string> LabelOf(std::string_view line) {
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
-  return Trim(line.substr(colon + 1));
+  std::string label = Trim(line.substr(0, colon));
+  if (label.empty() || !IsLetter(label[0])) return std::nullopt;
+  for (char c : label)
+    if (!IsLetter(c) && c != ' ') return std::nullopt;
+  return label;
 }
 
-// The Feature or Description a continuation line gives the point.
+// The number a column holds, or nothing when it holds none: a text with
+// commas must be a whole thousands-grouped number ("2,647,094.452"; "2,5" and
+// "1,234.5 ft" are none); any other text must begin with a number, after
+// which the rest is ignored ("2647150.5 ft").
+std::optional<double> NumberIn(std::string_view field) {
+  const std::string text = Trim(field);
+  if (text.find(',') != std::string::npos) {
+    std::string digits;
+    for (char c : text)
+      if (c != ',') digits += c;
+    const std::optional<double> plain = StrictNumber(digits);
+    if (!plain || ParseNumber(text) != *plain) return std::nullopt;
+    return plain;
+  }
+  std::size_t k = 0;
+  if (k < text.size() && (text[k] == '-' || text[k] == '+')) ++k;
+  if (k < text.size() && text[k] == '.') ++k;
+  if (k >= text.size() || !IsDigit(text[k])) return std::nullopt;
+  return NumericValue(text);
+}
+
+// What a line of the report is, from the columns of its underline.
+enum class LineKind {
+  kBlank,         // blank, an underline, a page heading, or text without numbers
+  kContinuation,  // a label before ":" (Feature, Description or another)
+  kPoint,         // a point column that is not blank, and two coordinates
+  kNoCoordinates, // a point number whose coordinates are not numbers
+  kPassedOver,    // numbers where the coordinates go, yet no point
+};
+
+struct PointColumns {
+  std::string Number, First, Second;
+};
+
+PointColumns ColumnsOf(std::string_view line, const GeopakValues& v) {
+  return {Left(line, static_cast<std::size_t>(v.Col1 - 1)),
+          Mid(line, static_cast<std::size_t>(v.Col1), static_cast<std::size_t>(v.Col2 - v.Col1)),
+          Mid(line, static_cast<std::size_t>(v.Col2), static_cast<std::size_t>(v.Col3 - v.Col2))};
+}
+
+// A point number is one word with a digit in it ("1004", "*100", "P7").
+bool IsPointNumber(std::string_view text) {
+  const std::string number = Trim(text);
+  if (number.empty() || number.find(' ') != std::string::npos) return false;
+  for (char c : number)
+    if (IsDigit(c)) return true;
+  return false;
+}
+
+LineKind KindOf(std::string_view line, const GeopakValues& v) {
+  if (IsBlank(line) || IsUnderline(line)) return LineKind::kBlank;
+  if (LabelOf(line)) return LineKind::kContinuation;
+  if (IsPageHeading(line)) return LineKind::kBlank;
+  const PointColumns columns = ColumnsOf(line, v);
+  const bool first = NumberIn(columns.First).has_value();
+  const bool second = NumberIn(columns.Second).has_value();
+  if (!IsBlank(columns.Number) && first && second) return LineKind::kPoint;
+  if (IsPointNumber(columns.Number)) return LineKind::kNoCoordinates;
+  if (first || second) return LineKind::kPassedOver;
+  return LineKind::kBlank;
+}
+
+// The Feature or Description a continuation line gives the point, by its
+// label ("Description: OLD FEATURE REMOVED" is a description).
 void ReadContinuationLine(std::string_view line, PointRecord& point) {
-  const std::string upper = ToUpper(line);
-  if (upper.find("FEATURE") != std::string::npos) {
-    if (auto value = ValueAfterColon(line)) point.FeField = *value;
-  } else if (upper.find("DESCRIPTION") != std::string::npos) {
-    if (auto value = ValueAfterColon(line)) point.PointName = *value;
+  const std::optional<std::string> label = LabelOf(line);
+  if (!label) return;
+  const std::string upper = ToUpper(*label);
+  const std::string value = Trim(line.substr(line.find(':') + 1));
+  if (upper.find("DESCRIPTION") != std::string::npos) {
+    point.PointName = value;
+  } else if (upper.find("FEATURE") != std::string::npos) {
+    point.FeField = value;
   }
 }
 
-// Reads on to the next point line and leaves it in v.Line; false when
-// the file ends first. A page break's heading block is passed over up to and
-// including its underline; the continuation lines met on the way (they begin
-// with eleven blanks) go into the record's text (when there is one); other
-// lines are passed by.
-bool ReadToPointLine(TextReader& source, GeopakValues& v, std::string* record) {
+// Reads on to the next line that makes a record (a point, or a line that is
+// told as passed over) and leaves it in v.Line; false when the file ends
+// first. The continuation lines met on the way go into the record's text
+// (when there is one); headings, blank lines and other text are passed by.
+bool ReadToRecordLine(TextReader& source, GeopakValues& v, std::string* record) {
   v.Line.clear();
   while (!source.AtEndOfStream()) {
-    std::string line = source.ReadLine();
-    if (IsPageBreak(line)) {
-      while (!source.AtEndOfStream() && !StartsWith(source.ReadLine(), kDashes)) {
-      }
-      continue;
+    std::string line = CleanLine(source.ReadLine());
+    switch (KindOf(line, v)) {
+      case LineKind::kBlank:
+        break;
+      case LineKind::kContinuation:
+        if (record) {
+          *record += '\n';
+          *record += line;
+        }
+        break;
+      case LineKind::kPoint:
+      case LineKind::kNoCoordinates:
+      case LineKind::kPassedOver:
+        v.Line = std::move(line);
+        v.LineNumber = source.LineNumber();
+        return true;
     }
-    if (IsPointLine(line)) {
-      v.Line = std::move(line);
-      v.LineNumber = source.LineNumber();
-      return true;
-    }
-    // A continuation line begins with eleven blanks.
-    if (!record || !StartsWith(line, "           ")) continue;
-    *record += '\n';
-    *record += line;
   }
   return false;
 }
@@ -91,7 +175,7 @@ std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& 
   std::string heading;
   while (true) {
     if (source.AtEndOfStream()) return noPoints;
-    heading = source.ReadLine();
+    heading = CleanLine(source.ReadLine());
     if (heading.find(" Station") != std::string::npos && heading.find(" Point") != std::string::npos) break;
   }
   const int64_t headingLine = source.LineNumber();
@@ -99,7 +183,7 @@ std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& 
 
   // Each column after the point number starts at a blank followed by a dash.
   if (source.AtEndOfStream()) return noPoints;
-  const std::string underline = source.ReadLine();
+  const std::string underline = CleanLine(source.ReadLine());
   int32_t* const cols[] = {&v.Col1, &v.Col2, &v.Col3, &v.Col4};
   std::size_t from = 0;
   for (int32_t* col : cols) {
@@ -115,7 +199,7 @@ std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& 
     from = at + 2;
   }
 
-  if (!ReadToPointLine(source, v, nullptr)) return noPoints;
+  if (!ReadToRecordLine(source, v, nullptr)) return noPoints;
   return std::nullopt;
 }
 
@@ -129,24 +213,17 @@ std::optional<JobFault> GeopakReader::ReadHeader(TextReader& source, TextWriter*
 ReadResult CutGeopakRecord(TextReader& source, GeopakValues& v, std::string& text, bool& endOfSource) {
   text = v.Line;
   const int64_t lineNumber = v.LineNumber;
-  if (!ReadToPointLine(source, v, &text)) endOfSource = true;
+  if (!ReadToRecordLine(source, v, &text)) endOfSource = true;
   return ReadResult::Point(lineNumber);
 }
 
 ReadResult ParseGeopakRecord(std::string_view text, int64_t lineNumber, PointRecord& point, const GeopakValues& v) {
   std::size_t end = text.find('\n');
-  const std::string line(text.substr(0, end));
-  const std::string first = Mid(line, static_cast<std::size_t>(v.Col1),
-                                static_cast<std::size_t>(v.Col2 - v.Col1));
-  const std::string second = Mid(line, static_cast<std::size_t>(v.Col2),
-                                 static_cast<std::size_t>(v.Col3 - v.Col2));
-  point.PointNumber = Trim(Left(line, static_cast<std::size_t>(v.Col1 - 1)));
-  point.Station = Trim(Mid(line, static_cast<std::size_t>(v.Col3),
-                           static_cast<std::size_t>(v.Col4 - v.Col3)));
-  point.Elevation = ParseNumber(Mid(line, static_cast<std::size_t>(v.Col4)));
-  const bool coordinates = GivesCoordinate(first) && GivesCoordinate(second);
-  (v.XyOrder ? point.SourceX : point.SourceY) = ParseNumber(first);
-  (v.XyOrder ? point.SourceY : point.SourceX) = ParseNumber(second);
+  const std::string_view line = text.substr(0, end);
+  const LineKind kind = KindOf(line, v);
+  const PointColumns columns = ColumnsOf(line, v);
+  point.PointNumber = Trim(columns.Number);
+  point.Station = Trim(Mid(line, static_cast<std::size_t>(v.Col3), static_cast<std::size_t>(v.Col4 - v.Col3)));
   point.FeField.clear();
   point.PointName.clear();
   while (end != std::string_view::npos) {
@@ -154,7 +231,18 @@ ReadResult ParseGeopakRecord(std::string_view text, int64_t lineNumber, PointRec
     end = text.find('\n', start);
     ReadContinuationLine(text.substr(start, end == std::string_view::npos ? end : end - start), point);
   }
-  if (!coordinates) return ReadResult::PassedOver(lineNumber, "no coordinates");
+  if (kind == LineKind::kNoCoordinates) return ReadResult::PassedOver(lineNumber, "no coordinates");
+  if (kind != LineKind::kPoint) return ReadResult::PassedOver(lineNumber, "passed over: not a point line");
+  (v.XyOrder ? point.SourceX : point.SourceY) = *NumberIn(columns.First);
+  (v.XyOrder ? point.SourceY : point.SourceX) = *NumberIn(columns.Second);
+  // No elevation is 0; one that is there must be a number.
+  const std::string elevation = Trim(Mid(line, static_cast<std::size_t>(v.Col4)));
+  point.Elevation = 0;
+  if (!elevation.empty()) {
+    const std::optional<double> value = NumberIn(elevation);
+    if (!value) return ReadResult::PassedOver(lineNumber, "elevation \"" + ShownText(elevation, 40) + "\" is not a number");
+    point.Elevation = *value;
+  }
   return ReadResult::Point(lineNumber);
 }
 
@@ -181,6 +269,13 @@ ReadResult GeopakReader::ParseRecord(std::string_view text, int64_t line, Record
 // ---------------------------------------------------------------------------
 // Writer
 
+std::string GeopakDescription(std::string_view name) {
+  std::string text(name);
+  for (char& c : text)
+    if (c == '"') c = ' ';
+  return text;
+}
+
 std::string BuildGeopakLine(const PointRecord& point, bool xyOrder, int accuracy) {
   const std::string x = RoundToAccuracy(point.TargetX, accuracy);
   const std::string y = RoundToAccuracy(point.TargetY, accuracy);
@@ -188,7 +283,7 @@ std::string BuildGeopakLine(const PointRecord& point, bool xyOrder, int accuracy
   line += xyOrder ? "  X " + x + "  Y " + y : "  N " + y + "  E " + x;
   line += "  EL " + RoundToAccuracy(point.Elevation, accuracy);
   if (!point.FeField.empty()) line += "  FEA " + point.FeField;
-  if (!point.PointName.empty()) line += "  DES \"" + point.PointName + "\"";
+  if (!point.PointName.empty()) line += "  DES \"" + GeopakDescription(point.PointName) + "\"";
   return line;
 }
 
@@ -201,9 +296,15 @@ bool WriteGeopakNe(TextWriter& target, const PointRecord& point, int accuracy) {
 }
 
 WriteResult GeopakWriter::WritePoint(TextWriter& target, Record& record) {
+  PointRecord& p = record.Point;
+  std::string note;
+  if (p.PointName.find('"') != std::string::npos) {
+    p.PointName = GeopakDescription(p.PointName);
+    note = "double quotes in the description written as blanks";
+  }
   const int accuracy = job_.Accuracy;
-  return WriteResult::Of(xyOrder_ ? WriteGeopakXy(target, record.Point, accuracy)
-                                  : WriteGeopakNe(target, record.Point, accuracy));
+  const bool ok = xyOrder_ ? WriteGeopakXy(target, p, accuracy) : WriteGeopakNe(target, p, accuracy);
+  return ok ? WriteResult::Written(std::move(note)) : WriteResult::Failed();
 }
 
 bool GeopakWriter::WriteClosing(TextWriter& target) { return target.WriteLine(kGeopakEndLine); }

@@ -4,12 +4,23 @@
 //
 // The report is page-formatted: a heading line with " Station" and " Point",
 // a dashed underline whose dashes mark the columns, one line per point, and
-// optional "Feature:" and "Description:" lines under a point. A line that
-// begins with "*" starts a new page, whose heading block is passed over.
+// optional "Feature:" and "Description:" lines under a point. Each line is
+// taken by what it holds, wherever it stands:
+// - a label before ":" makes a continuation line of the point above, which
+//   its label decides (Feature, Description; other labels say nothing);
+// - a point column (from the underline) that is not blank, with numbers in
+//   both coordinate columns, makes a point line;
+// - page headings (the column heading, the title, "Page 2"), underlines and
+//   blank lines are passed by, as is other text without numbers;
+// - a point number whose coordinates are not numbers, or numbers in the
+//   coordinate columns without a point, make a record that gives no point,
+//   so that the job tells it.
+// Form feeds and the ^Z that ends a DOS file are white space.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/state.h"
 #include "core/textfile.h"
@@ -35,7 +46,7 @@ struct GeopakValues {
 
 // Finds the heading, the coordinate order (a capital "X" anywhere in the
 // heading: X then Y, else northing then easting) and the four column starts
-// of its underline, and leaves the first point line in values.Line.
+// of its underline, and leaves the first record's line in values.Line.
 // The fault, when there is one, ends the job and leaves an existing target
 // as it was: no heading or no point line ("No Geopak Points Found in" and the
 // path), or an underline that marks fewer than four columns after the point
@@ -45,11 +56,15 @@ std::optional<JobFault> ReadGeopakHeader(TextReader& source, const std::string& 
 
 // ---- reader ----
 
-// Takes the point line held in values.Line, then reads ahead through
-// its Feature and Description lines and any page break to the next point line
-// (endOfSource set when the file ends instead). A point line that gives no X
-// or no Y is passed over. Coordinates and elevation are read with
-// ParseNumber: "2,876,543.210" is 2876543.21.
+// Takes the record line held in values.Line, then reads ahead through its
+// continuation lines and any page heading to the next record line
+// (endOfSource set when the file ends instead). Coordinates and elevation
+// are numbers as ParseNumber reads them ("2,876,543.210" is 2876543.21), and
+// the text after a number without commas is ignored ("912.35 ft"). Passed
+// over, with the reason: a point number without two coordinates ("no
+// coordinates"), an elevation that is there but no number ("2,5", "1,234.5
+// ft"; none is 0), and numbers in the coordinate columns of a line that is no
+// point line.
 ReadResult ReadGeopakPoint(TextReader& source, PointRecord& point, GeopakValues& values, bool& endOfSource);
 // The same in two steps: the point line and its continuation lines, then
 // the point of them.
@@ -76,7 +91,10 @@ class GeopakReader : public SourceReader {
 // The store-point command of a converted point: "STO POI", the point number,
 // the coordinates in the file's order, "EL", and "FEA" and "DES" when the point
 // has a feature or a name. Lengths by RoundToAccuracy (accuracy 0..5).
+// The name goes between double quotes, with a blank for every quote of its
+// own (GeopakDescription).
 std::string BuildGeopakLine(const PointRecord& point, bool xyOrder, int accuracy);
+std::string GeopakDescription(std::string_view name);
 
 bool WriteGeopakXy(TextWriter& target, const PointRecord& point, int accuracy);
 bool WriteGeopakNe(TextWriter& target, const PointRecord& point, int accuracy);
@@ -84,6 +102,8 @@ bool WriteGeopakNe(TextWriter& target, const PointRecord& point, int accuracy);
 // The line that ends every Geopak input file.
 inline constexpr char kGeopakEndLine[] = "$ END";
 
+// A point whose name holds a double quote is written with blanks for its
+// quotes, told in the write's note; the point takes the name as written.
 class GeopakWriter : public TargetWriter {
  public:
   GeopakWriter(const FormatJob& job, bool xyOrder) : job_(job.Job), xyOrder_(xyOrder) {}
