@@ -323,6 +323,13 @@ void ConvertCommand::RunDatabaseJob() {
            "Invalid target", BoxStyle::kExclamation);
     return;
   }
+  // A dump never replaces its own source (the dumps write no report file).
+  JobSettings files = job;
+  files.ReportsOn = false;
+  if (const std::optional<JobRefusal> no = RefuseFileConflicts(files, state_.FileSystem, job.TargetFile)) {
+    Refuse(*no);
+    return;
+  }
   if (!state_.Engine) {
     Refuse("The TrevoX Object could not be loaded.", "Missing Component", BoxStyle::kOkOnly);
     return;

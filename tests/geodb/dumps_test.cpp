@@ -151,6 +151,26 @@ TEST_F(DumpJobs, WrongTargetIsRefusedAndNothingIsWritten) {
   EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
 }
 
+// A dump whose target names its source, by the same name or another one
+// (typed, or chosen in the save dialog), is refused and the source stays.
+TEST_F(DumpJobs, ATargetThatIsTheSourceIsRefused) {
+  for (const int src : {kSrcGeodeticsSpecial, kSrcRbtBatch, kSrcDwlBatch}) {
+    SCOPED_TRACE(src);
+    const std::string bytes = ReadBytes(FixturePath(src == kSrcRbtBatch ? "geodb/rbt_input.txt" : "geodb/dwl_input.txt"));
+    const std::string in = File("same.txt", bytes);
+    for (const std::string& target : {in, (dir / "." / "same.txt").string()}) {
+      SetUp();  // a fresh program for every job
+      Setup(src, src + 1, in, target, 0, 0);
+      ui.Boxes.clear();
+      Convert();
+      ASSERT_EQ(ui.Boxes.size(), 1u);
+      EXPECT_EQ(ui.Boxes[0].Text, "Source file has same name as target file.");
+      EXPECT_EQ(ui.Boxes[0].Title, "Conflicting file names");
+      EXPECT_EQ(ReadBytes(in), bytes);
+    }
+  }
+}
+
 TEST_F(DumpJobs, DumpWithoutDataLinesSaysSoAndKeepsAnEarlierTarget) {
   const struct {
     int src;
