@@ -177,6 +177,10 @@ void ConvertJob::OpenReportFile() {
   if (!job.ReportsOn) return;
   ReportOptions options;
   options.Description = job.ReportTitle;
+  if (job.SourceFormat == kSrcGeodeticCsv) {
+    const GeodeticCsvSettings& csv = state_.GeodeticCsv;
+    options.SourceFiles.assign(csv.SheetFiles.begin(), csv.SheetFiles.begin() + csv.SheetCount);
+  }
   std::string failure;
   // Two jobs never interleave their report lines: a report another job is
   // writing is left to it.

@@ -153,9 +153,17 @@ void ConversionReport::WriteReportHeader(const JobSettings& job) {
   EndLine();
   At(6, "Target Proj:" + job.TargetDatum + " " + job.TargetProjectionName);
   EndLine();
-  At(6, job.SourceFile.empty() ? std::string("Source Data:Input From Keyboard")
-                               : "Input  File:" + job.SourceFile);
-  EndLine();
+  if (options_.SourceFiles.size() > 1) {
+    // Every sheet of the job, each under the one before.
+    for (std::size_t i = 0; i < options_.SourceFiles.size(); ++i) {
+      At(6, (i == 0 ? "Input  File:" : "            ") + options_.SourceFiles[i]);
+      EndLine();
+    }
+  } else {
+    At(6, job.SourceFile.empty() ? std::string("Source Data:Input From Keyboard")
+                                 : "Input  File:" + job.SourceFile);
+    EndLine();
+  }
   At(6, job.TargetFile.empty() ? std::string("Target Data:Output To Screen")
                                : "Output File:" + job.TargetFile);
   EndLine();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/datetime.h"
 #include "core/state.h"
@@ -29,6 +30,10 @@ ProgramVersion BuiltVersion();
 struct ReportOptions {
   std::string Description;  // txtPrintTitle; nothing printed when empty
   ProgramVersion Version = BuiltVersion();
+  // Every file a job reads when it reads several (the sheets of a geodetic
+  // CSV job), each on a line of the file's page header; empty: the job's
+  // source file.
+  std::vector<std::string> SourceFiles = {};
 };
 
 // Points per page of the report file, and of the printout when each point

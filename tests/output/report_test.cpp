@@ -55,6 +55,27 @@ TEST(ReportFile, WhatAWriterChangedIsALineAfterThePoint) {
   EXPECT_EQ(Count(report, "written as"), 1);
 }
 
+// A job over several sheets names every one of them on each page, the
+// first after "Input  File:" and the others under it.
+TEST(ReportFile, EverySheetOfAJobIsNamedOnEachPage) {
+  TempDir dir;
+  JobSettings job = GeographicJob();
+  job.SourceFile = "C:/db/ABL1.csv";
+  job.ReportFile = (dir / "r.rpt").string();
+  ReportOptions options = Options();
+  options.SourceFiles = {"C:/db/ABL1.csv", "C:/db/ABL2.csv", "C:/db/ABL3.csv"};
+  ConversionReport report(options, FixedNow);
+  int32_t pagesBefore = -1;
+  ASSERT_EQ(report.OpenReport(job, false, pagesBefore), "");
+  for (const PointRecord& p : GeographicPoints(15)) EXPECT_EQ(report.ReportPoint(p, job), "");
+  ASSERT_EQ(report.CloseReport(), "");
+  const std::string text = ReadBytes(dir / "r.rpt");
+  const std::string sheets =
+      "     Input  File:C:/db/ABL1.csv\r\n                 C:/db/ABL2.csv\r\n                 C:/db/ABL3.csv\r\n";
+  EXPECT_EQ(Count(text, sheets), 2) << text;  // both pages
+  EXPECT_EQ(Count(text, "ABL2"), 2);
+}
+
 TEST(ReportFile, FifteenthPointStartsPageTwo) {
   TempDir dir;
   RunReport(dir / "r.rpt", GeographicJob(), GeographicPoints(15), false);
