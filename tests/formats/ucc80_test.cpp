@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/numbers.h"
 #include "core/state.h"
 #include "formats/job_and_record.h"
+#include "formats/survey/stations.h"
 #include "formats/survey/ucc80.h"
+#include "support/testsupport.h"
 
 namespace trevo::test {
 namespace {
@@ -41,6 +44,56 @@ Read ReadAll(const std::string& bytes, JobAndRecord& state) {
     if (one.What == ReadResult::Kind::kEnd || one.What == ReadResult::Kind::kFault || one.Last) break;
   }
   return r;
+}
+
+// The data lines of a file (not blank, not beginning with "$").
+std::vector<std::string> DataLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!Trim(line).empty() && Trim(line)[0] != '$') lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+struct Rewritten {
+  std::vector<std::string> lines;
+  std::vector<WriteResult> results;
+};
+
+// Reads fixture survey/<name> and writes every point back as a job from one
+// length unit to another would ('E' feet, 'M' meters): the coordinates as
+// they were, the elevations converted.
+Rewritten Rewrite(const std::string& name, char from = 'E', char to = 'E', int accuracy = 0) {
+  TextReader source;
+  source.OpenBytes(ReadBytes(FixturePath("survey/" + name)));
+  UccReader reader;
+  JobAndRecord state;
+  state.Job.SourceUnitsLabel = from == 'M' ? "(m)" : "(f)";
+  state.Job.TargetUnitsLabel = to == 'M' ? "(m)" : "(f)";
+  state.Job.Accuracy = static_cast<int16_t>(accuracy);
+  Rewritten out;
+  EXPECT_FALSE(reader.ReadHeader(source, nullptr));
+  for (int guard = 0; guard < 1000; ++guard) {
+    state.Rec.Point.Reset();
+    const ReadResult r = reader.ReadPoint(source, nullptr, state.Rec);
+    if (r.What == ReadResult::Kind::kPoint) {
+      PointRecord& p = state.Rec.Point;
+      p.TargetX = p.SourceX;
+      p.TargetY = p.SourceY;
+      if (from != to) p.Elevation = ConvertLength(p.Elevation, to == 'E');
+      std::string line;
+      out.results.push_back(BuildUccLine(state.Rec, state.Job, line));
+      out.lines.push_back(line);
+    }
+    if (r.What == ReadResult::Kind::kEnd || r.What == ReadResult::Kind::kFault || r.Last) break;
+  }
+  return out;
 }
 
 TEST(UccReader, FileWithoutRecordsIsAHeaderFault) {
@@ -147,7 +200,9 @@ TEST(UccReader, AlignmentLayoutAndCodeShift) {
   const struct {
     std::string code;
     int shift;
-  } cases[] = {{"PISC", 0}, {"PC  ", 0}, {"POT", 1}, {"PC", 2}, {"ZZZZ", 0}};
+  } cases[] = {{"PISC", 0}, {"PC  ", 0}, {"POT", 1}, {"PC", 2}, {"ZZZZ", 0},
+                // Only whole codes count: not the blanks after PC, nor the end of one code and the start of the next.
+                {"    ", 0}, {"C  X", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     JobAndRecord state;
@@ -169,6 +224,15 @@ TEST(UccReader, AlignmentLayoutAndCodeShift) {
   // "+" in column 14 and "." in 18 (a station in meters) is alignment too.
   EXPECT_TRUE(IsUccAlignmentLine(AlignmentLine("   1+234.567 ", "", "PC  ")));
   EXPECT_FALSE(IsUccAlignmentLine(Line({{1, "1"}, {35, "2876543.210"}, {46, "123456.700"}})));
+}
+
+TEST(UccReader, FilesWrittenBackUnchanged) {
+  // The first record's code is blank: the others must not shift for it.
+  for (const std::string name : {"alignment.ucc", "alignment-blank-code.ucc"}) {
+    SCOPED_TRACE(name);
+    const Rewritten out = Rewrite(name);
+    EXPECT_EQ(out.lines, DataLines(ReadBytes(FixturePath("survey/" + name))));
+  }
 }
 
 // ---------------------------------------------------------------------------

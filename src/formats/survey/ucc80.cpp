@@ -156,11 +156,29 @@ bool IsUccAlignmentLine(const std::string& line) {
          (ColumnChar(line, 16) == '+' && ColumnChar(line, 19) == '.');
 }
 
+namespace {
+
+// True when the code is one of the known alignment codes, matched against
+// whole entries of the list: "PC" and "PC " both match "PC  ", but the blanks
+// after PC, or "0R~P", match nothing.
+bool IsKnownAlignmentCode(std::string_view code) {
+  const std::string wanted = TrimRight(code);
+  if (wanted.empty()) return false;
+  std::string_view codes = kUccAlignmentCodes;
+  for (;;) {
+    const std::size_t end = codes.find('~');
+    if (TrimRight(codes.substr(0, end)) == wanted) return true;
+    if (end == std::string_view::npos) return false;
+    codes.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
 int16_t UccCodeShiftOf(const std::string& line) {
-  const std::string_view codes = kUccAlignmentCodes;
-  if (codes.find(Columns(line, 56, 59)) != std::string_view::npos) return 0;
-  if (codes.find(Columns(line, 56, 58)) != std::string_view::npos) return 1;
-  if (codes.find(Columns(line, 56, 57)) != std::string_view::npos) return 2;
+  if (IsKnownAlignmentCode(Columns(line, 56, 59))) return 0;
+  if (IsKnownAlignmentCode(Columns(line, 56, 58))) return 1;
+  if (IsKnownAlignmentCode(Columns(line, 56, 57))) return 2;
   return 0;
 }
 
