@@ -311,6 +311,19 @@ TEST(UccWriter, ElevationByPrecision) {
   }
 }
 
+TEST(UccWriter, ConvertedElevationOwnsColumn65) {
+  // Three-decimal elevations in feet: column 65 held their last digit. The
+  // tag letter T in column 65 of the last record stays, so its elevation
+  // keeps to two decimals.
+  const Rewritten out = Rewrite("elevations-3dec.ucc", 'E', 'M');
+  const std::vector<std::string> want = {
+      "   1.20  MONARDL23C0002", " 304.80  MONARDL23C0001", " 376.297 MONARDL23C0003",
+      "   3.60  MONARDL23C0004", " 278.07T MONARDL23C0005",
+  };
+  ASSERT_EQ(out.lines.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(out.lines[i].substr(57), want[i]) << i;
+}
+
 TEST(UccWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
   JobAndRecord state = PlainPoint(12345678.9, 123456.7, 0);
   std::string line;

@@ -90,11 +90,12 @@ WriteResult BuildPlainLine(const Record& record, const JobSettings& job, std::st
   PlaceAtColumn(line, 46, y);
   PlaceAtColumn(line, wide ? 57 : 56, code);
   PlaceAtColumn(line, 58, elevation);
-  if (threeDecimals) {
-    PlaceAtColumn(line, 66, Mid(p.TailField, 2));
-  } else {
-    PlaceAtColumn(line, 65, p.TailField);
-  }
+  // Column 65 is the elevation's last and the tail's first: it takes the
+  // third decimal, else the tag letter a source record had there. Anything
+  // else there was the source's own elevation and would run into this one.
+  PlaceAtColumn(line, 66, Mid(p.TailField, 2));
+  const char first = ColumnChar(p.TailField, 1);
+  if (!threeDecimals && first >= 'A' && first <= 'Z') PlaceAtColumn(line, 65, std::string(1, first));
   return WriteResult::Written(notes);
 }
 
@@ -238,7 +239,9 @@ bool ReadUccPlainRecord(const std::string& line, const std::string& lastNumber, 
   if (!ColumnsBlank(line, 58, 65)) {
     const std::string field = Columns(line, 58, 65);
     p.Elevation = NumericValue(field);
-    f.ElevationPrecision = static_cast<int16_t>(TrailingBlanks(field, 3));
+    // A tag letter in column 65 is no third decimal.
+    const int precision = TrailingBlanks(field, 3);
+    f.ElevationPrecision = static_cast<int16_t>(tag >= 'A' && tag <= 'Z' ? std::max(precision, 1) : precision);
   }
   return x && y;
 }
