@@ -350,6 +350,40 @@ TEST(UccWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
   EXPECT_EQ(line.size(), 80u);
 }
 
+TEST(UccWriter, TabsAndControlCharactersBecomeBlanks) {
+  const struct {
+    std::string number, name, code, tail;
+    std::string note, columns1to34, columns56to57, columns65to80;
+  } cases[] = {
+      {"12", "BRASS\tCAP", "  ", "  MONARDL23CXXXX", "TAB in the name written as blanks",
+       "0012" + PadRight("BRASS CAP", 30), "  ", "  MONARDL23CXXXX"},
+      {"1\t2", "LINE\r\nBREAK", "A\t", " \tMONARDL23CXXXX",
+       "TAB in the point number written as blanks; control characters in the name written as blanks; "
+       "TAB in the code written as blanks; TAB in the tail (columns 65-80) written as blanks",
+       "01 2" + PadRight("LINE  BREAK", 30), "A ", "  MONARDL23CXXXX"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    JobAndRecord state = PlainPoint(2876543.21, 123456.7, 0);
+    state.Rec.Point.PointNumber = c.number;
+    state.Rec.Point.PointName = c.name;
+    state.Rec.Point.CodeField = c.code;
+    state.Rec.Point.TailField = c.tail;
+    std::string line;
+    const WriteResult r = BuildUccLine(state.Rec, state.Job, line);
+    EXPECT_EQ(r.What, WriteResult::Kind::kWritten);
+    EXPECT_EQ(r.Note, c.note);
+    EXPECT_EQ(line.substr(0, 34), c.columns1to34);
+    EXPECT_EQ(line.substr(55, 2), c.columns56to57);
+    EXPECT_EQ(line.substr(64), c.columns65to80);
+    // The record reads back as one point, not as the TAB fault.
+    JobAndRecord back;
+    const Read read = ReadAll(line + "\r\n", back);
+    ASSERT_EQ(read.results.size(), 1u);
+    EXPECT_EQ(read.results[0].What, ReadResult::Kind::kPoint);
+  }
+}
+
 // Alignment records converted between feet and meters.
 JobAndRecord AlignmentPoint(const std::string& line, char sourceUnit, char targetUnit) {
   JobAndRecord state;

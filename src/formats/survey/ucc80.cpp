@@ -37,6 +37,27 @@ void AddNote(std::string& notes, const std::string& note) {
   notes += note;
 }
 
+// A field's text with every TAB (or other control character) as a blank:
+// the reader takes a TAB for a broken file, and a line break would split the
+// record. The note names the field.
+std::string CleanField(const std::string& text, const char* field, std::string& notes) {
+  std::string out = text;
+  bool tab = false, other = false;
+  for (char& c : out) {
+    if (c == '\t') {
+      tab = true;
+    } else if ((static_cast<unsigned char>(c) < 0x20 || c == 0x7F)) {
+      other = true;
+    } else {
+      continue;
+    }
+    c = ' ';
+  }
+  if (tab || other)
+    AddNote(notes, std::string(tab && !other ? "TAB" : "control characters") + " in the " + field + " written as blanks");
+  return out;
+}
+
 // The point name in its 30 columns, with a note when it was longer.
 std::string RecordName(const std::string& name, std::string& notes) {
   if (TrimRight(name).size() > 30) AddNote(notes, "name cut to 30 characters");
@@ -56,9 +77,11 @@ WriteResult BuildPlainLine(const Record& record, const JobSettings& job, std::st
   const PointRecord& p = record.Point;
   const int index = std::clamp<int>(job.Accuracy, 0, 3);
   std::string notes, numberNote;
-  const std::string number = RecordNumber(p.PointNumber, numberNote);
+  const std::string number = RecordNumber(CleanField(p.PointNumber, "point number", notes), numberNote);
   AddNote(notes, numberNote);
-  const std::string name = RecordName(p.PointName, notes);
+  const std::string name = RecordName(CleanField(p.PointName, "name", notes), notes);
+  const std::string codeField = CleanField(p.CodeField, "code", notes);
+  const std::string tailField = CleanField(p.TailField, "tail (columns 65-80)", notes);
 
   const std::string x = AlignPointAt(FormatPattern(p.TargetX, kXPatterns[index]), 8);
   if (!std::isfinite(p.TargetX) || !PointAt(x, 8)) return WriteResult::Refused("the X does not fit columns 35-45");
@@ -67,7 +90,7 @@ WriteResult BuildPlainLine(const Record& record, const JobSettings& job, std::st
       AlignPointAt(FormatPattern(p.TargetY, std::string(wide ? "#" : "") + kYPatterns[index]), wide ? 8 : 7);
   if (!std::isfinite(p.TargetY) || !PointAt(y, wide ? 8 : 7))
     return WriteResult::Refused("the Y does not fit columns 46-56");
-  const std::string code = Left(p.CodeField, wide ? 1 : 2);
+  const std::string code = Left(codeField, wide ? 1 : 2);
 
   std::string elevation(7, ' ');
   bool threeDecimals = false;
@@ -93,8 +116,8 @@ WriteResult BuildPlainLine(const Record& record, const JobSettings& job, std::st
   // Column 65 is the elevation's last and the tail's first: it takes the
   // third decimal, else the tag letter a source record had there. Anything
   // else there was the source's own elevation and would run into this one.
-  PlaceAtColumn(line, 66, Mid(p.TailField, 2));
-  const char first = ColumnChar(p.TailField, 1);
+  PlaceAtColumn(line, 66, Mid(tailField, 2));
+  const char first = ColumnChar(tailField, 1);
   if (!threeDecimals && first >= 'A' && first <= 'Z') PlaceAtColumn(line, 65, std::string(1, first));
   return WriteResult::Written(notes);
 }
