@@ -281,11 +281,31 @@ TEST(UccWriter, CoordinatesByAccuracyIndex) {
 }
 
 TEST(UccWriter, WideNorthingTakesColumn56AndCutsTheCode) {
-  JobAndRecord state = PlainPoint(2876543.21, 1234567.891, 0);
-  state.Rec.Point.CodeField = "XY";
-  const std::string line = UccLine(state);
-  EXPECT_EQ(line.substr(45, 11), "1234567.891");
-  EXPECT_EQ(line.substr(56, 1), "X");
+  const struct {
+    double y;
+    int index;
+    std::string columns46to57;
+    double readBack;
+    std::string code;
+  } cases[] = {
+      {1234567.891, 0, "1234567.891X", 1234567.891, "X"},
+      {999999.6, 3, "1000000.   X", 1000000, "X"},  // wide once rounded
+      {999999.9996, 0, "1000000.000X", 1000000, "X"},
+      {999999.4, 3, "999999.   XY", 999999, "XY"},  // stays narrow, the code whole
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    JobAndRecord state = PlainPoint(2876543.21, c.y, c.index);
+    state.Rec.Point.CodeField = "XY";
+    const std::string line = UccLine(state);
+    EXPECT_EQ(line.substr(45, c.columns46to57.size()), c.columns46to57);
+    // Read back: the same northing, the code from column 57 when wide.
+    JobAndRecord back;
+    const Read read = ReadAll(line + "\r\n", back);
+    ASSERT_EQ(read.points.size(), 1u);
+    EXPECT_DOUBLE_EQ(read.points[0].SourceY, c.readBack);
+    EXPECT_EQ(read.points[0].CodeField, c.code);
+  }
 }
 
 TEST(UccWriter, ElevationByPrecision) {

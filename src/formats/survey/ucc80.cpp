@@ -85,9 +85,12 @@ WriteResult BuildPlainLine(const Record& record, const JobSettings& job, std::st
 
   const std::string x = AlignPointAt(FormatPattern(p.TargetX, kXPatterns[index]), 8);
   if (!std::isfinite(p.TargetX) || !PointAt(x, 8)) return WriteResult::Refused("the X does not fit columns 35-45");
-  const bool wide = p.TargetY >= 1000000;
+  // A wide northing when the text rounds to 1,000,000 or more: 999999.6
+  // written to whole units is 1000000.
+  const std::string narrow = FormatPattern(p.TargetY, kYPatterns[index]);
+  const bool wide = NumericValue(narrow) >= 1000000;
   const std::string y =
-      AlignPointAt(FormatPattern(p.TargetY, std::string(wide ? "#" : "") + kYPatterns[index]), wide ? 8 : 7);
+      AlignPointAt(wide ? FormatPattern(p.TargetY, std::string("#") + kYPatterns[index]) : narrow, wide ? 8 : 7);
   if (!std::isfinite(p.TargetY) || !PointAt(y, wide ? 8 : 7))
     return WriteResult::Refused("the Y does not fit columns 46-56");
   const std::string code = Left(codeField, wide ? 1 : 2);
