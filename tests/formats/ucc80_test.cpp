@@ -449,6 +449,27 @@ TEST(UccWriter, AlignmentStationAndRadiusBetweenUnits) {
   }
 }
 
+TEST(UccWriter, LengthsLeftUnconvertedAreNoted) {
+  const Rewritten out = Rewrite("alignment-unconverted.ucc", 'E', 'M');
+  const std::vector<std::string> source = DataLines(ReadBytes(FixturePath("survey/alignment-unconverted.ucc")));
+  ASSERT_EQ(out.lines.size(), 3u);
+  const struct {
+    std::string note, columns10to34;
+  } want[] = {
+      {"", "   0+376.295    349.276 R"},
+      {"station 1234.56 left in the source unit (it has no \"+\")", "     1234.56    349.276 R"},
+      {"radius 1145.9160 R left in the source unit (its point is not in column 29)", "   0+538.107  1145.9160 R"},
+  };
+  for (std::size_t i = 0; i < out.lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(out.results[i].What, WriteResult::Kind::kWritten);
+    EXPECT_EQ(out.results[i].Note, want[i].note);
+    EXPECT_EQ(out.lines[i].substr(9, 25), want[i].columns10to34);
+  }
+  // The same file in one unit needs no note.
+  for (const WriteResult& r : Rewrite("alignment-unconverted.ucc").results) EXPECT_EQ(r.Note, "");
+}
+
 TEST(UccWriter, ThreeCharacterCodeIsWidened) {
   // POT followed directly by data in column 59.
   const std::string source = AlignmentLine("    12+34.56 ", "", "POT", "123456") + "xyzREST";

@@ -133,10 +133,18 @@ WriteResult BuildAlignmentLine(const Record& record, const JobSettings& job, std
   const std::string after = Columns(source, 60 - shift, 65 - shift);
   std::string station = PadRight(p.Station, 13);
   std::string radius = PadRight(p.Radius, 12);
+  std::string notes;
 
   if (LengthUnitsDiffer(job)) {
     const bool toFeet = TargetInFeet(job);
-    if (station.find('+') != std::string::npos) {
+    // A length the record leaves as it stands stays in the source's unit:
+    // say so, so that a file of mixed units is never silent.
+    const auto unconverted = [&notes](const char* what, const std::string& text, const char* why) {
+      AddNote(notes, std::string(what) + " " + Trim(text) + " left in the source unit (" + why + ")");
+    };
+    if (station.find('+') == std::string::npos) {
+      if (station.find_first_of("123456789") != std::string::npos) unconverted("station", station, "it has no \"+\"");
+    } else {
       const StationParts s = ConvertStation(StationValue(station), toFeet);
       const std::string text =
           toFeet ? FormatPattern(static_cast<double>(s.Whole), "     0+") + FormatPattern(s.Rest, "00.00 ")
@@ -149,7 +157,8 @@ WriteResult BuildAlignmentLine(const Record& record, const JobSettings& job, std
       const char last = trimmed.back();
       const char direction = last == 'R' || last == 'L' ? last : ' ';
       double value = 0;
-      if (IsDegreeOfCurve(radius)) {
+      const bool degreeOfCurve = IsDegreeOfCurve(radius);
+      if (degreeOfCurve) {
         const std::string pointCode = Columns(source, 56, 59);
         if (!toFeet && pointCode != "PISC" && pointCode != "PICS") {
           const double degrees = DegreeOfCurveValue(radius);
@@ -162,6 +171,10 @@ WriteResult BuildAlignmentLine(const Record& record, const JobSettings& job, std
         const std::string text = FormatPattern(ConvertLength(value, toFeet), "     0.000 ");
         if (TrimLeft(text).size() > 11) return WriteResult::Refused("the radius does not fit columns 23-34");
         radius = Right(text, 11) + direction;
+      } else if (!degreeOfCurve && radius.find_first_of("123456789") != std::string::npos) {
+        // A degree of curve is no length; a zero radius is zero in either unit.
+        unconverted("radius", radius,
+                    ColumnChar(radius, 7) == '.' ? "not a positive number" : "its point is not in column 29");
       }
     }
   }
@@ -173,7 +186,7 @@ WriteResult BuildAlignmentLine(const Record& record, const JobSettings& job, std
     return WriteResult::Refused("the Y does not fit columns 46-55");
 
   line = Columns(source, 1, 9) + station + radius + x + Left(y, 10) + code + after + Mid(source, 66);
-  return WriteResult::Written();
+  return WriteResult::Written(notes);
 }
 
 }  // namespace
