@@ -69,9 +69,9 @@ struct Rewritten {
 // Reads fixture survey/<name> and writes every point back as a job from one
 // length unit to another would ('E' feet, 'M' meters): the coordinates as
 // they were, the elevations converted.
-Rewritten Rewrite(const std::string& name, char from = 'E', char to = 'E', int accuracy = 0) {
+Rewritten RewriteBytes(const std::string& bytes, char from = 'E', char to = 'E', int accuracy = 0) {
   TextReader source;
-  source.OpenBytes(ReadBytes(FixturePath("survey/" + name)));
+  source.OpenBytes(bytes);
   UccReader reader;
   JobAndRecord state;
   state.Job.SourceUnitsLabel = from == 'M' ? "(m)" : "(f)";
@@ -94,6 +94,10 @@ Rewritten Rewrite(const std::string& name, char from = 'E', char to = 'E', int a
     if (r.What == ReadResult::Kind::kEnd || r.What == ReadResult::Kind::kFault || r.Last) break;
   }
   return out;
+}
+
+Rewritten Rewrite(const std::string& name, char from = 'E', char to = 'E', int accuracy = 0) {
+  return RewriteBytes(ReadBytes(FixturePath("survey/" + name)), from, to, accuracy);
 }
 
 TEST(UccReader, FileWithoutRecordsIsAHeaderFault) {
@@ -468,6 +472,23 @@ TEST(UccWriter, LengthsLeftUnconvertedAreNoted) {
   }
   // The same file in one unit needs no note.
   for (const WriteResult& r : Rewrite("alignment-unconverted.ucc").results) EXPECT_EQ(r.Note, "");
+}
+
+TEST(UccWriter, NegativeStationsKeepTheirSign) {
+  const Rewritten meters = Rewrite("alignment-negative.ucc", 'E', 'M');
+  const std::vector<std::string> want = {"  -0+015.240 ", "  -0+376.295 ", "  -1+000.002 ", "   0+015.240 "};
+  ASSERT_EQ(meters.lines.size(), want.size());
+  std::string bytes;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    ASSERT_EQ(meters.results[i].What, WriteResult::Kind::kWritten) << i << ": " << meters.results[i].Note;
+    EXPECT_EQ(meters.lines[i].substr(9, 13), want[i]) << i;
+    bytes += meters.lines[i] + "\r\n";
+  }
+  // And back to feet: the stations the file had.
+  const Rewritten feet = RewriteBytes(bytes, 'M', 'E');
+  const std::vector<std::string> source = DataLines(ReadBytes(FixturePath("survey/alignment-negative.ucc")));
+  ASSERT_EQ(feet.lines.size(), source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) EXPECT_EQ(feet.lines[i].substr(9, 13), source[i].substr(9, 13)) << i;
 }
 
 TEST(UccWriter, ThreeCharacterCodeIsWidened) {

@@ -145,12 +145,15 @@ WriteResult BuildAlignmentLine(const Record& record, const JobSettings& job, std
     if (station.find('+') == std::string::npos) {
       if (station.find_first_of("123456789") != std::string::npos) unconverted("station", station, "it has no \"+\"");
     } else {
-      const StationParts s = ConvertStation(StationValue(station), toFeet);
-      const std::string text =
-          toFeet ? FormatPattern(static_cast<double>(s.Whole), "     0+") + FormatPattern(s.Rest, "00.00 ")
-                 : FormatPattern(static_cast<double>(s.Whole), "   0+") + FormatPattern(s.Rest, "000.000 ");
-      if (!s.Valid || TrimLeft(text).size() > 13) return WriteResult::Refused("the station does not fit columns 10-22");
-      station = Right(text, 13);
+      // A station before the start of the line is split as its distance
+      // and keeps its sign: -50 ft is -0+015.240 m.
+      const double value = StationValue(station);
+      const StationParts s = ConvertStation(std::fabs(value), toFeet);
+      const bool negative = value < 0 && (s.Whole != 0 || s.Rest != 0);
+      const std::string text = std::string(negative ? "-" : "") + FormatPattern(static_cast<double>(s.Whole), "0+") +
+                               FormatPattern(s.Rest, toFeet ? "00.00 " : "000.000 ");
+      if (!s.Valid || text.size() > 13) return WriteResult::Refused("the station does not fit columns 10-22");
+      station = PadLeft(text, 13);
     }
     if (!Trim(radius).empty()) {
       const std::string trimmed = TrimRight(radius);
