@@ -369,9 +369,22 @@ TEST(UccWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
   state.Rec.Point.PointName = "A NAME OF MORE THAN THIRTY CHARACTERS";
   r = BuildUccLine(state.Rec, state.Job, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kWritten);
-  EXPECT_EQ(r.Note, "point number 12345 written as 2345; name cut to 30 characters");
+  EXPECT_EQ(r.Note, "point number 12345 written as 2345; name cut to 30 columns as \"A NAME OF MORE THAN THIRTY CHA\"");
   EXPECT_EQ(line.substr(0, 34), "2345A NAME OF MORE THAN THIRTY CHA");
   EXPECT_EQ(line.size(), 80u);
+
+  // 30 characters of 33 bytes: cut before the character that would be split,
+  // and the line still reads back.
+  state = PlainPoint(2876543.21, 123456.7, 0);
+  state.Rec.Point.PointName = "P\xC3\x84RNU J\xC3\x95GI SILD KM 12.345 P\xC3\x95HI";
+  r = BuildUccLine(state.Rec, state.Job, line);
+  EXPECT_EQ(r.Note, "name cut to 30 columns as \"P\xC3\x84RNU J\xC3\x95GI SILD KM 12.345 P\"");
+  EXPECT_EQ(line.substr(4, 30), "P\xC3\x84RNU J\xC3\x95GI SILD KM 12.345 P ");
+  EXPECT_EQ(line.size(), 80u);
+  JobAndRecord back;
+  const Read read = ReadAll(line + "\r\n", back);
+  ASSERT_EQ(read.points.size(), 1u);
+  EXPECT_DOUBLE_EQ(read.points[0].SourceX, 2876543.21);
 }
 
 TEST(UccWriter, TabsAndControlCharactersBecomeBlanks) {

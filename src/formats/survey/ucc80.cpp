@@ -58,10 +58,13 @@ std::string CleanField(const std::string& text, const char* field, std::string& 
   return out;
 }
 
-// The point name in its 30 columns, with a note when it was longer.
+// The point name in its 30 columns, with a note that gives what was kept
+// when it was longer.
 std::string RecordName(const std::string& name, std::string& notes) {
-  if (TrimRight(name).size() > 30) AddNote(notes, "name cut to 30 characters");
-  return PadRight(name, 30);
+  bool cut = false;
+  std::string field = FitColumns(name, 30, cut);
+  if (cut) AddNote(notes, "name cut to 30 columns as \"" + TrimRight(field) + "\"");
+  return field;
 }
 
 // A number text fits its field when its decimal point landed where the
