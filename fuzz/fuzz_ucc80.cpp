@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the 80-column reader as a source file and writes
 // every point it gives back in the same format, in the units and accuracy
-// the first byte picks.
-// Seeds: tests/fixtures/survey
+// the first byte picks; then once more as a plain record named with the raw
+// bytes, as a long name with any characters from another format would come.
+// Seeds: tests/fixtures/survey fuzz/seeds/ucc80
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       rec.Point.TargetX = rec.Point.SourceX;
       rec.Point.TargetY = rec.Point.SourceY;
       trevo::BuildUccLine(rec, state.Job, line);
+      trevo::Record plain = rec;
+      plain.Handed.UccAlignment = false;
+      plain.Point.PointName.assign(reinterpret_cast<const char*>(data) + 1, std::min<size_t>(size - 1, 64));
+      trevo::BuildUccLine(plain, state.Job, line);
     }
     if (r.What == trevo::ReadResult::Kind::kEnd || r.What == trevo::ReadResult::Kind::kFault || r.Last)
       break;

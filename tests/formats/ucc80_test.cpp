@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/numbers.h"
 #include "core/state.h"
 #include "formats/job_and_record.h"
+#include "formats/survey/stations.h"
 #include "formats/survey/ucc80.h"
+#include "support/testsupport.h"
 
 namespace trevo::test {
 namespace {
@@ -41,6 +44,60 @@ Read ReadAll(const std::string& bytes, JobAndRecord& state) {
     if (one.What == ReadResult::Kind::kEnd || one.What == ReadResult::Kind::kFault || one.Last) break;
   }
   return r;
+}
+
+// The data lines of a file (not blank, not beginning with "$").
+std::vector<std::string> DataLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!Trim(line).empty() && Trim(line)[0] != '$') lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+struct Rewritten {
+  std::vector<std::string> lines;
+  std::vector<WriteResult> results;
+};
+
+// Reads fixture survey/<name> and writes every point back as a job from one
+// length unit to another would ('E' feet, 'M' meters): the coordinates as
+// they were, the elevations converted.
+Rewritten RewriteBytes(const std::string& bytes, char from = 'E', char to = 'E', int accuracy = 0) {
+  TextReader source;
+  source.OpenBytes(bytes);
+  UccReader reader;
+  JobAndRecord state;
+  state.Job.SourceUnitsLabel = from == 'M' ? "(m)" : "(f)";
+  state.Job.TargetUnitsLabel = to == 'M' ? "(m)" : "(f)";
+  state.Job.Accuracy = static_cast<int16_t>(accuracy);
+  Rewritten out;
+  EXPECT_FALSE(reader.ReadHeader(source, nullptr));
+  for (int guard = 0; guard < 1000; ++guard) {
+    state.Rec.Point.Reset();
+    const ReadResult r = reader.ReadPoint(source, nullptr, state.Rec);
+    if (r.What == ReadResult::Kind::kPoint) {
+      PointRecord& p = state.Rec.Point;
+      p.TargetX = p.SourceX;
+      p.TargetY = p.SourceY;
+      if (from != to) p.Elevation = ConvertLength(p.Elevation, to == 'E');
+      std::string line;
+      out.results.push_back(BuildUccLine(state.Rec, state.Job, line));
+      out.lines.push_back(line);
+    }
+    if (r.What == ReadResult::Kind::kEnd || r.What == ReadResult::Kind::kFault || r.Last) break;
+  }
+  return out;
+}
+
+Rewritten Rewrite(const std::string& name, char from = 'E', char to = 'E', int accuracy = 0) {
+  return RewriteBytes(ReadBytes(FixturePath("survey/" + name)), from, to, accuracy);
 }
 
 TEST(UccReader, FileWithoutRecordsIsAHeaderFault) {
@@ -147,7 +204,9 @@ TEST(UccReader, AlignmentLayoutAndCodeShift) {
   const struct {
     std::string code;
     int shift;
-  } cases[] = {{"PISC", 0}, {"PC  ", 0}, {"POT", 1}, {"PC", 2}, {"ZZZZ", 0}};
+  } cases[] = {{"PISC", 0}, {"PC  ", 0}, {"POT", 1}, {"PC", 2}, {"ZZZZ", 0},
+                // Only whole codes count: not the blanks after PC, nor the end of one code and the start of the next.
+                {"    ", 0}, {"C  X", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     JobAndRecord state;
@@ -169,6 +228,15 @@ TEST(UccReader, AlignmentLayoutAndCodeShift) {
   // "+" in column 14 and "." in 18 (a station in meters) is alignment too.
   EXPECT_TRUE(IsUccAlignmentLine(AlignmentLine("   1+234.567 ", "", "PC  ")));
   EXPECT_FALSE(IsUccAlignmentLine(Line({{1, "1"}, {35, "2876543.210"}, {46, "123456.700"}})));
+}
+
+TEST(UccReader, FilesWrittenBackUnchanged) {
+  // The first record's code is blank: the others must not shift for it.
+  for (const std::string name : {"alignment.ucc", "alignment-blank-code.ucc"}) {
+    SCOPED_TRACE(name);
+    const Rewritten out = Rewrite(name);
+    EXPECT_EQ(out.lines, DataLines(ReadBytes(FixturePath("survey/" + name))));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -217,11 +285,31 @@ TEST(UccWriter, CoordinatesByAccuracyIndex) {
 }
 
 TEST(UccWriter, WideNorthingTakesColumn56AndCutsTheCode) {
-  JobAndRecord state = PlainPoint(2876543.21, 1234567.891, 0);
-  state.Rec.Point.CodeField = "XY";
-  const std::string line = UccLine(state);
-  EXPECT_EQ(line.substr(45, 11), "1234567.891");
-  EXPECT_EQ(line.substr(56, 1), "X");
+  const struct {
+    double y;
+    int index;
+    std::string columns46to57;
+    double readBack;
+    std::string code;
+  } cases[] = {
+      {1234567.891, 0, "1234567.891X", 1234567.891, "X"},
+      {999999.6, 3, "1000000.   X", 1000000, "X"},  // wide once rounded
+      {999999.9996, 0, "1000000.000X", 1000000, "X"},
+      {999999.4, 3, "999999.   XY", 999999, "XY"},  // stays narrow, the code whole
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    JobAndRecord state = PlainPoint(2876543.21, c.y, c.index);
+    state.Rec.Point.CodeField = "XY";
+    const std::string line = UccLine(state);
+    EXPECT_EQ(line.substr(45, c.columns46to57.size()), c.columns46to57);
+    // Read back: the same northing, the code from column 57 when wide.
+    JobAndRecord back;
+    const Read read = ReadAll(line + "\r\n", back);
+    ASSERT_EQ(read.points.size(), 1u);
+    EXPECT_DOUBLE_EQ(read.points[0].SourceY, c.readBack);
+    EXPECT_EQ(read.points[0].CodeField, c.code);
+  }
 }
 
 TEST(UccWriter, ElevationByPrecision) {
@@ -247,6 +335,19 @@ TEST(UccWriter, ElevationByPrecision) {
   }
 }
 
+TEST(UccWriter, ConvertedElevationOwnsColumn65) {
+  // Three-decimal elevations in feet: column 65 held their last digit. The
+  // tag letter T in column 65 of the last record stays, so its elevation
+  // keeps to two decimals.
+  const Rewritten out = Rewrite("elevations-3dec.ucc", 'E', 'M');
+  const std::vector<std::string> want = {
+      "   1.20  MONARDL23C0002", " 304.80  MONARDL23C0001", " 376.297 MONARDL23C0003",
+      "   3.60  MONARDL23C0004", " 278.07T MONARDL23C0005",
+  };
+  ASSERT_EQ(out.lines.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(out.lines[i].substr(57), want[i]) << i;
+}
+
 TEST(UccWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
   JobAndRecord state = PlainPoint(12345678.9, 123456.7, 0);
   std::string line;
@@ -268,9 +369,56 @@ TEST(UccWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
   state.Rec.Point.PointName = "A NAME OF MORE THAN THIRTY CHARACTERS";
   r = BuildUccLine(state.Rec, state.Job, line);
   EXPECT_EQ(r.What, WriteResult::Kind::kWritten);
-  EXPECT_EQ(r.Note, "point number 12345 written as 2345; name cut to 30 characters");
+  EXPECT_EQ(r.Note, "point number 12345 written as 2345; name cut to 30 columns as \"A NAME OF MORE THAN THIRTY CHA\"");
   EXPECT_EQ(line.substr(0, 34), "2345A NAME OF MORE THAN THIRTY CHA");
   EXPECT_EQ(line.size(), 80u);
+
+  // 30 characters of 33 bytes: cut before the character that would be split,
+  // and the line still reads back.
+  state = PlainPoint(2876543.21, 123456.7, 0);
+  state.Rec.Point.PointName = "P\xC3\x84RNU J\xC3\x95GI SILD KM 12.345 P\xC3\x95HI";
+  r = BuildUccLine(state.Rec, state.Job, line);
+  EXPECT_EQ(r.Note, "name cut to 30 columns as \"P\xC3\x84RNU J\xC3\x95GI SILD KM 12.345 P\"");
+  EXPECT_EQ(line.substr(4, 30), "P\xC3\x84RNU J\xC3\x95GI SILD KM 12.345 P ");
+  EXPECT_EQ(line.size(), 80u);
+  JobAndRecord back;
+  const Read read = ReadAll(line + "\r\n", back);
+  ASSERT_EQ(read.points.size(), 1u);
+  EXPECT_DOUBLE_EQ(read.points[0].SourceX, 2876543.21);
+}
+
+TEST(UccWriter, TabsAndControlCharactersBecomeBlanks) {
+  const struct {
+    std::string number, name, code, tail;
+    std::string note, columns1to34, columns56to57, columns65to80;
+  } cases[] = {
+      {"12", "BRASS\tCAP", "  ", "  MONARDL23CXXXX", "TAB in the name written as blanks",
+       "0012" + PadRight("BRASS CAP", 30), "  ", "  MONARDL23CXXXX"},
+      {"1\t2", "LINE\r\nBREAK", "A\t", " \tMONARDL23CXXXX",
+       "TAB in the point number written as blanks; control characters in the name written as blanks; "
+       "TAB in the code written as blanks; TAB in the tail (columns 65-80) written as blanks",
+       "01 2" + PadRight("LINE  BREAK", 30), "A ", "  MONARDL23CXXXX"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    JobAndRecord state = PlainPoint(2876543.21, 123456.7, 0);
+    state.Rec.Point.PointNumber = c.number;
+    state.Rec.Point.PointName = c.name;
+    state.Rec.Point.CodeField = c.code;
+    state.Rec.Point.TailField = c.tail;
+    std::string line;
+    const WriteResult r = BuildUccLine(state.Rec, state.Job, line);
+    EXPECT_EQ(r.What, WriteResult::Kind::kWritten);
+    EXPECT_EQ(r.Note, c.note);
+    EXPECT_EQ(line.substr(0, 34), c.columns1to34);
+    EXPECT_EQ(line.substr(55, 2), c.columns56to57);
+    EXPECT_EQ(line.substr(64), c.columns65to80);
+    // The record reads back as one point, not as the TAB fault.
+    JobAndRecord back;
+    const Read read = ReadAll(line + "\r\n", back);
+    ASSERT_EQ(read.results.size(), 1u);
+    EXPECT_EQ(read.results[0].What, ReadResult::Kind::kPoint);
+  }
 }
 
 // Alignment records converted between feet and meters.
@@ -316,6 +464,44 @@ TEST(UccWriter, AlignmentStationAndRadiusBetweenUnits) {
     EXPECT_EQ(line.substr(45, 10), " 23456.789");
     EXPECT_EQ(line.substr(55), source.substr(55));  // code, the six after it, the rest
   }
+}
+
+TEST(UccWriter, LengthsLeftUnconvertedAreNoted) {
+  const Rewritten out = Rewrite("alignment-unconverted.ucc", 'E', 'M');
+  const std::vector<std::string> source = DataLines(ReadBytes(FixturePath("survey/alignment-unconverted.ucc")));
+  ASSERT_EQ(out.lines.size(), 3u);
+  const struct {
+    std::string note, columns10to34;
+  } want[] = {
+      {"", "   0+376.295    349.276 R"},
+      {"station 1234.56 left in the source unit (it has no \"+\")", "     1234.56    349.276 R"},
+      {"radius 1145.9160 R left in the source unit (its point is not in column 29)", "   0+538.107  1145.9160 R"},
+  };
+  for (std::size_t i = 0; i < out.lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(out.results[i].What, WriteResult::Kind::kWritten);
+    EXPECT_EQ(out.results[i].Note, want[i].note);
+    EXPECT_EQ(out.lines[i].substr(9, 25), want[i].columns10to34);
+  }
+  // The same file in one unit needs no note.
+  for (const WriteResult& r : Rewrite("alignment-unconverted.ucc").results) EXPECT_EQ(r.Note, "");
+}
+
+TEST(UccWriter, NegativeStationsKeepTheirSign) {
+  const Rewritten meters = Rewrite("alignment-negative.ucc", 'E', 'M');
+  const std::vector<std::string> want = {"  -0+015.240 ", "  -0+376.295 ", "  -1+000.002 ", "   0+015.240 "};
+  ASSERT_EQ(meters.lines.size(), want.size());
+  std::string bytes;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    ASSERT_EQ(meters.results[i].What, WriteResult::Kind::kWritten) << i << ": " << meters.results[i].Note;
+    EXPECT_EQ(meters.lines[i].substr(9, 13), want[i]) << i;
+    bytes += meters.lines[i] + "\r\n";
+  }
+  // And back to feet: the stations the file had.
+  const Rewritten feet = RewriteBytes(bytes, 'M', 'E');
+  const std::vector<std::string> source = DataLines(ReadBytes(FixturePath("survey/alignment-negative.ucc")));
+  ASSERT_EQ(feet.lines.size(), source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) EXPECT_EQ(feet.lines[i].substr(9, 13), source[i].substr(9, 13)) << i;
 }
 
 TEST(UccWriter, ThreeCharacterCodeIsWidened) {

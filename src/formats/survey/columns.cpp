@@ -72,4 +72,49 @@ std::string ImpliedDecimalText(std::string_view number, int decimals, int width)
   return PadLeft(t, static_cast<std::size_t>(width));
 }
 
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t more = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;   // no overlong forms
+      if (c == 0xED) high = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+      return false;
+    }
+    if (text.size() - i <= more) return false;
+    for (std::size_t k = 1; k <= more; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      if (k == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xBF)) return false;
+    }
+    i += more + 1;
+  }
+  return true;
+}
+
+std::string FitColumns(std::string_view text, std::size_t width, bool& cut) {
+  cut = false;
+  if (text.size() <= width) return PadRight(text, width);
+  std::size_t keep = width;
+  if (IsValidUtf8(text)) {
+    // Back up over continuation bytes to the start of the character that
+    // would be split.
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+  }
+  cut = text.find_first_not_of(' ', keep) != std::string_view::npos;
+  return PadRight(text.substr(0, keep), width);
+}
+
 }  // namespace trevo

@@ -3,6 +3,7 @@
 // counted from 1 and a line shorter than a field reads as padded with blanks,
 // so a short or torn record never reads past its end.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,5 +40,15 @@ std::string AlignPointAt(std::string_view number, int pointAt);
 // decimals characters follow the point, the point taken out (decimals blanks
 // when there is none), then blanks in front up to width. Never cut.
 std::string ImpliedDecimalText(std::string_view number, int decimals, int width);
+
+// A text in a field of width bytes: padded with blanks on the right, or cut
+// when it is longer. Text that is valid UTF-8 is cut at the last character
+// boundary that fits, and padded after it, so no character is split; other
+// text is cut at the byte. cut is set when more than trailing blanks was
+// left off.
+std::string FitColumns(std::string_view text, std::size_t width, bool& cut);
+
+// True when text is well-formed UTF-8 (plain ASCII is).
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace trevo

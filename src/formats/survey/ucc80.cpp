@@ -37,10 +37,34 @@ void AddNote(std::string& notes, const std::string& note) {
   notes += note;
 }
 
-// The point name in its 30 columns, with a note when it was longer.
+// A field's text with every TAB (or other control character) as a blank:
+// the reader takes a TAB for a broken file, and a line break would split the
+// record. The note names the field.
+std::string CleanField(const std::string& text, const char* field, std::string& notes) {
+  std::string out = text;
+  bool tab = false, other = false;
+  for (char& c : out) {
+    if (c == '\t') {
+      tab = true;
+    } else if ((static_cast<unsigned char>(c) < 0x20 || c == 0x7F)) {
+      other = true;
+    } else {
+      continue;
+    }
+    c = ' ';
+  }
+  if (tab || other)
+    AddNote(notes, std::string(tab && !other ? "TAB" : "control characters") + " in the " + field + " written as blanks");
+  return out;
+}
+
+// The point name in its 30 columns, with a note that gives what was kept
+// when it was longer.
 std::string RecordName(const std::string& name, std::string& notes) {
-  if (TrimRight(name).size() > 30) AddNote(notes, "name cut to 30 characters");
-  return PadRight(name, 30);
+  bool cut = false;
+  std::string field = FitColumns(name, 30, cut);
+  if (cut) AddNote(notes, "name cut to 30 columns as \"" + TrimRight(field) + "\"");
+  return field;
 }
 
 // A number text fits its field when its decimal point landed where the
@@ -56,18 +80,23 @@ WriteResult BuildPlainLine(const Record& record, const JobSettings& job, std::st
   const PointRecord& p = record.Point;
   const int index = std::clamp<int>(job.Accuracy, 0, 3);
   std::string notes, numberNote;
-  const std::string number = RecordNumber(p.PointNumber, numberNote);
+  const std::string number = RecordNumber(CleanField(p.PointNumber, "point number", notes), numberNote);
   AddNote(notes, numberNote);
-  const std::string name = RecordName(p.PointName, notes);
+  const std::string name = RecordName(CleanField(p.PointName, "name", notes), notes);
+  const std::string codeField = CleanField(p.CodeField, "code", notes);
+  const std::string tailField = CleanField(p.TailField, "tail (columns 65-80)", notes);
 
   const std::string x = AlignPointAt(FormatPattern(p.TargetX, kXPatterns[index]), 8);
   if (!std::isfinite(p.TargetX) || !PointAt(x, 8)) return WriteResult::Refused("the X does not fit columns 35-45");
-  const bool wide = p.TargetY >= 1000000;
+  // A wide northing when the text rounds to 1,000,000 or more: 999999.6
+  // written to whole units is 1000000.
+  const std::string narrow = FormatPattern(p.TargetY, kYPatterns[index]);
+  const bool wide = NumericValue(narrow) >= 1000000;
   const std::string y =
-      AlignPointAt(FormatPattern(p.TargetY, std::string(wide ? "#" : "") + kYPatterns[index]), wide ? 8 : 7);
+      AlignPointAt(wide ? FormatPattern(p.TargetY, std::string("#") + kYPatterns[index]) : narrow, wide ? 8 : 7);
   if (!std::isfinite(p.TargetY) || !PointAt(y, wide ? 8 : 7))
     return WriteResult::Refused("the Y does not fit columns 46-56");
-  const std::string code = Left(p.CodeField, wide ? 1 : 2);
+  const std::string code = Left(codeField, wide ? 1 : 2);
 
   std::string elevation(7, ' ');
   bool threeDecimals = false;
@@ -90,11 +119,12 @@ WriteResult BuildPlainLine(const Record& record, const JobSettings& job, std::st
   PlaceAtColumn(line, 46, y);
   PlaceAtColumn(line, wide ? 57 : 56, code);
   PlaceAtColumn(line, 58, elevation);
-  if (threeDecimals) {
-    PlaceAtColumn(line, 66, Mid(p.TailField, 2));
-  } else {
-    PlaceAtColumn(line, 65, p.TailField);
-  }
+  // Column 65 is the elevation's last and the tail's first: it takes the
+  // third decimal, else the tag letter a source record had there. Anything
+  // else there was the source's own elevation and would run into this one.
+  PlaceAtColumn(line, 66, Mid(tailField, 2));
+  const char first = ColumnChar(tailField, 1);
+  if (!threeDecimals && first >= 'A' && first <= 'Z') PlaceAtColumn(line, 65, std::string(1, first));
   return WriteResult::Written(notes);
 }
 
@@ -106,23 +136,35 @@ WriteResult BuildAlignmentLine(const Record& record, const JobSettings& job, std
   const std::string after = Columns(source, 60 - shift, 65 - shift);
   std::string station = PadRight(p.Station, 13);
   std::string radius = PadRight(p.Radius, 12);
+  std::string notes;
 
   if (LengthUnitsDiffer(job)) {
     const bool toFeet = TargetInFeet(job);
-    if (station.find('+') != std::string::npos) {
-      const StationParts s = ConvertStation(StationValue(station), toFeet);
-      const std::string text =
-          toFeet ? FormatPattern(static_cast<double>(s.Whole), "     0+") + FormatPattern(s.Rest, "00.00 ")
-                 : FormatPattern(static_cast<double>(s.Whole), "   0+") + FormatPattern(s.Rest, "000.000 ");
-      if (!s.Valid || TrimLeft(text).size() > 13) return WriteResult::Refused("the station does not fit columns 10-22");
-      station = Right(text, 13);
+    // A length the record leaves as it stands stays in the source's unit:
+    // say so, so that a file of mixed units is never silent.
+    const auto unconverted = [&notes](const char* what, const std::string& text, const char* why) {
+      AddNote(notes, std::string(what) + " " + Trim(text) + " left in the source unit (" + why + ")");
+    };
+    if (station.find('+') == std::string::npos) {
+      if (station.find_first_of("123456789") != std::string::npos) unconverted("station", station, "it has no \"+\"");
+    } else {
+      // A station before the start of the line is split as its distance
+      // and keeps its sign: -50 ft is -0+015.240 m.
+      const double value = StationValue(station);
+      const StationParts s = ConvertStation(std::fabs(value), toFeet);
+      const bool negative = value < 0 && (s.Whole != 0 || s.Rest != 0);
+      const std::string text = std::string(negative ? "-" : "") + FormatPattern(static_cast<double>(s.Whole), "0+") +
+                               FormatPattern(s.Rest, toFeet ? "00.00 " : "000.000 ");
+      if (!s.Valid || text.size() > 13) return WriteResult::Refused("the station does not fit columns 10-22");
+      station = PadLeft(text, 13);
     }
     if (!Trim(radius).empty()) {
       const std::string trimmed = TrimRight(radius);
       const char last = trimmed.back();
       const char direction = last == 'R' || last == 'L' ? last : ' ';
       double value = 0;
-      if (IsDegreeOfCurve(radius)) {
+      const bool degreeOfCurve = IsDegreeOfCurve(radius);
+      if (degreeOfCurve) {
         const std::string pointCode = Columns(source, 56, 59);
         if (!toFeet && pointCode != "PISC" && pointCode != "PICS") {
           const double degrees = DegreeOfCurveValue(radius);
@@ -135,6 +177,10 @@ WriteResult BuildAlignmentLine(const Record& record, const JobSettings& job, std
         const std::string text = FormatPattern(ConvertLength(value, toFeet), "     0.000 ");
         if (TrimLeft(text).size() > 11) return WriteResult::Refused("the radius does not fit columns 23-34");
         radius = Right(text, 11) + direction;
+      } else if (!degreeOfCurve && radius.find_first_of("123456789") != std::string::npos) {
+        // A degree of curve is no length; a zero radius is zero in either unit.
+        unconverted("radius", radius,
+                    ColumnChar(radius, 7) == '.' ? "not a positive number" : "its point is not in column 29");
       }
     }
   }
@@ -146,7 +192,7 @@ WriteResult BuildAlignmentLine(const Record& record, const JobSettings& job, std
     return WriteResult::Refused("the Y does not fit columns 46-55");
 
   line = Columns(source, 1, 9) + station + radius + x + Left(y, 10) + code + after + Mid(source, 66);
-  return WriteResult::Written();
+  return WriteResult::Written(notes);
 }
 
 }  // namespace
@@ -156,11 +202,29 @@ bool IsUccAlignmentLine(const std::string& line) {
          (ColumnChar(line, 16) == '+' && ColumnChar(line, 19) == '.');
 }
 
+namespace {
+
+// True when the code is one of the known alignment codes, matched against
+// whole entries of the list: "PC" and "PC " both match "PC  ", but the blanks
+// after PC, or "0R~P", match nothing.
+bool IsKnownAlignmentCode(std::string_view code) {
+  const std::string wanted = TrimRight(code);
+  if (wanted.empty()) return false;
+  std::string_view codes = kUccAlignmentCodes;
+  for (;;) {
+    const std::size_t end = codes.find('~');
+    if (TrimRight(codes.substr(0, end)) == wanted) return true;
+    if (end == std::string_view::npos) return false;
+    codes.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
 int16_t UccCodeShiftOf(const std::string& line) {
-  const std::string_view codes = kUccAlignmentCodes;
-  if (codes.find(Columns(line, 56, 59)) != std::string_view::npos) return 0;
-  if (codes.find(Columns(line, 56, 58)) != std::string_view::npos) return 1;
-  if (codes.find(Columns(line, 56, 57)) != std::string_view::npos) return 2;
+  if (IsKnownAlignmentCode(Columns(line, 56, 59))) return 0;
+  if (IsKnownAlignmentCode(Columns(line, 56, 58))) return 1;
+  if (IsKnownAlignmentCode(Columns(line, 56, 57))) return 2;
   return 0;
 }
 
@@ -220,7 +284,9 @@ bool ReadUccPlainRecord(const std::string& line, const std::string& lastNumber, 
   if (!ColumnsBlank(line, 58, 65)) {
     const std::string field = Columns(line, 58, 65);
     p.Elevation = NumericValue(field);
-    f.ElevationPrecision = static_cast<int16_t>(TrailingBlanks(field, 3));
+    // A tag letter in column 65 is no third decimal.
+    const int precision = TrailingBlanks(field, 3);
+    f.ElevationPrecision = static_cast<int16_t>(tag >= 'A' && tag <= 'Z' ? std::max(precision, 1) : precision);
   }
   return x && y;
 }
