@@ -259,5 +259,18 @@ TEST(BlueBookWriter, WhatDoesNotFitIsRefusedOrCutWithANote) {
   EXPECT_EQ(line.substr(10, 4), "0234");
 }
 
+// A UTF-8 name longer than its 30 columns is cut before the character that
+// would be split, and the note says what was kept; the line keeps its 80.
+TEST(BlueBookWriter, ALongNameIsCutAtACharacter) {
+  JobAndRecord state = Target(3, 0, 123456.789, 2876543.21);
+  state.Rec.Point.PointName = "P\xC3\x84RNU J\xC3\x95GI SILD KM 12.345 P\xC3\x95HI";
+  std::string line;
+  int32_t serial = 0;
+  const WriteResult r = BuildBlueBookLine(state.Rec, state.Job, serial, line);
+  EXPECT_EQ(r.Note, "name cut to 30 columns as \"P\xC3\x84RNU J\xC3\x95GI SILD KM 12.345 P\"");
+  EXPECT_EQ(line.substr(14, 30), "P\xC3\x84RNU J\xC3\x95GI SILD KM 12.345 P ");
+  EXPECT_EQ(line.size(), 80u);
+}
+
 }  // namespace
 }  // namespace trevo::test

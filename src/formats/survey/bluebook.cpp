@@ -177,7 +177,10 @@ WriteResult BuildBlueBookLine(Record& record, const JobSettings& job, int32_t& s
   const std::string number = Right("000" + p.PointNumber, 4);
   if (p.PointNumber.size() > 4 && !Trim(p.PointNumber.substr(0, p.PointNumber.size() - 4)).empty())
     AddNote(notes, "point number " + Trim(p.PointNumber) + " written as " + number);
-  if (TrimRight(p.PointName).size() > 30) AddNote(notes, "name cut to 30 characters");
+  // Valid UTF-8 is cut at a character boundary, never inside a character.
+  bool nameCut = false;
+  const std::string name = FitColumns(p.PointName, 30, nameCut);
+  if (nameCut) AddNote(notes, "name cut to 30 columns as \"" + TrimRight(name) + "\"");
 
   const bool geographic = IsGeographic(job.TargetProjection);
   const std::string type = geographic ? "*80*" : "*81*";
@@ -213,7 +216,7 @@ WriteResult BuildBlueBookLine(Record& record, const JobSettings& job, int32_t& s
   p.PointNumber = number;  // the record's form holds for the rest of the point
 
   line = FormatPattern(serial, "000000") + type + number;
-  PlaceAtColumn(line, 15, PadRight(p.PointName, 30));
+  PlaceAtColumn(line, 15, name);
   PlaceAtColumn(line, 45, coordinates);
   PlaceAtColumn(line, 70, elevation);
   PlaceAtColumn(line, 76, Left(p.BlueBookTag, 5));
