@@ -44,8 +44,11 @@ class DelimitedWriter : public TargetWriter {
   DelimitedWriter(const FormatJob& job, DelimitedDefinitions& definitions) : job_(job), definitions_(definitions) {}
   bool WriteOpening(TextWriter& target) override { return WriteDelimitedHeader(target, definitions_.ActiveOutput); }
   WriteResult WritePoint(TextWriter& target, Record& record) override {
-    return WriteResult::Of(WriteDelimited(target, record.Point, definitions_.ActiveOutput,
-                                          DelimitedWriteSettingsOf(job_), line_));
+    std::string notes;
+    if (!WriteDelimited(target, record.Point, definitions_.ActiveOutput, DelimitedWriteSettingsOf(job_), line_,
+                        &notes))
+      return WriteResult::Failed();
+    return WriteResult::Written(std::move(notes));
   }
 
  private:

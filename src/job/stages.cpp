@@ -111,9 +111,10 @@ class LineMakers {
   WriteResult Make(Record& record, std::string& lines, unsigned worker) {
     lines.clear();
     if (delimited_) {
-      lines = BuildDelimitedLine(record.Point, format_, settings_);
+      std::string notes;
+      lines = BuildDelimitedLine(record.Point, format_, settings_, &notes);
       lines += "\r\n";
-      return WriteResult::Written();
+      return WriteResult::Written(std::move(notes));
     }
     if (!written_) return WriteResult::Written();
     return writers_[worker].Write(record, lines);

@@ -171,6 +171,38 @@ TEST(DelimitedRoundTrip, StandardLayoutOfABatchJob) {
   EXPECT_EQ(in.AnythingElse, out.AnythingElse);
 }
 
+// The layout's delimiter inside a text field is written as a blank, with a
+// note for each field, so that the line reads back field for field; the
+// rest of the line keeps its commas, and a text without one has no note.
+TEST(DelimitedRoundTrip, TheDelimiterInsideATextIsWrittenAsABlank) {
+  DelimitedDefinitions defs;
+  defs.InstallBatchLists();
+  PointRecord out = ConvertedPoint(false);
+  out.TargetY = 1234567.891;
+  out.TargetX = 456789.123;
+  out.Elevation = 31;
+  out.PointName = "BM, K-17";
+  out.PointNumber = "12,5";
+  out.AnythingElse = "rest, as it is";
+  std::string notes;
+  const std::string line = BuildDelimitedLine(out, defs.ActiveOutput, Settings(0, false), &notes);
+  EXPECT_EQ(notes, "\",\" in the name written as a blank; \",\" in the point number written as a blank");
+  PointRecord in;
+  ASSERT_TRUE(ReadDelimitedLine(line, defs.ActiveInput, in)) << line;
+  EXPECT_EQ(in.PointName, "BM  K-17");
+  EXPECT_EQ(in.PointNumber, "12 5");
+  EXPECT_EQ(in.Elevation, 31);
+  EXPECT_EQ(in.AnythingElse, "rest, as it is");
+
+  out.PointName = "BM; K-17";
+  out.PointNumber = "12";
+  notes.clear();
+  BuildDelimitedLine(out, defs.ActiveOutput, Settings(0, false), &notes);
+  EXPECT_EQ(notes, "");
+  BuildDelimitedLine(out, Layout("2,3", ';'), Settings(0, false), &notes);
+  EXPECT_EQ(notes, "\";\" in the name written as a blank");
+}
+
 TEST(DelimitedRoundTrip, WaypointsTargetReadsBackAsWaypointsSource) {
   DelimitedDefinitions defs;
   defs.InstallWaypointsTarget();

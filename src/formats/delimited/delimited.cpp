@@ -183,10 +183,29 @@ DelimitedWriteSettings DelimitedWriteSettingsOf(const FormatJob& job) {
   return s;
 }
 
+namespace {
+
+// A text field of the line: trimmed, and the delimiter in it written as a
+// blank (told in notes). A blank delimiter cannot be kept out of a text.
+void AddText(std::string& line, std::string_view value, char delim, const char* field, std::string* notes) {
+  const std::string text = Trim(value);
+  const std::size_t start = line.size();
+  line += text;
+  if (delim == ' ' || text.find(delim) == std::string::npos) return;
+  for (std::size_t i = start; i < line.size(); ++i)
+    if (line[i] == delim) line[i] = ' ';
+  if (!notes) return;
+  if (!notes->empty()) *notes += "; ";
+  *notes += std::string("\"") + delim + "\" in the " + field + " written as a blank";
+}
+
+}  // namespace
+
 std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& format,
-                               const DelimitedWriteSettings& settings) {
+                               const DelimitedWriteSettings& settings, std::string* notes) {
   std::string line;
   std::string_view list = format.FieldList;
+  const char d = format.Delim;
   do {
     int code = TakeFieldCode(list);
     if (code == kFieldAnythingElse) {
@@ -198,20 +217,20 @@ std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& form
     switch (code) {
       case kFieldY: line += Coordinate(point.TargetY, format, settings); break;
       case kFieldX: line += Coordinate(point.TargetX, format, settings); break;
-      case kFieldName: line += Trim(point.PointName); break;
-      case kFieldNumber: line += Trim(point.PointNumber); break;
+      case kFieldName: AddText(line, point.PointName, d, "name", notes); break;
+      case kFieldNumber: AddText(line, point.PointNumber, d, "point number", notes); break;
       case kFieldElevation: line += Length(point.Elevation, settings); break;
       case kFieldGeoidHeight: line += Length(point.GeoidHeight, settings); break;
       case kFieldEllipsoidHeight: line += Length(point.EllipsoidHeight, settings); break;
-      case kFieldPh: line += Trim(point.PhField); break;
-      case kFieldOw: line += Trim(point.OwField); break;
-      case kFieldOd: line += Trim(point.OdField); break;
-      case kFieldFe: line += Trim(point.FeField); break;
-      case kFieldFg: line += Trim(point.FgField); break;
-      case kFieldStation: line += Trim(point.Station); break;
-      case kFieldOffset: line += Trim(point.Offset); break;
+      case kFieldPh: AddText(line, point.PhField, d, "PH field", notes); break;
+      case kFieldOw: AddText(line, point.OwField, d, "OW field", notes); break;
+      case kFieldOd: AddText(line, point.OdField, d, "OD field", notes); break;
+      case kFieldFe: AddText(line, point.FeField, d, "FE field", notes); break;
+      case kFieldFg: AddText(line, point.FgField, d, "FG field", notes); break;
+      case kFieldStation: AddText(line, point.Station, d, "station", notes); break;
+      case kFieldOffset: AddText(line, point.Offset, d, "offset", notes); break;
       case kFieldComment:
-      case kFieldGeopakComment: line += Trim(point.Comment); break;
+      case kFieldGeopakComment: AddText(line, point.Comment, d, "comment", notes); break;
       case kFieldGridScale: line += Factor(point.Factors, point.Factors.GridScale); break;
       case kFieldElevationFactor: line += Factor(point.Factors, point.Factors.ElevationFactor); break;
       case kFieldCombinedFactor: line += Factor(point.Factors, point.Factors.Combined); break;
@@ -225,7 +244,7 @@ std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& form
         line += settings.StartTime;
         break;
       default:
-        if (code >= kFieldA1 && code <= kFieldA9) line += Trim(point.Attributes[code - kFieldA1]);
+        if (code >= kFieldA1 && code <= kFieldA9) AddText(line, point.Attributes[code - kFieldA1], d, "attribute", notes);
         break;  // any other code: an empty field
     }
     // A Geopak comment next is preceded by ";" instead of the delimiter.
@@ -236,8 +255,8 @@ std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& form
 }
 
 bool WriteDelimited(TextWriter& target, const PointRecord& point, const DelimFormat& format,
-                    const DelimitedWriteSettings& settings, std::string& outputLine) {
-  outputLine = BuildDelimitedLine(point, format, settings);
+                    const DelimitedWriteSettings& settings, std::string& outputLine, std::string* notes) {
+  outputLine = BuildDelimitedLine(point, format, settings, notes);
   return target.WriteLine(outputLine);
 }
 

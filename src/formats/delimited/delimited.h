@@ -65,14 +65,18 @@ struct DelimitedWriteSettings {
 // From the job's Accuracy and TargetProjection and the program's start time.
 DelimitedWriteSettings DelimitedWriteSettingsOf(const FormatJob& job);
 
-// The line for the converted point, without its line end.
+// The line for the converted point, without its line end. The layout's
+// delimiter inside a text field (a name "BM, K-17") would split it when the
+// line is read: it is written as a blank, and notes, when given, says so
+// ("; " between several). The rest of the line (code 7) is written as it is.
 std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& format,
-                               const DelimitedWriteSettings& settings);
+                               const DelimitedWriteSettings& settings, std::string* notes = nullptr);
 
-// Builds the line for the point into outputLine and writes it to target.
-// False when the write failed (target.Error() says why).
+// Builds the line for the point into outputLine and writes it to target;
+// notes as BuildDelimitedLine's. False when the write failed (target.Error()
+// says why).
 bool WriteDelimited(TextWriter& target, const PointRecord& point, const DelimFormat& format,
-                    const DelimitedWriteSettings& settings, std::string& outputLine);
+                    const DelimitedWriteSettings& settings, std::string& outputLine, std::string* notes = nullptr);
 
 // The header line the target gets before its first point: the definition's
 // Header without its last character (the trailing delimiter), or "" when the
