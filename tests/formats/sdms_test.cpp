@@ -132,6 +132,32 @@ TEST(SdmsReader, GeographicSourceAndManyUnknownLines) {
   EXPECT_EQ(r.extras[0][44], "Q5:line 45");
 }
 
+// The header ends at the first AC line however it is indented, as a record
+// ends at the next one; header lines are told by their trimmed tags too.
+TEST(SdmsReader, IndentedLinesInTheHeader) {
+  const struct {
+    std::string note, bytes;
+    std::vector<std::string> numbers;
+    std::string passed;
+  } cases[] = {
+      {"indented first record and datum", ReadBytes(FixturePath("survey/indented.sdms")), {"1", "2"},
+       "JB:indented first record\r\n"},
+      {"indented AC:PR block", "  AC:PR\nPJ:x\n AC:SS \nPN:1\nYC:1\nXC:2\n", {"1"}, "  AC:PR\r\nPJ:x\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    JobAndRecord state;
+    state.Job.SourceProjection = 3;
+    const Read r = ReadAll(c.bytes, state, true);
+    ASSERT_FALSE(r.header);
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < r.points.size(); ++i)
+      if (r.results[i].What == ReadResult::Kind::kPoint) numbers.push_back(r.points[i].PointNumber);
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(r.passed, c.passed);
+  }
+}
+
 TEST(SdmsReader, HeaderFaults) {
   for (const std::string& bytes : {std::string(), std::string("JB:job\r\nAC:PR\r\nPJ:x\r\n")}) {
     JobAndRecord state;

@@ -55,13 +55,16 @@ std::optional<JobFault> SdmsReader::ReadHeader(TextReader& source, TextWriter* t
       if (source.Failed()) return std::nullopt;  // the job reports the read error
       return JobFault{kSdmsNoCoordinates, kSdmsTitle, false};
     }
+    // Tags are told on the trimmed line, as the records are: an indented
+    // first record is no header.
     const std::string line = source.ReadLine();
-    if (Left(line, 2) == "AC" && line != "AC:PR") {
-      nextAc_ = Trim(line);
+    const std::string trimmed = Trim(line);
+    if (Left(trimmed, 2) == "AC" && trimmed != "AC:PR") {
+      nextAc_ = trimmed;
       acLine_ = source.LineNumber();
       return std::nullopt;
     }
-    if (copy && IsCopiedSdmsHeaderLine(line)) target->WriteLine(line);
+    if (copy && IsCopiedSdmsHeaderLine(trimmed)) target->WriteLine(line);
   }
 }
 

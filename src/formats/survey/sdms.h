@@ -17,7 +17,7 @@ inline constexpr char kSdmsTitle[] = "Invalid SDMS file";
 
 // True for a header line an SDMS target gets from an SDMS source: not the
 // datum ("XD", "HD"), units or projection lines the target writes anew, nor
-// an earlier projection tag line.
+// an earlier projection tag line. Takes the line with its blanks trimmed.
 bool IsCopiedSdmsHeaderLine(const std::string& line);
 
 // ElevationPrecision from an elevation text: 3 without a point, 2 with one
@@ -29,8 +29,8 @@ int16_t SdmsElevationPrecision(const std::string& value);
 class SdmsReader : public SourceReader {
  public:
   explicit SdmsReader(const FormatJob& job) : job_(job.Job) {}
-  // Reads the header up to the first record's "AC" line, copying header
-  // lines to an SDMS target.
+  // Reads the header up to the first record's "AC" line, indented or not,
+  // copying header lines as they stand to an SDMS target.
   std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target) override;
   // ReadSdmsRecord: one record, its known tags into the point, its AC line
   // and the others handed over for the writer.
