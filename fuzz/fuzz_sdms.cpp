@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the SDMS reader as a source file, on a geographic
 // or a plane projection and in the units the first byte picks, and builds
 // the SDMS record of every point it gives.
-// Seeds: tests/fixtures/survey
+// Seeds: fuzz/seeds/sdms tests/fixtures/survey
 
 #include <cstddef>
 #include <cstdint>

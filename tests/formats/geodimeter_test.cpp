@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/survey/geodimeter.h"
+#include "formats/survey/sdms.h"
 #include "formats/survey/stations.h"
 
 namespace trevo {
@@ -44,8 +45,10 @@ TEST(GeodimeterAlignment, Groups) {
   toMeters.TargetInFeet = false;
   EXPECT_EQ(GeodimeterAlignmentLines(p, toMeters),
             (Lines{"80=0+376.295", "37=180500.123", "38=805255.500", "64=304.800610 R"}));
-  p.Station = "    ";
+  p.Station = "-0+50.00";
   p.Radius.clear();
+  EXPECT_EQ(GeodimeterAlignmentLines(p, toMeters), (Lines{"80=-0+015.240", "37=180500.123", "38=805255.500"}));
+  p.Station = "    ";
   EXPECT_EQ(GeodimeterAlignmentLines(p, toMeters), (Lines{"37=180500.123", "38=805255.500"}));
 }
 
@@ -62,11 +65,17 @@ TEST(GeodimeterAlignment, StationsAndRadiiInTheOtherUnit) {
       {"1+234.567", true, "40+50.41"},
       // The rest is rounded before the split: 99.996 ft is 1+00.00, not 0+100.00.
       {"0+30.479", true, "1+00.00"},
-      {"-1+00", false, "-1+969.520"},  // -1000 + 969.52 m
+      // Negative stations split from zero with the sign before the parts.
+      {"-1+00", false, "-0+030.480"},
+      {"-0+50.00", false, "-0+015.240"},
+      {"-1+234.567", true, "-40+50.41"},
+      {"-0+00.001", false, "0+000.000"},  // rounded to zero: no sign
       {"1234.56", false, "1234.56"},  // no "+": left as it is
   };
-  for (const Case& c : cases) EXPECT_EQ(ConvertStationText(c.text, c.toFeet), c.expected) << c.text;
-  EXPECT_EQ(ConvertStationText("123456789+00", true).size(), 13u);
+  for (const Case& c : cases) EXPECT_EQ(StationInOtherUnit(c.text, c.toFeet), c.expected) << c.text;
+  // At most 13 characters; a negative station that is cut keeps its sign.
+  EXPECT_EQ(StationInOtherUnit("123456789+00", true), "5041148+57.75");
+  EXPECT_EQ(StationInOtherUnit("-123456789+00", true), "-041148+57.75");
 
   EXPECT_EQ(ConvertRadiusText("  1000.000 R", "", false), "304.800610 R");
   EXPECT_EQ(ConvertRadiusText("304.80061", "", true), "1000.000001");

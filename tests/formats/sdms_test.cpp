@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "formats/job_and_record.h"
 #include "formats/survey/sdms.h"
+#include "formats/survey/stations.h"
 #include "job/job_fixture.h"
 #include "support/testsupport.h"
 
@@ -132,6 +133,32 @@ TEST(SdmsReader, GeographicSourceAndManyUnknownLines) {
   EXPECT_EQ(r.extras[0][44], "Q5:line 45");
 }
 
+// The header ends at the first AC line however it is indented, as a record
+// ends at the next one; header lines are told by their trimmed tags too.
+TEST(SdmsReader, IndentedLinesInTheHeader) {
+  const struct {
+    std::string note, bytes;
+    std::vector<std::string> numbers;
+    std::string passed;
+  } cases[] = {
+      {"indented first record and datum", ReadBytes(FixturePath("survey/indented.sdms")), {"1", "2"},
+       "JB:indented first record\r\n"},
+      {"indented AC:PR block", "  AC:PR\nPJ:x\n AC:SS \nPN:1\nYC:1\nXC:2\n", {"1"}, "  AC:PR\r\nPJ:x\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    JobAndRecord state;
+    state.Job.SourceProjection = 3;
+    const Read r = ReadAll(c.bytes, state, true);
+    ASSERT_FALSE(r.header);
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < r.points.size(); ++i)
+      if (r.results[i].What == ReadResult::Kind::kPoint) numbers.push_back(r.points[i].PointNumber);
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(r.passed, c.passed);
+  }
+}
+
 TEST(SdmsReader, HeaderFaults) {
   for (const std::string& bytes : {std::string(), std::string("JB:job\r\nAC:PR\r\nPJ:x\r\n")}) {
     JobAndRecord state;
@@ -216,6 +243,10 @@ TEST(SdmsWriter, StationAndRadiusBetweenUnits) {
       {"degree of curve of a PICS stays", "", "005 00 00.00", "PICS", 'E', 'M', "", "005 00 00.00"},
       {"degree of curve to feet stays", "", "005 00 00.00", "PC  ", 'M', 'E', "", "005 00 00.00"},
       {"equal units", "12+34.56", "1145.916", "", 'E', 'E', "12+34.56", "1145.916"},
+      // Split from zero, the sign before the parts: -50 ft is -15.24 m.
+      {"negative to meters", "-0+50.00", "", "", 'E', 'M', "-0+015.240", ""},
+      {"negative to feet", "-1+234.567", "", "", 'M', 'E', "-40+50.41", ""},
+      {"negative rounded to zero has no sign", "-0+00.001", "", "", 'E', 'M', "0+000.000", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.note);
@@ -226,6 +257,27 @@ TEST(SdmsWriter, StationAndRadiusBetweenUnits) {
     BuildSdmsRecord(state.Rec, state.Job);
     EXPECT_EQ(state.Rec.Point.Station, c.wantStation);
     EXPECT_EQ(state.Rec.Point.Radius, c.wantRadius);
+  }
+}
+
+// Stations before the start of an alignment, feet to meters and back: each
+// comes home, its sign kept.
+TEST(SdmsWriter, NegativeStationsReadBack) {
+  JobAndRecord state = Written('E', 'M');
+  state.Job.SourceProjection = 3;
+  const Read r = ReadAll(ReadBytes(FixturePath("survey/negative-stations.sdms")), state);
+  std::vector<std::string> meters;
+  for (const PointRecord& p : r.points) {
+    state.Rec.Point = p;
+    BuildSdmsRecord(state.Rec, state.Job);
+    meters.push_back(state.Rec.Point.Station);
+  }
+  EXPECT_EQ(meters, (std::vector<std::string>{"-0+015.240", "-0+376.295", "-0+030.480", "0+015.240"}));
+  JobAndRecord back = Written('M', 'E');
+  for (std::size_t i = 0; i < meters.size(); ++i) {
+    back.Rec.Point.Station = meters[i];
+    BuildSdmsRecord(back.Rec, back.Job);
+    EXPECT_DOUBLE_EQ(StationValue(back.Rec.Point.Station), StationValue(r.points[i].Station)) << meters[i];
   }
 }
 

@@ -55,13 +55,16 @@ std::optional<JobFault> SdmsReader::ReadHeader(TextReader& source, TextWriter* t
       if (source.Failed()) return std::nullopt;  // the job reports the read error
       return JobFault{kSdmsNoCoordinates, kSdmsTitle, false};
     }
+    // Tags are told on the trimmed line, as the records are: an indented
+    // first record is no header.
     const std::string line = source.ReadLine();
-    if (Left(line, 2) == "AC" && line != "AC:PR") {
-      nextAc_ = Trim(line);
+    const std::string trimmed = Trim(line);
+    if (Left(trimmed, 2) == "AC" && trimmed != "AC:PR") {
+      nextAc_ = trimmed;
       acLine_ = source.LineNumber();
       return std::nullopt;
     }
-    if (copy && IsCopiedSdmsHeaderLine(line)) target->WriteLine(line);
+    if (copy && IsCopiedSdmsHeaderLine(trimmed)) target->WriteLine(line);
   }
 }
 
@@ -216,13 +219,26 @@ std::vector<std::string> SdmsOpeningLines(const JobSettings& job) {
   return lines;
 }
 
+std::string StationInOtherUnit(std::string_view station, bool toFeet) {
+  if (station.find('+') == std::string_view::npos) return std::string(station);
+  // The length from zero is split, as a station before the start of the
+  // alignment is told: -0+50.00 is 50 ft before it.
+  const double value = StationValue(station);
+  const StationParts s = ConvertStation(std::fabs(value), toFeet);
+  if (!s.Valid) return std::string(station);
+  const std::string text =
+      FormatPattern(static_cast<double>(s.Whole), "0+") + FormatPattern(s.Rest, toFeet ? "00.00" : "000.000");
+  if (value < 0 && (s.Whole != 0 || s.Rest != 0)) return "-" + Right(text, 12);
+  return Right(text, 13);
+}
+
 std::vector<std::string> BuildSdmsRecord(Record& record, const JobSettings& job) {
   PointRecord& p = record.Point;
   const Handover& f = record.Handed;
 
   if (LengthUnitsDiffer(job)) {
     const bool toFeet = TargetInFeet(job);
-    p.Station = ConvertStationText(p.Station, toFeet);
+    p.Station = StationInOtherUnit(p.Station, toFeet);
     if (!Trim(p.Radius).empty()) p.Radius = ConvertRadiusText(p.Radius, p.PhField, toFeet);
   }
 

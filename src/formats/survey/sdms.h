@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/format.h"
@@ -17,7 +18,7 @@ inline constexpr char kSdmsTitle[] = "Invalid SDMS file";
 
 // True for a header line an SDMS target gets from an SDMS source: not the
 // datum ("XD", "HD"), units or projection lines the target writes anew, nor
-// an earlier projection tag line.
+// an earlier projection tag line. Takes the line with its blanks trimmed.
 bool IsCopiedSdmsHeaderLine(const std::string& line);
 
 // ElevationPrecision from an elevation text: 3 without a point, 2 with one
@@ -29,8 +30,8 @@ int16_t SdmsElevationPrecision(const std::string& value);
 class SdmsReader : public SourceReader {
  public:
   explicit SdmsReader(const FormatJob& job) : job_(job.Job) {}
-  // Reads the header up to the first record's "AC" line, copying header
-  // lines to an SDMS target.
+  // Reads the header up to the first record's "AC" line, indented or not,
+  // copying header lines as they stand to an SDMS target.
   std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target) override;
   // ReadSdmsRecord: one record, its known tags into the point, its AC line
   // and the others handed over for the writer.
@@ -49,6 +50,15 @@ class SdmsReader : public SourceReader {
 };
 
 // ---- writer ----
+
+// A station text in the other unit, as the SDMS and Geodimeter alignment
+// writers write it. A station with "+": feet as hundreds "+" the rest with
+// two decimals, meters as thousands "+" three decimals, at most 13
+// characters. A negative station is its length from zero so split, the sign
+// before the parts: -50 ft is "-0+015.240" m, never "-1+984.760"; one that
+// rounds to zero has no sign, and a cut keeps it. A station without "+", or
+// too large to be one, stays as it is.
+std::string StationInOtherUnit(std::string_view station, bool toFeet);
 
 // The record lines of the converted point, in the order the format writes
 // them. Station and radius are converted when the length units differ.
