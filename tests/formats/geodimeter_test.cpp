@@ -72,10 +72,10 @@ TEST(GeodimeterAlignment, StationsAndRadiiInTheOtherUnit) {
       {"-0+00.001", false, "0+000.000"},  // rounded to zero: no sign
       {"1234.56", false, "1234.56"},  // no "+": left as it is
   };
-  for (const Case& c : cases) EXPECT_EQ(StationInOtherUnit(c.text, c.toFeet), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(ConvertStationText(c.text, c.toFeet), c.expected) << c.text;
   // At most 13 characters; a negative station that is cut keeps its sign.
-  EXPECT_EQ(StationInOtherUnit("123456789+00", true), "5041148+57.75");
-  EXPECT_EQ(StationInOtherUnit("-123456789+00", true), "-041148+57.75");
+  EXPECT_EQ(ConvertStationText("123456789+00", true), "5041148+57.75");
+  EXPECT_EQ(ConvertStationText("-123456789+00", true), "-041148+57.75");
 
   EXPECT_EQ(ConvertRadiusText("  1000.000 R", "", false), "304.800610 R");
   EXPECT_EQ(ConvertRadiusText("304.80061", "", true), "1000.000001");

@@ -39,7 +39,7 @@ AlignmentSettings AlignmentSettingsOf(const JobSettings& job) {
 std::vector<std::string> GeodimeterAlignmentLines(const PointRecord& point, const AlignmentSettings& s) {
   std::vector<std::string> lines;
   if (!Trim(point.Station).empty())
-    lines.push_back("80=" + (s.ConvertUnits ? StationInOtherUnit(point.Station, s.TargetInFeet) : point.Station));
+    lines.push_back("80=" + (s.ConvertUnits ? ConvertStationText(point.Station, s.TargetInFeet) : point.Station));
   lines.push_back("37=" + RoundToAccuracy(point.TargetY, s.Accuracy));
   lines.push_back("38=" + RoundToAccuracy(point.TargetX, s.Accuracy));
   if (!Trim(point.Radius).empty())

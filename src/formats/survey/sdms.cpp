@@ -219,26 +219,13 @@ std::vector<std::string> SdmsOpeningLines(const JobSettings& job) {
   return lines;
 }
 
-std::string StationInOtherUnit(std::string_view station, bool toFeet) {
-  if (station.find('+') == std::string_view::npos) return std::string(station);
-  // The length from zero is split, as a station before the start of the
-  // alignment is told: -0+50.00 is 50 ft before it.
-  const double value = StationValue(station);
-  const StationParts s = ConvertStation(std::fabs(value), toFeet);
-  if (!s.Valid) return std::string(station);
-  const std::string text =
-      FormatPattern(static_cast<double>(s.Whole), "0+") + FormatPattern(s.Rest, toFeet ? "00.00" : "000.000");
-  if (value < 0 && (s.Whole != 0 || s.Rest != 0)) return "-" + Right(text, 12);
-  return Right(text, 13);
-}
-
 std::vector<std::string> BuildSdmsRecord(Record& record, const JobSettings& job) {
   PointRecord& p = record.Point;
   const Handover& f = record.Handed;
 
   if (LengthUnitsDiffer(job)) {
     const bool toFeet = TargetInFeet(job);
-    p.Station = StationInOtherUnit(p.Station, toFeet);
+    p.Station = ConvertStationText(p.Station, toFeet);
     if (!Trim(p.Radius).empty()) p.Radius = ConvertRadiusText(p.Radius, p.PhField, toFeet);
   }
 

@@ -51,15 +51,6 @@ class SdmsReader : public SourceReader {
 
 // ---- writer ----
 
-// A station text in the other unit, as the SDMS and Geodimeter alignment
-// writers write it. A station with "+": feet as hundreds "+" the rest with
-// two decimals, meters as thousands "+" three decimals, at most 13
-// characters. A negative station is its length from zero so split, the sign
-// before the parts: -50 ft is "-0+015.240" m, never "-1+984.760"; one that
-// rounds to zero has no sign, and a cut keeps it. A station without "+", or
-// too large to be one, stays as it is.
-std::string StationInOtherUnit(std::string_view station, bool toFeet);
-
 // The record lines of the converted point, in the order the format writes
 // them. Station and radius are converted when the length units differ.
 // The point keeps them so converted.

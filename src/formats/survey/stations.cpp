@@ -56,10 +56,14 @@ double DegreeOfCurveValue(std::string_view radiusField) {
 
 std::string ConvertStationText(std::string_view station, bool toFeet) {
   if (station.find('+') == std::string_view::npos) return std::string(station);
-  const StationParts s = ConvertStation(StationValue(station), toFeet);
+  // The length from zero is split, as a station before the start of the
+  // alignment is told: -0+50.00 is 50 ft before it.
+  const double value = StationValue(station);
+  const StationParts s = ConvertStation(std::fabs(value), toFeet);
   if (!s.Valid) return std::string(station);
   const std::string text =
       FormatPattern(static_cast<double>(s.Whole), "0+") + FormatPattern(s.Rest, toFeet ? "00.00" : "000.000");
+  if (value < 0 && (s.Whole != 0 || s.Rest != 0)) return "-" + Right(text, 12);
   return Right(text, 13);
 }
 

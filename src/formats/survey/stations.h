@@ -52,8 +52,9 @@ inline double ConvertLength(double value, bool toFeet) {
 //
 // A station with "+": feet as hundreds "+" the rest with two decimals
 // ("40+50.41"), meters as thousands "+" three decimals ("1+234.567"), at most
-// its last 13 characters. A station without "+", or too large to be one,
-// stays as it is.
+// its last 13 characters. A station before the alignment's start keeps its
+// sign before its distance ("-0+50.00" ft is "-0+015.240" m). A station
+// without "+", or too large to be one, stays as it is.
 std::string ConvertStationText(std::string_view station, bool toFeet);
 // A radius with six decimals, its curve direction ("R" or "L" last) kept. A
 // degree of curve ("DDD MM SS.ss") becomes the radius it stands for when
