@@ -696,7 +696,15 @@ DumpOutput DwlLines(Engine& engine, TextReader& source, int accuracy, unsigned t
         return true;
       }
     }
-    if (NumericValue(r.Line) == 0) return false;
+    if (NumericValue(r.Line) == 0) {
+      // Blank lines, headers and an X of 0 are passed by; a line with
+      // figures whose X is no number ("abc", "1e999") is a point that cannot
+      // be read.
+      const bool figures = std::any_of(r.Line.begin(), r.Line.end(), [](unsigned char c) { return std::isdigit(c); });
+      if (!figures || StrictNumber(Trim(r.Line.substr(0, r.Line.find(','))))) return false;
+      r.Unreadable = LineRef(r.Number, "X or Y is no number");
+      r.Done = true;
+    }
     out.DataFound = true;
     return true;
   };

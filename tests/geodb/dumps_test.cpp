@@ -239,6 +239,20 @@ TEST_F(DumpJobs, ReportLinesOfSingleCases) {
   EXPECT_EQ(Fields(rbt("LAT-NAD83")[1]).size(), 67u);
 }
 
+// A DWL line whose X is no number is listed among the lines not converted,
+// never passed by like a header; headers and blank lines still are.
+TEST_F(DumpJobs, ADwlLineWhoseXIsNoNumberIsListed) {
+  Engine& engine = *state.Engine;
+  TextReader source;
+  source.OpenBytes(
+      "X,Y,COUNTY,CODE\r\n46.1230,93.1545,Ardmoor,LL\r\nabc,93.1545,Ardmoor,LL\r\n\r\n"
+      "1e999,93.1545,Ardmoor,LL\r\nX,Y,COUNTY,CODE\r\n46.1230,93.1545,Ardmoor,LL\r\n");
+  const DumpOutput out = DwlLines(engine, source, 0);
+  EXPECT_EQ(out.Unreadable,
+            (std::vector<std::string>{"line 3: X or Y is no number", "line 5: X or Y is no number"}));
+  EXPECT_EQ(Lines(out.Text).size(), 3u);  // the heading and two points
+}
+
 TEST_F(DumpJobs, RbtSourceSystemsAndCountyLookups) {
   RecordingEngine engine(*state.Engine);
   const struct {
