@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   source.OpenBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   if (trevo::ReadCoordsLogHeader(source, sp)) return 0;
   trevo::PointRecord point;
-  bool end = false;
-  for (int guard = 0; guard < 100000 && !end; ++guard) {
+  trevo::CoordsLogCutter cutter;
+  for (int guard = 0; guard < 100000; ++guard) {
     point.Reset();
-    const trevo::ReadResult r = trevo::ReadCoordsLogRecord(source, point, sp, pnInPd, end);
+    const trevo::ReadResult r = trevo::ReadCoordsLogRecord(source, cutter, point, sp, pnInPd);
     if (r.What == trevo::ReadResult::Kind::kEnd) break;
   }
   return 0;

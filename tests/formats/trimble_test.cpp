@@ -35,14 +35,13 @@ Read ReadAll(const std::string& bytes, int sp, bool pnInPd = false) {
   Read r;
   r.fault = ReadCoordsLogHeader(source, sp);
   if (r.fault) return r;
-  bool end = false;
-  while (!end) {
+  CoordsLogCutter cutter;
+  do {
     PointRecord p;
     p.Reset();
-    r.results.push_back(ReadCoordsLogRecord(source, p, sp, pnInPd, end));
+    r.results.push_back(ReadCoordsLogRecord(source, cutter, p, sp, pnInPd));
     r.points.push_back(p);
-    if (r.results.size() > 100) break;
-  }
+  } while (r.results.back().What != ReadResult::Kind::kEnd && r.results.size() <= 100);
   return r;
 }
 
@@ -185,6 +184,76 @@ TEST(CoordsLogRecord, PlaneBlocks) {
   // A Y line without its X line is half a point.
   const Read yOnly = ReadAll("POINT\r\n---\r\n1 A\r\n" + Line("Y=", "  180500.000") + "\r\n", 3);
   EXPECT_EQ(yOnly.results[0].What, ReadResult::Kind::kPassedOver);
+}
+
+// Where one block ends and the next begins: at a line of white space, or,
+// without one, where a second LAT= (or Y=) line begins the next point's
+// coordinates; then the line before it, when it holds no value, is that
+// point's first line.
+TEST(CoordsLogRecord, BlockEnds) {
+  const std::string lat = Line("LAT=", "45  12  34.5"), lon = Line("LON=", "93  12  34.5");
+  const std::string lat2 = Line("LAT=", "46  00  00.0"), lon2 = Line("LON=", "94  00  00.0");
+  const std::string ortho = Line("ORTHO HT=", "912.35");
+  struct Want {
+    int64_t line;
+    std::string number, name;
+    double y, elevation;
+  };
+  struct Case {
+    const char* what;
+    int sp;
+    std::vector<std::string> lines;  // after the heading's underline (line 2)
+    std::vector<Want> points;
+  };
+  const Case cases[] = {
+      {"a TAB line between blocks",
+       0,
+       {"   A 17", lat, lon, ortho, "\t", "   B 18", lat2, lon2},
+       {{3, "A", "17", 451234.5, 912.35}, {8, "B", "18", 460000, 0}}},
+      {"blanks and TABs",
+       0,
+       {"   A", lat, lon, " \t \t", "   B", lat2, lon2},
+       {{3, "A", "", 451234.5, 0}, {7, "B", "", 460000, 0}}},
+      {"no line between blocks: the heights stay with their points",
+       0,
+       {"   A 17", lat, lon, ortho, "   B 18", lat2, lon2, "   C 19", lat, lon, ortho},
+       {{3, "A", "17", 451234.5, 912.35}, {7, "B", "18", 460000, 0}, {10, "C", "19", 451234.5, 912.35}}},
+      {"lines without a value stay with the block before, but the last",
+       0,
+       {"   A", lat, lon, "NOTE: CHECKED", "   B", lat2, lon2},
+       {{3, "A", "", 451234.5, 0}, {7, "B", "", 460000, 0}}},
+      {"coordinates again right after coordinates: a point without a number",
+       0,
+       {"   A", lat, lon, lat2, lon2},
+       {{3, "A", "", 451234.5, 0}, {6, "", "", 460000, 0}}},
+      {"a second LON= line alone begins nothing", 0, {"   A", lat, lon, lon2}, {{3, "A", "", 451234.5, 0}}},
+      {"plane blocks without a line between them",
+       3,
+       {"   A", Line("Y=", "180500.123"), Line("X=", "805250.456"), ortho, "   B", Line("Y=", "181000"),
+        Line("X=", "806000")},
+       {{3, "A", "", 180500.123, 912.35}, {7, "B", "", 181000, 0}}},
+      // A DOS end-of-file byte is white space, on a line of its own or at
+      // the end of the last.
+      {"^Z after the last block", 0, {"   A", lat, lon, "", "\x1a"}, {{3, "A", "", 451234.5, 0}}},
+      {"^Z on the last line", 3, {"   A", Line("Y=", "180500.123"), Line("X=", "805250.456\x1a")},
+       {{3, "A", "", 180500.123, 0}}},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "POINT\r\n---\r\n";
+    for (const std::string& l : c.lines) bytes += l + "\r\n";
+    const Read r = ReadAll(bytes, c.sp);
+    ASSERT_EQ(r.results.size(), c.points.size() + 1) << c.what;
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      const Want& w = c.points[i];
+      EXPECT_EQ(r.results[i].What, ReadResult::Kind::kPoint) << c.what << " " << i;
+      EXPECT_EQ(r.results[i].Line, w.line) << c.what << " " << i;
+      EXPECT_EQ(r.points[i].PointNumber, w.number) << c.what << " " << i;
+      EXPECT_EQ(r.points[i].PointName, w.name) << c.what << " " << i;
+      EXPECT_DOUBLE_EQ(r.points[i].SourceY, w.y) << c.what << " " << i;
+      EXPECT_DOUBLE_EQ(r.points[i].Elevation, w.elevation) << c.what << " " << i;
+    }
+    EXPECT_EQ(r.results.back().What, ReadResult::Kind::kEnd) << c.what;
+  }
 }
 
 TEST(TrimbleWaypoint, Lines) {

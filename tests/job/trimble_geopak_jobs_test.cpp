@@ -43,6 +43,12 @@ TEST_F(SurveyJob, FilesConvertToTheirExpectedOutputs) {
        "trimble-geographic-to-waypoints.txt"},
       {"trimble-stateplane.log", kSrcTrimblePN, kTgtGeodimeterControl, 3, 3, 'M', 'M',
        "trimble-stateplane-to-control.txt"},
+      // The same logs with their blocks run together or parted by lines of
+      // TABs, ending in a DOS end-of-file byte: the same points.
+      {"trimble-geographic-run-together.log", kSrcTrimblePN, kTgtTrimbleWaypoints, 0, 3, 'E', 'M',
+       "trimble-geographic-to-waypoints.txt"},
+      {"trimble-stateplane-run-together.log", kSrcTrimblePN, kTgtGeodimeterControl, 3, 3, 'M', 'M',
+       "trimble-stateplane-to-control.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

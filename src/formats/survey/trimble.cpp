@@ -1,6 +1,7 @@
 #include "formats/survey/trimble.h"
 
 #include <string_view>
+#include <utility>
 
 #include "core/formatting.h"
 #include "core/numbers.h"
@@ -12,6 +13,32 @@ namespace {
 bool Contains(std::string_view line, std::string_view what) { return line.find(what) != std::string_view::npos; }
 
 bool IsBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
+
+// What a line of a point block holds: it counts for the first of these it
+// contains.
+enum class Key { kNone, kLat, kY, kLon, kX, kEllipsoid, kOrtho, kGeoid };
+
+Key KeyOf(std::string_view line) {
+  static constexpr std::pair<std::string_view, Key> kKeys[] = {
+      {"LAT=", Key::kLat},          {"Y=", Key::kY},          {"LON=", Key::kLon},       {"X=", Key::kX},
+      {"ELL HT=", Key::kEllipsoid}, {"ORTHO HT=", Key::kOrtho}, {"GEOID HT=", Key::kGeoid},
+  };
+  for (const auto& [text, key] : kKeys)
+    if (Contains(line, text)) return key;
+  return Key::kNone;
+}
+
+// The DOS end-of-file byte some editors leave at the end of a file.
+constexpr char kDosEnd = '\x1a';
+
+// The next line with every ^Z made a blank.
+void ReadLogLine(TextReader& source, std::string& line) {
+  source.ReadLine(line);
+  for (char& c : line)
+    if (c == kDosEnd) c = ' ';
+}
+
+bool IsWhiteLine(std::string_view line) { return line.find_first_not_of(" \t\v\f") == std::string_view::npos; }
 
 JobFault CoordsLogFault(const std::string& text) { return {text, kCoordsLogFaultTitle, false}; }
 
@@ -69,26 +96,61 @@ std::optional<JobFault> ReadCoordsLogHeader(TextReader& source, int sp) {
 }
 
 std::optional<JobFault> CoordsLogReader::ReadHeader(TextReader& source, TextWriter*) {
+  cutter_ = {};
   return ReadCoordsLogHeader(source, job_.SourceProjection);
 }
 
 // ---------------------------------------------------------------------------
 // Reader
 
-ReadResult CutCoordsLogRecord(TextReader& source, std::string& text, bool& endOfSource) {
+ReadResult CoordsLogCutter::Cut(TextReader& source, std::string& text) {
   std::string line;
-  do {
-    if (source.AtEndOfStream()) {
-      endOfSource = true;
-      return ReadResult::End();
-    }
-    source.ReadLine(line);
-  } while (IsBlank(line));
-  const int64_t first = source.LineNumber();
-  text = line;
+  int64_t first = 0;
+  bool lat = false, y = false;  // the block has its LAT= or Y= line
+  // The block's last line: where it starts in text, and whether it is the
+  // block's own (its first line or a line with a value) rather than
+  // possibly the next point's first line.
+  std::size_t lastStart = 0;
+  bool lastIsOwn = true;
+  if (aheadLine_ > 0) {
+    // What the last call read of this block ends with the line that began
+    // its coordinates.
+    text = std::move(ahead_);
+    ahead_.clear();
+    first = std::exchange(aheadLine_, 0);
+    const Key key = KeyOf(std::string_view(text).substr(text.rfind('\n') + 1));
+    lat = key == Key::kLat;
+    y = key == Key::kY;
+  } else {
+    do {
+      if (source.AtEndOfStream()) return ReadResult::End();
+      ReadLogLine(source, line);
+    } while (IsWhiteLine(line));
+    first = source.LineNumber();
+    text = line;
+  }
   while (!source.AtEndOfStream()) {
-    source.ReadLine(line);
-    if (IsBlank(line)) break;
+    ReadLogLine(source, line);
+    if (IsWhiteLine(line)) break;
+    const Key key = KeyOf(line);
+    if ((key == Key::kLat && lat) || (key == Key::kY && y)) {
+      // The next point's coordinates with no blank line before them.
+      if (lastIsOwn) {
+        ahead_.clear();
+        aheadLine_ = source.LineNumber();
+      } else {
+        ahead_.assign(text, lastStart);
+        text.resize(lastStart - 1);
+        aheadLine_ = source.LineNumber() - 1;
+      }
+      ahead_ += '\n';
+      ahead_ += line;
+      break;
+    }
+    lat = lat || key == Key::kLat;
+    y = y || key == Key::kY;
+    lastStart = text.size() + 1;
+    lastIsOwn = key != Key::kNone;
     text += '\n';
     text += line;
   }
@@ -106,7 +168,7 @@ ReadResult ParseCoordsLogRecord(std::string_view text, int64_t first, PointRecor
     point.PointName = Trim(Mid(name, 5));
   }
 
-  // Every text starts as "0"; a line counts for the first key it holds.
+  // Every text starts as "0".
   std::string lat = "0", lon = "0", y = "0", x = "0", ell = "0", ortho = "0", geoid = "0";
   bool hasLat = false, hasLon = false, hasY = false, hasX = false;
   auto packedAngle = [](const std::string& l) { return Mid(l, 47, 2) + Mid(l, 51, 2) + Mid(l, 55, 9); };
@@ -114,20 +176,30 @@ ReadResult ParseCoordsLogRecord(std::string_view text, int64_t first, PointRecor
     const std::size_t start = end + 1;
     end = text.find('\n', start);
     line.assign(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (Contains(line, "LAT=")) {
-      lat = packedAngle(line), hasLat = true;
-    } else if (Contains(line, "Y=")) {
-      y = Trim(Mid(line, 47, 15)), hasY = true;
-    } else if (Contains(line, "LON=")) {
-      lon = packedAngle(line), hasLon = true;
-    } else if (Contains(line, "X=")) {
-      x = Trim(Mid(line, 47, 15)), hasX = true;
-    } else if (Contains(line, "ELL HT=")) {
-      ell = Trim(Mid(line, 47, 17));
-    } else if (Contains(line, "ORTHO HT=")) {
-      ortho = Trim(Mid(line, 47, 17));
-    } else if (Contains(line, "GEOID HT=")) {
-      geoid = Trim(Mid(line, 47, 17));
+    switch (KeyOf(line)) {
+      case Key::kLat:
+        lat = packedAngle(line), hasLat = true;
+        break;
+      case Key::kY:
+        y = Trim(Mid(line, 47, 15)), hasY = true;
+        break;
+      case Key::kLon:
+        lon = packedAngle(line), hasLon = true;
+        break;
+      case Key::kX:
+        x = Trim(Mid(line, 47, 15)), hasX = true;
+        break;
+      case Key::kEllipsoid:
+        ell = Trim(Mid(line, 47, 17));
+        break;
+      case Key::kOrtho:
+        ortho = Trim(Mid(line, 47, 17));
+        break;
+      case Key::kGeoid:
+        geoid = Trim(Mid(line, 47, 17));
+        break;
+      case Key::kNone:
+        break;
     }
   }
 
@@ -148,16 +220,12 @@ ReadResult ParseCoordsLogRecord(std::string_view text, int64_t first, PointRecor
   return ReadResult::Point(first);
 }
 
-ReadResult ReadCoordsLogRecord(TextReader& source, PointRecord& point, int sp, bool pnInPd, bool& endOfSource) {
+ReadResult ReadCoordsLogRecord(TextReader& source, CoordsLogCutter& cutter, PointRecord& point, int sp,
+                               bool pnInPd) {
   std::string text;
-  const ReadResult cut = CutCoordsLogRecord(source, text, endOfSource);
+  const ReadResult cut = cutter.Cut(source, text);
   if (cut.What != ReadResult::Kind::kPoint) return cut;
   return ParseCoordsLogRecord(text, cut.Line, point, sp, pnInPd);
-}
-
-ReadResult CoordsLogReader::ReadPoint(TextReader& source, TextWriter*, Record& record) {
-  bool end = false;  // told by kEnd itself
-  return ReadCoordsLogRecord(source, record.Point, job_.SourceProjection, pnInPd_, end);
 }
 
 // ---------------------------------------------------------------------------
