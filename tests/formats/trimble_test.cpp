@@ -56,6 +56,9 @@ TEST(CoordsLogHeader, FaultsAndTheirMessages) {
     std::string message;  // empty: the header passes
   };
   const std::string sp = "1983 State Plane Lambert";
+  const std::string nad27 =
+      "This Trimble Coords.log file is for the North American Datum of 1983, but the source projection is on the "
+      "North American Datum of 1927.  Please correct this.";
   const Case cases[] = {
       {"empty file", "", 0, none},
       {"no POINT line", "Datum : NAD-83\r\n", 0, none},
@@ -87,7 +90,13 @@ TEST(CoordsLogHeader, FaultsAndTheirMessages) {
       {"geographic log read as a county", Header("Geographic", "Global"), 12,
        "This Trimble Coords.log file contains latitudes and longitudes, but the source projection is not "
        "geographic.  Please correct this."},
+      // A log on NAD83 read as NAD27 would be shifted by the datum change.
+      {"NAD83 log read as NAD27 geographic", Header("Geographic", "Global"), 103, nad27},
+      {"NAD83 log read as NAD27 UTM", Header("UTM", "15 North"), 104, nad27},
+      {"NAD83 log read as a NAD27 county", Header("Kestava County", "Rand"), 150, nad27},
+      {"a log that names no datum", "Coordinate System : Geographic\r\nPOINT\r\n---\r\n", 103, ""},
       {"passes", Header(sp, "Kestava South"), 4, ""},
+      {"geographic passes", Header("Geographic", "Global"), 0, ""},
       {"UTM log read as UTM", Header("UTM", "15 North"), 1, ""},
       {"no Datum, System or Zone lines", "Points of the day\r\nPOINT\r\n-----\r\n", 3, ""},
       {"the POINT line itself is not tested", "POINT Datum 1927\r\n---\r\n", 0, ""},

@@ -158,6 +158,10 @@ TEST_F(SurveyJob, HeaderFaultsLeaveAnExistingTargetAsItWas) {
        "This Trimble Coords.log file does not contain Kestava Central state plane coordinates.  Please correct "
        "this.",
        "Invalid Trimble Coords.log file"},
+      {"Datum : NAD-83\r\nCoordinate System : UTM\r\nPOINT\r\n---\r\n", kSrcTrimblePD, kTgtGeopakXY, 104,
+       "This Trimble Coords.log file is for the North American Datum of 1983, but the source projection is on the "
+       "North American Datum of 1927.  Please correct this.",
+       "Invalid Trimble Coords.log file"},
       {"just a note\r\n", kSrcGeopakPrint, kTgtTrimbleWaypoints, 3, "No Geopak Points Found in\r\n", "Invalid Geopak File"},
   };
   for (const Case& c : cases) {

@@ -56,13 +56,17 @@ std::optional<JobFault> ReadCoordsLogHeader(TextReader& source, int sp) {
   if (source.AtEndOfStream()) return CoordsLogFault(kNoCoordinates);
   const bool geographic = IsGeographic(sp);
   const bool nad83StatePlane = sp >= 2 && sp <= 4;
+  bool namesNad83 = false;
   while (true) {
     if (source.AtEndOfStream()) return CoordsLogFault(kNoCoordinates);
     const std::string line = source.ReadLine();
     if (Contains(line, "POINT")) break;
-    if (Contains(line, "Datum") && Mid(line, 9, 6) != "NAD-83")
-      return CoordsLogFault(
-          "This Trimble Coords.log file is not for the North American Datum of 1983.  Please correct this.");
+    if (Contains(line, "Datum")) {
+      if (Mid(line, 9, 6) != "NAD-83")
+        return CoordsLogFault(
+            "This Trimble Coords.log file is not for the North American Datum of 1983.  Please correct this.");
+      namesNad83 = true;
+    }
     if (Contains(line, "System")) {
       const std::string system = Trim(Mid(line, 21));
       if (geographic && system != "Geographic") return CoordsLogFault(kNotLatLong);
@@ -90,6 +94,12 @@ std::optional<JobFault> ReadCoordsLogHeader(TextReader& source, int sp) {
                               " state plane coordinates.  Please correct this.");
     }
   }
+  // Told after the system and zone, which say more of what is wrong when
+  // they do not fit either.
+  if (namesNad83 && IsNad27(sp))
+    return CoordsLogFault(
+        "This Trimble Coords.log file is for the North American Datum of 1983, but the source projection is on "
+        "the North American Datum of 1927.  Please correct this.");
   if (source.AtEndOfStream()) return CoordsLogFault(kNoCoordinates);
   source.ReadLine();  // the heading's underline
   return std::nullopt;

@@ -24,7 +24,8 @@ inline constexpr char kCoordsLogFaultTitle[] = "Invalid Trimble Coords.log file"
 
 // Reads the header of an open Coords.log up to and including the underline
 // of the "POINT" heading and checks its "Datum", "System" and "Zone" lines
-// against the source projection code. nullopt when the points can be read;
+// against the source projection code: a log on NAD83 is not read with a
+// projection on NAD27. nullopt when the points can be read;
 // otherwise the fault, which ends the job and leaves an existing target as
 // it was.
 std::optional<JobFault> ReadCoordsLogHeader(TextReader& source, int sourceProjection);
