@@ -195,6 +195,56 @@ TEST(CoordsLogRecord, PlaneBlocks) {
   EXPECT_EQ(yOnly.results[0].What, ReadResult::Kind::kPassedOver);
 }
 
+// Degrees (columns 47-48), minutes (51-52) and seconds (55-63) are three
+// numbers; Y and X (47-61) one each. A value that is none, or whose digits
+// run on past its columns, gives no point rather than a value cut short.
+TEST(CoordsLogRecord, CoordinateValues) {
+  struct Case {
+    const char* what;
+    std::string label, value;
+    double y;            // 0: passed over
+    const char* reason;  // when passed over
+    std::size_t column = 47;  // where the value starts
+  };
+  const std::string lat = "LAT=", y = "Y=";
+  const char* const none = "no coordinates";
+  const char* const nan = "Y or X is not a number";
+  const Case cases[] = {
+      {"seconds padded with blanks", lat, "45  12   4.5", 451204.5, ""},
+      {"one-digit degrees, minutes and seconds", lat, " 5   2   4", 50204, ""},
+      {"seconds to the last column", lat, "45  12  34.567891", 451234.567891, ""},
+      {"nothing after LAT=", lat, "", 0, none},
+      {"no seconds", lat, "45  12", 0, none},
+      {"seconds not a number", lat, "45  12  ab", 0, none},
+      {"minutes not a number", lat, "45  1x  34.5", 0, none},
+      {"a sign in the seconds", lat, "45  12  -4.5", 0, none},
+      {"60 minutes", lat, "45  60  00.0", 0, none},
+      {"60 seconds", lat, "45  12  60.0", 0, none},
+      {"seconds run past column 63", lat, "45  12  34.5678912", 0, none},
+      {"degrees run into column 49", lat, "451 12  34.5", 0, none},
+      {"degrees from column 46", lat, "145  12  34.5", 0, none, 46},
+      {"Y to column 61", y, "   1180500.1234", 1180500.1234, ""},
+      {"Y past column 61", y, "   1180500.12345", 0, nan},
+      {"Y from column 46", y, "1180500.123", 0, nan, 46},
+  };
+  for (const Case& c : cases) {
+    std::string line = Line(c.label, "");
+    line.resize(c.column - 1, ' ');
+    line += c.value;
+    const bool geographic = c.label == lat;
+    const std::string other = geographic ? Line("LON=", "93  12  34.5") : Line("X=", "805250.456");
+    const Read r = ReadAll("POINT\r\n---\r\n   1\r\n" + line + "\r\n" + other + "\r\n", geographic ? 0 : 3);
+    ASSERT_EQ(r.results.size(), 2u) << c.what;
+    if (c.y != 0) {
+      EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPoint) << c.what;
+      EXPECT_DOUBLE_EQ(r.points[0].SourceY, c.y) << c.what;
+    } else {
+      EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPassedOver) << c.what;
+      EXPECT_EQ(r.results[0].Reason, c.reason) << c.what;
+    }
+  }
+}
+
 // Where one block ends and the next begins: at a line of white space, or,
 // without one, where a second LAT= (or Y=) line begins the next point's
 // coordinates; then the line before it, when it holds no value, is that

@@ -40,6 +40,46 @@ void ReadLogLine(TextReader& source, std::string& line) {
 
 bool IsWhiteLine(std::string_view line) { return line.find_first_not_of(" \t\v\f") == std::string_view::npos; }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A character a number may hold.
+bool InNumber(char c) { return IsDigit(c) || c == '.' || c == '+' || c == '-'; }
+
+// Columns from to to (1-based) of a line, or nullopt when a number runs on
+// across either edge of them: a value cut short is no value.
+std::optional<std::string> Columns(std::string_view line, std::size_t from, std::size_t to) {
+  auto at = [line](std::size_t column) { return column >= 1 && column <= line.size() ? line[column - 1] : ' '; };
+  if ((InNumber(at(from - 1)) && InNumber(at(from))) || (InNumber(at(to)) && InNumber(at(to + 1))))
+    return std::nullopt;
+  return Mid(line, from, to - from + 1);
+}
+
+// One or two digits below limit, "0" before a single one; empty when text
+// is not that.
+std::string TwoDigits(const std::string& text, int limit) {
+  if (text.empty() || text.size() > 2 || !IsDigit(text[0]) || !IsDigit(text.back())) return {};
+  const std::string two = text.size() == 1 ? "0" + text : text;
+  return (two[0] - '0') * 10 + (two[1] - '0') < limit ? two : std::string();
+}
+
+// The packed DDMMSS.sssss text of a LAT= or LON= line: degrees in columns
+// 47-48, minutes in 51-52 and seconds in 55-63, each a number of its own
+// (minutes and seconds below 60, no sign); nullopt when one is not.
+std::optional<std::string> PackedAngle(std::string_view line) {
+  const std::optional<std::string> degrees = Columns(line, 47, 48), minutes = Columns(line, 51, 52),
+                                   seconds = Columns(line, 55, 63);
+  if (!degrees || !minutes || !seconds) return std::nullopt;
+  const std::string d = TwoDigits(Trim(*degrees), 100), m = TwoDigits(Trim(*minutes), 60);
+  const std::string sec = Trim(*seconds);
+  const std::size_t point = sec.find('.');
+  const std::string whole = TwoDigits(sec.substr(0, point), 60);
+  const std::string fraction = point == std::string::npos ? "" : sec.substr(point);
+  if (d.empty() || m.empty() || whole.empty()) return std::nullopt;
+  for (std::size_t i = 1; i < fraction.size(); ++i)
+    if (!IsDigit(fraction[i])) return std::nullopt;
+  return d + m + whole + fraction;
+}
+
 JobFault CoordsLogFault(const std::string& text) { return {text, kCoordsLogFaultTitle, false}; }
 
 const char kNoCoordinates[] =
@@ -178,26 +218,27 @@ ReadResult ParseCoordsLogRecord(std::string_view text, int64_t first, PointRecor
     point.PointName = Trim(Mid(name, 5));
   }
 
-  // Every text starts as "0".
-  std::string lat = "0", lon = "0", y = "0", x = "0", ell = "0", ortho = "0", geoid = "0";
-  bool hasLat = false, hasLon = false, hasY = false, hasX = false;
-  auto packedAngle = [](const std::string& l) { return Mid(l, 47, 2) + Mid(l, 51, 2) + Mid(l, 55, 9); };
+  // The heights' texts start as "0"; a coordinate's text is nullopt without
+  // its line or when the line holds no value. The last line of a kind counts.
+  std::string ell = "0", ortho = "0", geoid = "0";
+  std::optional<std::string> lat, lon, y, x;
+  bool hasY = false, hasX = false;
   while (end != std::string_view::npos) {
     const std::size_t start = end + 1;
     end = text.find('\n', start);
     line.assign(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     switch (KeyOf(line)) {
       case Key::kLat:
-        lat = packedAngle(line), hasLat = true;
+        lat = PackedAngle(line);
         break;
       case Key::kY:
-        y = Trim(Mid(line, 47, 15)), hasY = true;
+        y = Columns(line, 47, 61), hasY = true;
         break;
       case Key::kLon:
-        lon = packedAngle(line), hasLon = true;
+        lon = PackedAngle(line);
         break;
       case Key::kX:
-        x = Trim(Mid(line, 47, 15)), hasX = true;
+        x = Columns(line, 47, 61), hasX = true;
         break;
       case Key::kEllipsoid:
         ell = Trim(Mid(line, 47, 17));
@@ -217,12 +258,12 @@ ReadResult ParseCoordsLogRecord(std::string_view text, int64_t first, PointRecor
   point.GeoidHeight = NumericValue(geoid);
   point.Elevation = NumericValue(ortho);
   if (IsGeographic(sp)) {
-    if (!hasLat || !hasLon) return ReadResult::PassedOver(first, "no coordinates");
-    point.SourceY = NumericValue(lat);
-    point.SourceX = NumericValue(lon);
+    if (!lat || !lon) return ReadResult::PassedOver(first, "no coordinates");
+    point.SourceY = NumericValue(*lat);
+    point.SourceX = NumericValue(*lon);
   } else {
     if (!hasY || !hasX) return ReadResult::PassedOver(first, "no coordinates");
-    const std::optional<double> ny = StrictNumber(y), nx = StrictNumber(x);
+    const std::optional<double> ny = y ? StrictNumber(*y) : std::nullopt, nx = x ? StrictNumber(*x) : std::nullopt;
     if (!ny || !nx) return ReadResult::PassedOver(first, "Y or X is not a number");
     point.SourceY = *ny;
     point.SourceX = *nx;

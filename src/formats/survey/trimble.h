@@ -55,8 +55,10 @@ class CoordsLogCutter {
 // in PD" variant, pnInPd, from the first four characters of the name when
 // they hold a number above 0), then what its LAT=, LON=, Y=, X= and height
 // lines give. A block without both of its coordinate lines (LAT=/LON= for a
-// geographic source, Y=/X= otherwise), or whose Y or X is no plain number,
-// is passed over.
+// geographic source, Y=/X= otherwise) is passed over, and so is one whose
+// latitude or longitude is not three numbers (degrees, minutes and seconds
+// below 60, each in its columns) or whose Y or X is no plain number in its
+// columns.
 ReadResult ParseCoordsLogRecord(std::string_view text, int64_t first, PointRecord& point, int sourceProjection,
                                 bool pnInPd);
 
