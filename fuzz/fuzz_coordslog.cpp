@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the Coords.log pre-pass and record reader as a
 // source file. The first byte picks the source projection (geographic, a
 // state plane zone, UTM, a county) and the "PN in PD" variant.
-// Seeds: tests/fixtures/survey
+// Seeds: fuzz/seeds/coordslog tests/fixtures/survey
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   source.OpenBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   if (trevo::ReadCoordsLogHeader(source, sp)) return 0;
   trevo::PointRecord point;
-  bool end = false;
-  for (int guard = 0; guard < 100000 && !end; ++guard) {
+  trevo::CoordsLogCutter cutter;
+  int64_t before = source.LineNumber();
+  for (int guard = 0; guard < 100000; ++guard) {
     point.Reset();
-    const trevo::ReadResult r = trevo::ReadCoordsLogRecord(source, point, sp, pnInPd, end);
+    const trevo::ReadResult r = trevo::ReadCoordsLogRecord(source, cutter, point, sp, pnInPd);
     if (r.What == trevo::ReadResult::Kind::kEnd) break;
+    // Blocks follow each other in the file, each starting past the last.
+    if (r.Line <= before) __builtin_trap();
+    before = r.Line;
   }
   return 0;
 }

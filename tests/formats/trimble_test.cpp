@@ -35,14 +35,13 @@ Read ReadAll(const std::string& bytes, int sp, bool pnInPd = false) {
   Read r;
   r.fault = ReadCoordsLogHeader(source, sp);
   if (r.fault) return r;
-  bool end = false;
-  while (!end) {
+  CoordsLogCutter cutter;
+  do {
     PointRecord p;
     p.Reset();
-    r.results.push_back(ReadCoordsLogRecord(source, p, sp, pnInPd, end));
+    r.results.push_back(ReadCoordsLogRecord(source, cutter, p, sp, pnInPd));
     r.points.push_back(p);
-    if (r.results.size() > 100) break;
-  }
+  } while (r.results.back().What != ReadResult::Kind::kEnd && r.results.size() <= 100);
   return r;
 }
 
@@ -57,6 +56,9 @@ TEST(CoordsLogHeader, FaultsAndTheirMessages) {
     std::string message;  // empty: the header passes
   };
   const std::string sp = "1983 State Plane Lambert";
+  const std::string nad27 =
+      "This Trimble Coords.log file is for the North American Datum of 1983, but the source projection is on the "
+      "North American Datum of 1927.  Please correct this.";
   const Case cases[] = {
       {"empty file", "", 0, none},
       {"no POINT line", "Datum : NAD-83\r\n", 0, none},
@@ -88,7 +90,13 @@ TEST(CoordsLogHeader, FaultsAndTheirMessages) {
       {"geographic log read as a county", Header("Geographic", "Global"), 12,
        "This Trimble Coords.log file contains latitudes and longitudes, but the source projection is not "
        "geographic.  Please correct this."},
+      // A log on NAD83 read as NAD27 would be shifted by the datum change.
+      {"NAD83 log read as NAD27 geographic", Header("Geographic", "Global"), 103, nad27},
+      {"NAD83 log read as NAD27 UTM", Header("UTM", "15 North"), 104, nad27},
+      {"NAD83 log read as a NAD27 county", Header("Kestava County", "Rand"), 150, nad27},
+      {"a log that names no datum", "Coordinate System : Geographic\r\nPOINT\r\n---\r\n", 103, ""},
       {"passes", Header(sp, "Kestava South"), 4, ""},
+      {"geographic passes", Header("Geographic", "Global"), 0, ""},
       {"UTM log read as UTM", Header("UTM", "15 North"), 1, ""},
       {"no Datum, System or Zone lines", "Points of the day\r\nPOINT\r\n-----\r\n", 3, ""},
       {"the POINT line itself is not tested", "POINT Datum 1927\r\n---\r\n", 0, ""},
@@ -185,6 +193,126 @@ TEST(CoordsLogRecord, PlaneBlocks) {
   // A Y line without its X line is half a point.
   const Read yOnly = ReadAll("POINT\r\n---\r\n1 A\r\n" + Line("Y=", "  180500.000") + "\r\n", 3);
   EXPECT_EQ(yOnly.results[0].What, ReadResult::Kind::kPassedOver);
+}
+
+// Degrees (columns 47-48), minutes (51-52) and seconds (55-63) are three
+// numbers; Y and X (47-61) one each. A value that is none, or whose digits
+// run on past its columns, gives no point rather than a value cut short.
+TEST(CoordsLogRecord, CoordinateValues) {
+  struct Case {
+    const char* what;
+    std::string label, value;
+    double y;            // 0: passed over
+    const char* reason;  // when passed over
+    std::size_t column = 47;  // where the value starts
+  };
+  const std::string lat = "LAT=", y = "Y=";
+  const char* const none = "no coordinates";
+  const char* const nan = "Y or X is not a number";
+  const Case cases[] = {
+      {"seconds padded with blanks", lat, "45  12   4.5", 451204.5, ""},
+      {"one-digit degrees, minutes and seconds", lat, " 5   2   4", 50204, ""},
+      {"seconds to the last column", lat, "45  12  34.567891", 451234.567891, ""},
+      {"nothing after LAT=", lat, "", 0, none},
+      {"no seconds", lat, "45  12", 0, none},
+      {"seconds not a number", lat, "45  12  ab", 0, none},
+      {"minutes not a number", lat, "45  1x  34.5", 0, none},
+      {"a sign in the seconds", lat, "45  12  -4.5", 0, none},
+      {"60 minutes", lat, "45  60  00.0", 0, none},
+      {"60 seconds", lat, "45  12  60.0", 0, none},
+      {"seconds run past column 63", lat, "45  12  34.5678912", 0, none},
+      {"degrees run into column 49", lat, "451 12  34.5", 0, none},
+      {"degrees from column 46", lat, "145  12  34.5", 0, none, 46},
+      {"Y to column 61", y, "   1180500.1234", 1180500.1234, ""},
+      {"Y past column 61", y, "   1180500.12345", 0, nan},
+      {"Y from column 46", y, "1180500.123", 0, nan, 46},
+  };
+  for (const Case& c : cases) {
+    std::string line = Line(c.label, "");
+    line.resize(c.column - 1, ' ');
+    line += c.value;
+    const bool geographic = c.label == lat;
+    const std::string other = geographic ? Line("LON=", "93  12  34.5") : Line("X=", "805250.456");
+    const Read r = ReadAll("POINT\r\n---\r\n   1\r\n" + line + "\r\n" + other + "\r\n", geographic ? 0 : 3);
+    ASSERT_EQ(r.results.size(), 2u) << c.what;
+    if (c.y != 0) {
+      EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPoint) << c.what;
+      EXPECT_DOUBLE_EQ(r.points[0].SourceY, c.y) << c.what;
+    } else {
+      EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPassedOver) << c.what;
+      EXPECT_EQ(r.results[0].Reason, c.reason) << c.what;
+    }
+  }
+}
+
+// Where one block ends and the next begins: at a line of white space, or,
+// without one, where a second LAT= (or Y=) line begins the next point's
+// coordinates; then the line before it, when it holds no value, is that
+// point's first line.
+TEST(CoordsLogRecord, BlockEnds) {
+  const std::string lat = Line("LAT=", "45  12  34.5"), lon = Line("LON=", "93  12  34.5");
+  const std::string lat2 = Line("LAT=", "46  00  00.0"), lon2 = Line("LON=", "94  00  00.0");
+  const std::string ortho = Line("ORTHO HT=", "912.35");
+  struct Want {
+    int64_t line;
+    std::string number, name;
+    double y, elevation;
+  };
+  struct Case {
+    const char* what;
+    int sp;
+    std::vector<std::string> lines;  // after the heading's underline (line 2)
+    std::vector<Want> points;
+  };
+  const Case cases[] = {
+      {"a TAB line between blocks",
+       0,
+       {"   A 17", lat, lon, ortho, "\t", "   B 18", lat2, lon2},
+       {{3, "A", "17", 451234.5, 912.35}, {8, "B", "18", 460000, 0}}},
+      {"blanks and TABs",
+       0,
+       {"   A", lat, lon, " \t \t", "   B", lat2, lon2},
+       {{3, "A", "", 451234.5, 0}, {7, "B", "", 460000, 0}}},
+      {"no line between blocks: the heights stay with their points",
+       0,
+       {"   A 17", lat, lon, ortho, "   B 18", lat2, lon2, "   C 19", lat, lon, ortho},
+       {{3, "A", "17", 451234.5, 912.35}, {7, "B", "18", 460000, 0}, {10, "C", "19", 451234.5, 912.35}}},
+      {"lines without a value stay with the block before, but the last",
+       0,
+       {"   A", lat, lon, "NOTE: CHECKED", "   B", lat2, lon2},
+       {{3, "A", "", 451234.5, 0}, {7, "B", "", 460000, 0}}},
+      {"coordinates again right after coordinates: a point without a number",
+       0,
+       {"   A", lat, lon, lat2, lon2},
+       {{3, "A", "", 451234.5, 0}, {6, "", "", 460000, 0}}},
+      {"a second LON= line alone begins nothing", 0, {"   A", lat, lon, lon2}, {{3, "A", "", 451234.5, 0}}},
+      {"plane blocks without a line between them",
+       3,
+       {"   A", Line("Y=", "180500.123"), Line("X=", "805250.456"), ortho, "   B", Line("Y=", "181000"),
+        Line("X=", "806000")},
+       {{3, "A", "", 180500.123, 912.35}, {7, "B", "", 181000, 0}}},
+      // A DOS end-of-file byte is white space, on a line of its own or at
+      // the end of the last.
+      {"^Z after the last block", 0, {"   A", lat, lon, "", "\x1a"}, {{3, "A", "", 451234.5, 0}}},
+      {"^Z on the last line", 3, {"   A", Line("Y=", "180500.123"), Line("X=", "805250.456\x1a")},
+       {{3, "A", "", 180500.123, 0}}},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "POINT\r\n---\r\n";
+    for (const std::string& l : c.lines) bytes += l + "\r\n";
+    const Read r = ReadAll(bytes, c.sp);
+    ASSERT_EQ(r.results.size(), c.points.size() + 1) << c.what;
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      const Want& w = c.points[i];
+      EXPECT_EQ(r.results[i].What, ReadResult::Kind::kPoint) << c.what << " " << i;
+      EXPECT_EQ(r.results[i].Line, w.line) << c.what << " " << i;
+      EXPECT_EQ(r.points[i].PointNumber, w.number) << c.what << " " << i;
+      EXPECT_EQ(r.points[i].PointName, w.name) << c.what << " " << i;
+      EXPECT_DOUBLE_EQ(r.points[i].SourceY, w.y) << c.what << " " << i;
+      EXPECT_DOUBLE_EQ(r.points[i].Elevation, w.elevation) << c.what << " " << i;
+    }
+    EXPECT_EQ(r.results.back().What, ReadResult::Kind::kEnd) << c.what;
+  }
 }
 
 TEST(TrimbleWaypoint, Lines) {

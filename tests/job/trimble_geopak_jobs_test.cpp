@@ -43,6 +43,12 @@ TEST_F(SurveyJob, FilesConvertToTheirExpectedOutputs) {
        "trimble-geographic-to-waypoints.txt"},
       {"trimble-stateplane.log", kSrcTrimblePN, kTgtGeodimeterControl, 3, 3, 'M', 'M',
        "trimble-stateplane-to-control.txt"},
+      // The same logs with their blocks run together or parted by lines of
+      // TABs, ending in a DOS end-of-file byte: the same points.
+      {"trimble-geographic-run-together.log", kSrcTrimblePN, kTgtTrimbleWaypoints, 0, 3, 'E', 'M',
+       "trimble-geographic-to-waypoints.txt"},
+      {"trimble-stateplane-run-together.log", kSrcTrimblePN, kTgtGeodimeterControl, 3, 3, 'M', 'M',
+       "trimble-stateplane-to-control.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -214,6 +220,10 @@ TEST_F(SurveyJob, HeaderFaultsLeaveAnExistingTargetAsItWas) {
       {"Zone : Kestava North\r\nPOINT\r\n---\r\n", kSrcTrimblePD, kTgtGeopakXY, 3,
        "This Trimble Coords.log file does not contain Kestava Central state plane coordinates.  Please correct "
        "this.",
+       "Invalid Trimble Coords.log file"},
+      {"Datum : NAD-83\r\nCoordinate System : UTM\r\nPOINT\r\n---\r\n", kSrcTrimblePD, kTgtGeopakXY, 104,
+       "This Trimble Coords.log file is for the North American Datum of 1983, but the source projection is on the "
+       "North American Datum of 1927.  Please correct this.",
        "Invalid Trimble Coords.log file"},
       {"just a note\r\n", kSrcGeopakPrint, kTgtTrimbleWaypoints, 3, "No Geopak Points Found in\r\n", "Invalid Geopak File"},
   };
