@@ -169,6 +169,20 @@ TEST(UccReader, RecordWithoutCoordinatesIsPassedOver) {
   EXPECT_EQ(r.results[2].What, ReadResult::Kind::kPoint);
 }
 
+// A form feed between pages and the DOS end-of-file byte (^Z) at the end
+// are blanks, not records without coordinates.
+TEST(UccReader, FormFeedAndEndOfFileByteAreBlanks) {
+  JobAndRecord state;
+  const std::string good = Line({{1, "1"}, {35, "2876543.210"}, {46, "123456.700"}});
+  const Read r = ReadAll(good + "\r\n\f\r\n" + good + "\r\n\x1A", state);
+  // Two points, the second the last: nothing follows it but blanks.
+  ASSERT_EQ(r.results.size(), 2u);
+  EXPECT_EQ(r.results[0].What, ReadResult::Kind::kPoint);
+  EXPECT_EQ(r.results[1].What, ReadResult::Kind::kPoint);
+  EXPECT_EQ(r.results[1].Line, 3);
+  EXPECT_TRUE(r.results[1].Last);
+}
+
 TEST(UccReader, TabEndsTheJobAfterThePointsBeforeIt) {
   const std::string good = Line({{1, "1"}, {35, "2876543.210"}, {46, "123456.700"}});
   for (const std::string& tabLine : {std::string("2\tBAD"), std::string("$\tcomment")}) {

@@ -12,10 +12,11 @@
 namespace trevo {
 namespace {
 
-// A line that holds a record: not blank and not beginning with "$".
+// A line that holds a record: not blank and not beginning with "$". A form
+// feed and the DOS end-of-file byte (^Z) count as blanks.
 bool IsDataLine(const std::string& line) {
-  const std::string t = Trim(line);
-  return !t.empty() && t[0] != '$';
+  const std::size_t first = line.find_first_not_of(" \f\x1A");
+  return first != std::string::npos && line[first] != '$';
 }
 
 bool HasTab(const std::string& line) { return line.find('\t') != std::string::npos; }
