@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "core/numbers.h"
 #include "core/stopsignal.h"
@@ -61,6 +62,7 @@ void ConvertCommand::cmdExecute_Click() {
   std::string adjustmentSuffix;
   if (ValidateJob(adjustmentSuffix) && PrepareRun()) {
     gridRow_ = -1;
+    typedFailed_ = false;
     job_.Run(adjustmentSuffix);
     outcome_ = job_.LastOutcome();
   }
@@ -391,7 +393,7 @@ FailedPointChoice ConvertCommand::PointFailed(const std::string& text, const std
 }
 
 bool ConvertCommand::NextTypedPoint(PointRecord& point) {
-  entry_.Open(state_.Job);
+  entry_.Open(state_.Job, std::exchange(typedFailed_, false));
   ui_.SetBusy(false);
   ui_.ShowModal(ModalWindow::kKeyboardEntry, &entry_);
   // Done, or the window closed another way (or there are no windows at all).
@@ -408,6 +410,7 @@ void ConvertCommand::TypedPointConverted() {
 }
 
 void ConvertCommand::TypedPointFailed(const std::string& why) {
+  typedFailed_ = true;
   ui_.MessageBox(why, "TrevoX Conversion Error", BoxStyle::kOkOnly);
 }
 

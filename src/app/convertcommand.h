@@ -102,6 +102,7 @@ class ConvertCommand : private JobEvents {
   ConvertJob job_;
   bool running_ = false;
   int32_t gridRow_ = -1;
+  bool typedFailed_ = false;  // the point typed last did not convert: its values stay for correction
   Outcome outcome_ = Outcome::kNotRun;
 };
 

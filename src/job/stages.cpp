@@ -273,7 +273,12 @@ class ConvertJob::Stages final : public PipelineStages {
 
   bool Follow(int which) override {
     if (kind_ == Kind::kTyped) {
-      if (counts_[which] > 0) job_.NumberPoint(blocks_[which][0].Rec.Point);
+      if (counts_[which] == 0) return true;
+      // A typed point that does not convert gives its number back.
+      StageRecord& r = blocks_[which][0];
+      r.Numbered = job_.NeedsNumber(r.Rec.Point);
+      numberBefore_ = state_.Job.NextPointNumber;
+      job_.NumberPoint(r.Rec.Point);
       return true;
     }
     if (kind_ != Kind::kCutRecords) return true;
@@ -434,6 +439,7 @@ class ConvertJob::Stages final : public PipelineStages {
     record = r.Rec;
     PointRecord& p = record.Point;
     if (r.Result > 0) {
+      GiveNumberBack(r);
       int16_t code = r.Result;
       if (state_.BatchMode == BatchKind::kInteractive) job_.events_.TypedPointFailed(state_.Engine->ErrorText(code));
       return !StopAsked();
@@ -444,7 +450,12 @@ class ConvertJob::Stages final : public PipelineStages {
         job_.TargetNotWritten();
         return false;
       }
-      if (written.What == WriteResult::Kind::kRefused) return !StopAsked();
+      if (written.What == WriteResult::Kind::kRefused) {
+        // Told, as a point the engine refused is.
+        GiveNumberBack(r);
+        if (state_.BatchMode == BatchKind::kInteractive) job_.events_.TypedPointFailed(written.Note);
+        return !StopAsked();
+      }
       p.WriterNote = written.Note;
       if (!written.Note.empty() && state_.BatchMode != BatchKind::kInteractive)
         job_.Diagnostic(PointLabel(p, 0) + ": " + written.Note);
@@ -452,6 +463,15 @@ class ConvertJob::Stages final : public PipelineStages {
     job_.PointWritten(p, /*fromFile=*/false);
     job_.events_.TypedPointConverted();
     return !StopAsked();
+  }
+
+  // The number a typed point took goes back to the Next box.
+  void GiveNumberBack(StageRecord& r) {
+    if (!r.Numbered) return;
+    r.Numbered = false;
+    job_.record_.Point.PointNumber.clear();
+    state_.Job.NextPointNumber = numberBefore_;
+    job_.events_.NextNumber(numberBefore_);
   }
 
   // The lines of a delimited layout, as the record reader takes them.
@@ -608,6 +628,7 @@ class ConvertJob::Stages final : public PipelineStages {
   std::vector<Piece> pieces_[kRing];
   JobFault fault_;
   bool firstRecord_ = true;  // no record of a delimited source written yet
+  int32_t numberBefore_ = 0;  // the Next number before a typed point took it
 
   // The reader reads into a record of its own while this thread writes
   // (the job's record takes it back at the end). It numbers the points as

@@ -12,16 +12,18 @@ std::string WithoutBlanks(std::string s) {
 }
 }  // namespace
 
-void frmTrevoInput::Open(const JobSettings& job) {
+void frmTrevoInput::Open(const JobSettings& job, bool keepTyped) {
   DoneFlag = 0;
   Converted = false;
-  txtPointName.clear();
-  txtPointNumber.clear();
-  txtZC.clear();
-  txtHG.clear();
-  txtHE.clear();
-  latNorthY_.clear();
-  longEastX_.clear();
+  if (!keepTyped) {
+    txtPointName.clear();
+    txtPointNumber.clear();
+    txtZC.clear();
+    txtHG.clear();
+    txtHE.clear();
+    latNorthY_.clear();
+    longEastX_.clear();
+  }
   lblUnits = job.SourceUnitsHeading;
   lblInProj = job.SourceProjectionName + " : " + job.SourceDatum;
   if (IsGeographic(job.SourceProjection)) {

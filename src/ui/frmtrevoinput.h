@@ -22,7 +22,10 @@ class frmTrevoInput : public WindowModel {
  public:
   // Prepares the window for the next point: empty boxes, labels and hints for
   // the job's source side.
-  void Open(const JobSettings& job);
+  // Opens the window for the next point of job. keepTyped: the values
+  // typed last stay in their boxes for correction (the point did not
+  // convert).
+  void Open(const JobSettings& job, bool keepTyped = false);
 
   // Box texts as the user typed them.
   std::string txtPointName;

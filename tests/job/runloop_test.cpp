@@ -156,6 +156,51 @@ TEST_F(RunLoop, ScreenTargetWritesNoFileAndKeyboardShowsEachPoint) {
     EXPECT_TRUE(entry.path().filename() == "Trevo.cdf" || entry.path().filename() == "report.rpt") << entry.path();
 }
 
+// A typed point that does not convert comes back in the entry window as it
+// was typed, for correction, and gives back the number it took; the point
+// typed again takes that number.
+TEST_F(RunLoop, ATypedPointThatFailsComesBackAsTypedWithItsNumber) {
+  Setup(0, 0, "", "", 0, 3);
+  std::string againY, againName;
+  int gridRows = -1;
+  ui.ModalActions.push_back([](ModalWindow w, WindowModel* m) {
+    ASSERT_EQ(w, ModalWindow::kKeyboardEntry);
+    auto* entry = static_cast<frmTrevoInput*>(m);
+    entry->SetLatNorthY("65 30 15.5");  // outside the state
+    entry->SetLongEastX("93 15 00");
+    entry->txtPointName = "TYPED";
+    ASSERT_FALSE(entry->Convert());
+  });
+  ui.ModalActions.push_back([&](ModalWindow w, WindowModel* m) {
+    ASSERT_EQ(w, ModalWindow::kKeyboardEntry);
+    auto* entry = static_cast<frmTrevoInput*>(m);
+    againY = entry->txtLatNorthY();
+    againName = entry->txtPointName;
+    entry->SetLatNorthY("45 30 15.5");
+    ASSERT_FALSE(entry->Convert());
+  });
+  ui.ModalActions.push_back([&](ModalWindow w, WindowModel* m) {
+    ASSERT_EQ(w, ModalWindow::kResultGrid);
+    gridRows = static_cast<frmTrevoOutput*>(m)->Grid.RowCount() - 1;
+  });
+  ui.ModalActions.push_back([&](ModalWindow w, WindowModel* m) {
+    ASSERT_EQ(w, ModalWindow::kKeyboardEntry);
+    auto* entry = static_cast<frmTrevoInput*>(m);
+    EXPECT_EQ(entry->txtLatNorthY(), "");  // a point that converted leaves no values behind
+    entry->Done();
+  });
+  ui.Boxes.clear();
+  Convert();
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Title, "TrevoX Conversion Error");
+  EXPECT_EQ(againY, "65 30 15.5");
+  EXPECT_EQ(againName, "TYPED");
+  EXPECT_EQ(gridRows, 1);
+  EXPECT_EQ(job->ResultWindow().Grid.RowCount(), 1);
+  EXPECT_EQ(state.Job.NextPointNumber, 2);  // 1 went to the point that converted
+  EXPECT_EQ(window->tPNo.Text(), "2");
+}
+
 TEST_F(RunLoop, KeyboardWithReportsOffStillShowsTheEmptyGrid) {
   Setup(0, 1, "", Path("out.txt"), 3, 3);  // screen alone is refused with reports off
   window->ChkSuppress.SetValue(true);
