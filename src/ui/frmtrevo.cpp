@@ -1,5 +1,7 @@
 #include "ui/frmtrevo.h"
 
+#include <filesystem>
+
 #include <charconv>
 
 #include "core/mapsheets.h"
@@ -239,7 +241,12 @@ frmTrevo::FileStep frmTrevo::TakeFileName(bool source, bool noFile) {
   FileDialogRequest request;
   request.Title = source ? kSourceDialogTitle : kTargetDialogTitle;
   request.FileName = box.Text();
-  if (request.FileName.empty()) request.InitialFolder = state_.DialogFolder;
+  if (request.FileName.empty()) {
+    // A target goes beside its source, when there is one (a database
+    // dump's output beside the dump).
+    const std::filesystem::path sourceFolder = std::filesystem::path(Trim(txtSourceFile.Text())).parent_path();
+    request.InitialFolder = !source && !sourceFolder.empty() ? sourceFolder.string() : state_.DialogFolder;
+  }
   std::optional<std::string> chosen =
       source ? ui_.OpenFileDialog(request) : ui_.SaveFileDialog(request);
   if (!chosen) return FileStep::kCancelled;

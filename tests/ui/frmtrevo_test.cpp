@@ -255,6 +255,23 @@ TEST_F(Window, DialogsArePresetWithTheFieldOrTheCommandLineFolder) {
   EXPECT_EQ(ui.OpenRequests[1].InitialFolder, "");
 }
 
+// A target's save dialog opens beside the source (a database dump's output
+// goes beside the dump), or in the dialog folder without a source.
+TEST_F(Window, TheTargetDialogOpensInTheSourcesFolder) {
+  StartInteractive();
+  frmTrevo& w = *window;
+  state.DialogFolder = (dir / "elsewhere").string();
+  std::filesystem::create_directories(dir / "dumps");
+  const std::string dump = (dir / "dumps" / "dwl.txt").string();
+  WriteBytes(dump, "X,Y,COUNTY,CODE\r\n");
+  ui.OpenAnswers = {dump};
+  ui.SaveAnswers = {(dir / "dumps" / "out.txt").string()};
+  w.lstSourceFormat.SetListIndex(kSrcDwlBatch);  // its partner target asks for its file
+  ASSERT_EQ(ui.SaveRequests.size(), 1u);
+  EXPECT_EQ(ui.SaveRequests[0].FileName, "");
+  EXPECT_EQ(ui.SaveRequests[0].InitialFolder, (dir / "dumps").string());
+}
+
 TEST_F(Window, ReselectingTheSelectedItemChangesNothing) {
   StartInteractive();
   frmTrevo& w = *window;
