@@ -152,9 +152,18 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
 
 frmTrevoOutputView::~frmTrevoOutputView() = default;
 
+namespace {
+
+// A column without a heading (the theta column of a target without a
+// convergence angle) holds nothing and is not shown.
+bool Shown(const GridColumn& column) { return column.Heading.find_first_not_of(' ') != std::string::npos; }
+
+}  // namespace
+
 int frmTrevoOutputView::GridWidth() const {
   int width = 0;
-  for (int c = 0; c < model_.Grid.ColumnCount(); ++c) width += GridPixels(model_.Grid.ColumnAt(c).Width, this);
+  for (int c = 0; c < model_.Grid.ColumnCount(); ++c)
+    if (Shown(model_.Grid.ColumnAt(c))) width += GridPixels(model_.Grid.ColumnAt(c).Width, this);
   return width;
 }
 
@@ -167,6 +176,7 @@ void frmTrevoOutputView::FillGrid() {
     auto* heading = new QTableWidgetItem(Q(column.Heading));
     heading->setTextAlignment(Alignment(column.HeadingAlignment, "") | Qt::AlignVCenter);
     msfgOutput->setHorizontalHeaderItem(c, heading);
+    msfgOutput->setColumnHidden(c, !Shown(column));
   }
   // A row with a distortion warning is tinted and tells it on hover.
   const QBrush warned(QColor(255, 221, 170));
@@ -189,13 +199,18 @@ void frmTrevoOutputView::FitColumns() {
   // The columns keep their relative widths whatever the window's width.
   const ResultGrid& grid = model_.Grid;
   const int columns = grid.ColumnCount();
-  int total = 0;
-  for (int c = 0; c < columns; ++c) total += grid.ColumnAt(c).Width;
+  int total = 0, last = -1;
+  for (int c = 0; c < columns; ++c) {
+    if (!Shown(grid.ColumnAt(c))) continue;
+    total += grid.ColumnAt(c).Width;
+    last = c;
+  }
   const int room = msfgOutput->viewport()->width();
   if (total <= 0 || room <= 0) return;
   int used = 0;
   for (int c = 0; c < columns; ++c) {
-    const int w = c + 1 < columns ? room * grid.ColumnAt(c).Width / total : room - used;
+    if (!Shown(grid.ColumnAt(c))) continue;
+    const int w = c < last ? room * grid.ColumnAt(c).Width / total : room - used;
     msfgOutput->setColumnWidth(c, w);
     used += w;
   }

@@ -41,6 +41,7 @@ class TestKeyboardJob : public QObject {
     ModalScript script;
     QStringList row;
     int rows = -1;
+    bool thetaHidden = false;
     script.Then<frmTrevoInputView>([](frmTrevoInputView* v) {
       QTest::keyClicks(v->txtPointName, "MON 12");
       QTest::keyClicks(v->txtPointNumber, "7");
@@ -50,6 +51,7 @@ class TestKeyboardJob : public QObject {
     });
     script.Then<frmTrevoOutputView>([&](frmTrevoOutputView* v) {
       rows = v->msfgOutput->rowCount();
+      thetaHidden = v->msfgOutput->isColumnHidden(5);
       for (int c = 0; c < v->msfgOutput->columnCount() && rows > 0; ++c)
         row << v->msfgOutput->item(0, c)->text();
       v->cmdReturn->click();
@@ -71,6 +73,7 @@ class TestKeyboardJob : public QObject {
     const double easting = row.value(4).trimmed().toDouble(&ok);
     QVERIFY2(ok && easting > 1.57e6 && easting < 1.59e6, qPrintable(row.value(4)));
     QVERIFY(row.value(5).trimmed().isEmpty());  // UTM shows no convergence angle
+    QVERIFY(thetaHidden);                       // and no blank column for it
 
     const std::string report = test::ReadBytes(state.Job.ReportFile);
     QVERIFY(report.find("MON 12") != std::string::npos);
