@@ -27,6 +27,19 @@ std::string CleanLine(std::string line) {
 
 bool IsBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
 
+// Left, Mid and Trim without a copy, for the lines every record is told by.
+std::string_view LeftView(std::string_view s, std::size_t n) { return s.substr(0, n); }
+std::string_view MidView(std::string_view s, std::size_t start, std::size_t length) {
+  if (start == 0) start = 1;
+  if (start > s.size()) return {};
+  return s.substr(start - 1, length);
+}
+std::string_view TrimView(std::string_view s) {
+  const std::size_t from = s.find_first_not_of(' ');
+  if (from == std::string_view::npos) return {};
+  return s.substr(from, s.find_last_not_of(' ') - from + 1);
+}
+
 // An underline or a rule: dashes (or equals signs) and blanks only.
 bool IsUnderline(std::string_view line) {
   return line.find_first_not_of("-= ") == std::string_view::npos && line.find_first_of("-=") != std::string_view::npos;
@@ -35,16 +48,30 @@ bool IsUnderline(std::string_view line) {
 // A page's heading lines, by their own words in any case: the column
 // heading ("Point" and "Station"), the report's title ("Print Points") and the
 // page number ("Page 2").
+// Where word (in capitals) stands in line in any case, from from on; npos
+// when it does not (ASCII letters only, as ToUpper).
+std::size_t FindNoCase(std::string_view line, std::string_view word, std::size_t from = 0) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (std::size_t at = from; at + word.size() <= line.size(); ++at) {
+    std::size_t k = 0;
+    while (k < word.size() && upper(line[at + k]) == word[k]) ++k;
+    if (k == word.size()) return at;
+  }
+  return std::string_view::npos;
+}
+
 bool IsPageHeading(std::string_view line) {
-  const std::string upper = ToUpper(line);
-  if (upper.find("POINT") != std::string::npos && upper.find("STATION") != std::string::npos) return true;
-  if (upper.find("PRINT POINTS") != std::string::npos) return true;
-  for (std::size_t at = upper.find("PAGE"); at != std::string::npos; at = upper.find("PAGE", at + 1)) {
-    if (at > 0 && IsLetter(upper[at - 1])) continue;
+  constexpr std::size_t npos = std::string_view::npos;
+  // Every word of a heading has a P.
+  if (line.find_first_of("Pp") == npos) return false;
+  if (FindNoCase(line, "POINT") != npos && FindNoCase(line, "STATION") != npos) return true;
+  if (FindNoCase(line, "PRINT POINTS") != npos) return true;
+  for (std::size_t at = FindNoCase(line, "PAGE"); at != npos; at = FindNoCase(line, "PAGE", at + 1)) {
+    if (at > 0 && IsLetter(line[at - 1])) continue;
     std::size_t k = at + 4;
-    if (k >= upper.size() || upper[k] != ' ') continue;
-    while (k < upper.size() && upper[k] == ' ') ++k;
-    if (k < upper.size() && IsDigit(upper[k])) return true;
+    if (k >= line.size() || line[k] != ' ') continue;
+    while (k < line.size() && line[k] == ' ') ++k;
+    if (k < line.size() && IsDigit(line[k])) return true;
   }
   return false;
 }
@@ -66,7 +93,7 @@ std::optional<std::string> LabelOf(std::string_view line) {
 // "1,234.5 ft" are none); any other text must begin with a number, after
 // which the rest is ignored ("2647150.5 ft").
 std::optional<double> NumberIn(std::string_view field) {
-  const std::string text = Trim(field);
+  const std::string_view text = TrimView(field);
   if (text.find(',') != std::string::npos) {
     std::string digits;
     for (char c : text)
@@ -82,6 +109,17 @@ std::optional<double> NumberIn(std::string_view field) {
   return NumericValue(text);
 }
 
+// Whether a column holds a number NumberIn reads, without reading it (the
+// cutting of records tells every line by it).
+bool HoldsNumber(std::string_view field) {
+  const std::string_view text = TrimView(field);
+  if (text.find(',') != std::string_view::npos) return NumberIn(text).has_value();
+  std::size_t k = 0;
+  if (k < text.size() && (text[k] == '-' || text[k] == '+')) ++k;
+  if (k < text.size() && text[k] == '.') ++k;
+  return k < text.size() && IsDigit(text[k]);
+}
+
 // What a line of the report is, from the columns of its underline.
 enum class LineKind {
   kBlank,         // blank, an underline, a page heading, or text without numbers
@@ -91,19 +129,31 @@ enum class LineKind {
   kPassedOver,    // numbers where the coordinates go, yet no point
 };
 
+// The point's columns of a line (views into it).
 struct PointColumns {
-  std::string Number, First, Second;
+  std::string_view Number, First, Second;
 };
 
 PointColumns ColumnsOf(std::string_view line, const GeopakValues& v) {
-  return {Left(line, static_cast<std::size_t>(v.Col1 - 1)),
-          Mid(line, static_cast<std::size_t>(v.Col1), static_cast<std::size_t>(v.Col2 - v.Col1)),
-          Mid(line, static_cast<std::size_t>(v.Col2), static_cast<std::size_t>(v.Col3 - v.Col2))};
+  return {LeftView(line, static_cast<std::size_t>(v.Col1 - 1)),
+          MidView(line, static_cast<std::size_t>(v.Col1), static_cast<std::size_t>(v.Col2 - v.Col1)),
+          MidView(line, static_cast<std::size_t>(v.Col2), static_cast<std::size_t>(v.Col3 - v.Col2))};
+}
+
+// Whether a line has the label LabelOf finds.
+bool HasLabel(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string_view label = TrimView(line.substr(0, colon));
+  if (label.empty() || !IsLetter(label[0])) return false;
+  for (char c : label)
+    if (!IsLetter(c) && c != ' ') return false;
+  return true;
 }
 
 // A point number is one word with a digit in it ("1004", "*100", "P7").
 bool IsPointNumber(std::string_view text) {
-  const std::string number = Trim(text);
+  const std::string_view number = TrimView(text);
   if (number.empty() || number.find(' ') != std::string::npos) return false;
   for (char c : number)
     if (IsDigit(c)) return true;
@@ -112,11 +162,11 @@ bool IsPointNumber(std::string_view text) {
 
 LineKind KindOf(std::string_view line, const GeopakValues& v) {
   if (IsBlank(line) || IsUnderline(line)) return LineKind::kBlank;
-  if (LabelOf(line)) return LineKind::kContinuation;
+  if (HasLabel(line)) return LineKind::kContinuation;
   if (IsPageHeading(line)) return LineKind::kBlank;
   const PointColumns columns = ColumnsOf(line, v);
-  const bool first = NumberIn(columns.First).has_value();
-  const bool second = NumberIn(columns.Second).has_value();
+  const bool first = HoldsNumber(columns.First);
+  const bool second = HoldsNumber(columns.Second);
   if (!IsBlank(columns.Number) && first && second) return LineKind::kPoint;
   if (IsPointNumber(columns.Number)) return LineKind::kNoCoordinates;
   if (first || second) return LineKind::kPassedOver;

@@ -1,5 +1,6 @@
 #include "formats/survey/trimble.h"
 
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -23,8 +24,18 @@ Key KeyOf(std::string_view line) {
       {"LAT=", Key::kLat},          {"Y=", Key::kY},          {"LON=", Key::kLon},       {"X=", Key::kX},
       {"ELL HT=", Key::kEllipsoid}, {"ORTHO HT=", Key::kOrtho}, {"GEOID HT=", Key::kGeoid},
   };
-  for (const auto& [text, key] : kKeys)
-    if (Contains(line, text)) return key;
+  // Every key ends with "=": the keys the line holds are found at its
+  // "="s (most lines hold one, a name line none), the first of the list
+  // wins.
+  unsigned found = 0;
+  for (std::size_t eq = line.find('='); eq != std::string_view::npos; eq = line.find('=', eq + 1)) {
+    for (std::size_t k = 0; k < std::size(kKeys); ++k) {
+      const std::string_view key = kKeys[k].first;
+      if (eq + 1 >= key.size() && line.substr(eq + 1 - key.size(), key.size()) == key) found |= 1u << k;
+    }
+  }
+  for (std::size_t k = 0; k < std::size(kKeys); ++k)
+    if (found & (1u << k)) return kKeys[k].second;
   return Key::kNone;
 }
 
