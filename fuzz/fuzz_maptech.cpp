@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the Maptech source (MaptechReader: the delimited
-// reader with the built-in Maptech list), and writes every point read as a Maptech record
+// reader with the built-in Maptech list, quoted fields read whole and lines
+// cut short passed over), and writes every point read as a Maptech record
 // again: reading that record back must give the written name and number.
 // Seeds: tests/fixtures/exchange/maptech
 
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = trevo::ExchangeFieldText(point.PointName, unused);
     const std::string number = trevo::ExchangeFieldText(point.PointNumber, unused);
     trevo::PointRecord back;
-    trevo::ReadDelimitedLine(written, format, back);
+    trevo::ReadDelimitedLine(written, format, trevo::kExchangeLineRules, back);
     if (back.PointName != name || back.PointNumber != number) __builtin_trap();
   }
   return 0;

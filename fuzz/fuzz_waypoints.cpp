@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the Waypoints+ source (WaypointsReader: the
-// delimited reader with the built-in Waypoints+ list, passing by the datum
-// line), and writes every point read as a Waypoints+ line again: reading that
-// line back must give the written number and name.
+// delimited reader with the built-in Waypoints+ list, quoted fields read
+// whole, lines cut short passed over and the datum line passed by), and
+// writes every point read as a Waypoints+ line again: reading that line back
+// must give the written number and name, and the whole line.
 // Seeds: tests/fixtures/exchange/waypoints
 
 #include <cstddef>
@@ -48,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.Accuracy = static_cast<int>(size % 6);
     const std::string written = trevo::BuildDelimitedLine(out, definitions.ActiveOutput, settings);
     trevo::PointRecord back;
-    trevo::ReadDelimitedLine(written, format, back);
+    const trevo::DelimitedLineRead read = trevo::ReadDelimitedLine(written, format, trevo::kExchangeLineRules, back);
     if (back.PointName != out.PointName || back.PointNumber != out.PointNumber) __builtin_trap();
+    // The writer never leaves out a field nor a quote open.
+    if (read.Reason.rfind("too few", 0) == 0 || read.Reason == "a double quote not closed") __builtin_trap();
   }
   return 0;
 }

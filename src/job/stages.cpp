@@ -195,6 +195,7 @@ class ConvertJob::Stages final : public PipelineStages {
         inFormat_(job.definitions_.ActiveInput),
         geographicSource_(IsGeographic(state_.Job.SourceProjection)),
         waypoints_(state_.Job.SourceFormat == kSrcWaypointsPlus),
+        lineRules_(DelimitedLineRulesOf(state_.Job.SourceFormat)),
         // A reader that takes the number of the point before as it was
         // written reads each record after the one before is written.
         followsWritten_(job.reader_ && job.reader_->FollowsWrittenPoint()),
@@ -302,8 +303,11 @@ class ConvertJob::Stages final : public PipelineStages {
       PointRecord& p = r.Rec.Point;
       if (kind_ == Kind::kDelimitedLines) {
         p.Reset();
-        if (!ReadDelimitedLine(r.Text, inFormat_, p, r.CoordinateDigits)) {
+        DelimitedLineRead read = ReadDelimitedLine(r.Text, inFormat_, lineRules_, p);
+        r.CoordinateDigits = read.CoordinateDigits;
+        if (!read.Accepted) {
           r.What = ReadResult::Kind::kPassedOver;
+          r.Reason = std::move(read.Reason);
           continue;
         }
         r.What = ReadResult::Kind::kPoint;
@@ -364,10 +368,8 @@ class ConvertJob::Stages final : public PipelineStages {
         if (kind_ == Kind::kDelimitedLines) {
           if (IsDelimitedHeading(first, r.CoordinateDigits)) continue;  // no record at all
           if (waypoints_ && IsWaypointsDatumLine(r.Text)) continue;     // passed by without a word
-          job_.PointNotWritten(p, r.Line, "no coordinates", /*askUser=*/false);
-        } else {
-          job_.PointNotWritten(p, r.Line, r.Reason, /*askUser=*/false);
         }
+        job_.PointNotWritten(p, r.Line, r.Reason, /*askUser=*/false);
       } else if (r.What == ReadResult::Kind::kPoint) {
         if (r.Numbered) job_.NextNumberUsed();
         if (kind_ == Kind::kDelimitedLines) job_.NumberPoint(p);
@@ -617,6 +619,7 @@ class ConvertJob::Stages final : public PipelineStages {
   const DelimFormat& inFormat_;
   const bool geographicSource_;
   const bool waypoints_;
+  const DelimitedLineRules lineRules_;  // how a delimited source's lines are cut
   const bool followsWritten_;
   TextWriter* const passThrough_;
   TextWriter passed_;  // what the reader passes through, kept with its record

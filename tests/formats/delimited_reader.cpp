@@ -136,6 +136,82 @@ TEST(ReadDelimitedLine, WaypointsReadingList) {
                                  Layout(kWaypointsReadList), p));
 }
 
+TEST(ReadDelimitedLine, ExchangeFilesReadQuotedFieldsWholeAndRefuseShortLines) {
+  // Maptech and Waypoints+ files written by other programs: a text with a
+  // comma is quoted, and a line cut short (the last of a file copied in
+  // part) must give no point. The user's layouts split at every delimiter
+  // and let a line stop short ("Cases" above).
+  struct Case {
+    const char* what;
+    std::string_view list;
+    std::string line;
+    std::string reason;  // "" when accepted
+    std::string name = {}, number = {};
+    double y = 0, x = 0;
+    std::string comment = {}, anything = {};
+  };
+  const Case cases[] = {
+      {"Maptech name with a comma", kMaptechReadList, "45.5,-93.25,\"B, with comma\",\"7\",ff,3", "",
+       "B, with comma", "7", 45.5, -93.25, "ff", "3"},
+      {"Maptech number with a comma", kMaptechReadList, "45.5,-93.25,\"B\",\"7,A\",ff,3", "", "B", "7,A", 45.5,
+       -93.25, "ff", "3"},
+      {"blanks inside quotes kept, outside dropped", kMaptechReadList, "45.5,-93.25, \" B \" ,\"\",ff,3", "",
+       " B ", "", 45.5, -93.25, "ff", "3"},
+      {"a doubled quote inside quotes is one quote", kMaptechReadList,
+       "45.5,-93.25,\"SIGN \"\"A\"\", EAST\",\"7\",ff,3", "", "SIGN \"A\", EAST", "7", 45.5, -93.25, "ff", "3"},
+      {"a quote inside an unquoted field is text", kMaptechReadList, "45.5,-93.25, 6\" PIPE ,7,ff,3", "",
+       "6\" PIPE", "7", 45.5, -93.25, "ff", "3"},
+      {"quoted coordinates", kMaptechReadList, "\"45.5\",\"-93.25\",B,7,ff,3", "", "B", "7", 45.5, -93.25, "ff",
+       "3"},
+      {"the rest of the line as it stands", kMaptechReadList, "45.5,-93.25,B,7,ff,\"3\",x", "", "B", "7", 45.5,
+       -93.25, "ff", "\"3\",x"},
+      {"Maptech line cut in its longitude", kMaptechReadList, "45.5,-93.2", "too few fields (2 of 6)", "", "",
+       45.5, -93.2},
+      {"Maptech line cut before its symbol", kMaptechReadList, "45.5,-93.25,\"B\",\"7\",ff",
+       "too few fields (5 of 6)", "B", "7", 45.5, -93.25, "ff"},
+      {"Maptech line cut inside a quoted name", kMaptechReadList, "45.5,-93.25,\"B, wi",
+       "too few fields (3 of 6)", "B, wi", "", 45.5, -93.25},
+      {"an empty symbol is still a field", kMaptechReadList, "45.5,-93.25,\"B\",\"7\",ff,", "", "B", "7", 45.5,
+       -93.25, "ff"},
+      {"a quote closed inside a field", kMaptechReadList, "45.5,-93.25,\"B,\"7\",ff,3,4",
+       "text after a closing double quote", "B,", "ff", 45.5, -93.25, "3", "4"},
+      {"whole but without a latitude", kMaptechReadList, "0,-93.25,\"B\",\"7\",ff,3", "no coordinates", "B",
+       "7", 0, -93.25, "ff", "3"},
+      {"Waypoints+ name with a comma", kWaypointsReadList,
+       "WP,DMS,\"12\",45.1234567,-93.0530123,01/02/2026,10:00:00,\"TANK, NORTH\"", "", "TANK, NORTH", "12",
+       45.1234567, -93.0530123},
+      {"Waypoints+ line cut in its longitude", kWaypointsReadList, "WP,DMS,12,45.1234567,-93.05",
+       "too few fields (5 of 8)", "", "12", 45.1234567, -93.05},
+      {"Waypoints+ line cut after its time", kWaypointsReadList,
+       "WP,DMS,12,45.1234567,-93.0530123,01/02/2026,10:00:00", "too few fields (7 of 8)", "", "12", 45.1234567,
+       -93.0530123},
+      {"Waypoints+ line cut inside a quoted name", kWaypointsReadList,
+       "WP,DMS,12,45.1234567,-93.0530123,01/02/2026,10:00:00,\"TANK, NO", "a double quote not closed",
+       "TANK, NO", "12", 45.1234567, -93.0530123},
+      {"Waypoints+ point without a name", kWaypointsReadList,
+       "WP,DMS,12,45.1234567,-93.0530123,01/02/2026,10:00:00,", "", "", "12", 45.1234567, -93.0530123},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointRecord p;
+    const DelimitedLineRead read = ReadDelimitedLine(c.line, Layout(c.list), kExchangeLineRules, p);
+    EXPECT_EQ(read.Accepted, c.reason.empty());
+    EXPECT_EQ(read.Reason, c.reason);
+    EXPECT_EQ(p.PointName, c.name);
+    EXPECT_EQ(p.PointNumber, c.number);
+    EXPECT_DOUBLE_EQ(p.SourceY, c.y);
+    EXPECT_DOUBLE_EQ(p.SourceX, c.x);
+    EXPECT_EQ(p.Comment, c.comment);
+    EXPECT_EQ(p.AnythingElse, c.anything);
+  }
+
+  // Only these two sources read so; a user's layout keeps its own rules.
+  EXPECT_EQ(DelimitedLineRulesOf(kSrcMaptech).QuotedFields, true);
+  EXPECT_EQ(DelimitedLineRulesOf(kSrcWaypointsPlus).EveryField, true);
+  EXPECT_EQ(DelimitedLineRulesOf(kSrcDelimited).QuotedFields, false);
+  EXPECT_EQ(DelimitedLineRulesOf(kSrcDelimited).EveryField, false);
+}
+
 TEST(ReadDelimited, SkipsLinesWithoutTheDelimiterAndRecordsWithoutCoordinates) {
   test::TempDir dir;
   test::WriteBytes(dir / "points.csv",

@@ -127,6 +127,63 @@ TEST_F(ExchangeJob, TagAndDatumLinesAreStructureAndAZeroWaypointIsNamed) {
   EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 4u);
 }
 
+TEST_F(ExchangeJob, FilesFromElsewhereReadQuotedFieldsWholeAndNameLinesCutShort) {
+  // Other programs quote a text with a comma ("" for a quote in it); a line
+  // cut short, the last one above all, or quotes that do not hold their
+  // field give no point, and the run names each such line.
+  struct Case {
+    const char* name;
+    int source;
+    const char* fixture;
+    std::vector<std::string> lines;  // the target after its tag line
+    std::vector<std::string> said;   // on standard error
+    int64_t points;                  // records meant to give a point
+  };
+  // The batch layout (Y, X, name, number, ..., the rest of the line) writes
+  // a comma in a text as a blank, with a note: the whole name came through.
+  const Case cases[] = {
+      {"Maptech",
+       kSrcMaptech,
+       "maptech/elsewhere.mxf",
+       {"451234.56000,-930915.00012,B  with comma,201,,,,3", "460059.99904,-943000.00000,SIGN \"A\",202 A,,,,35",
+        "445959.99964,-924000.00012,6\" PIPE,203,,,,61"},
+       {"line 1, point 201 \"B, with comma\": \",\" in the name written as a blank",
+        "line 2, point 202,A \"SIGN \"A\"\": \",\" in the point number written as a blank",
+        "line 4, point 204 \"GATE\": too few fields (5 of 6)",
+        "line 5, point 205 \"POST\": text after a closing double quote",
+        "line 6, point \"CUT, OF\": too few fields (3 of 6)", "3 of 6 points converted"},
+       6},
+      {"Waypoints+",
+       kSrcWaypointsPlus,
+       "waypoints/elsewhere.txt",
+       {"451234.56000,-930915.00000,TANK  NORTH,301,,,,", "460059.99000,-943000.00000,SIGN \"B\",302,,,,"},
+       {"line 2, point 301 \"TANK, NORTH\": \",\" in the name written as a blank",
+        "line 4, point 303 \"OPEN\": a double quote not closed", "line 5, point 304: too few fields (5 of 8)",
+        "2 of 4 points converted"},
+       4},
+  };
+  state.BatchMode = BatchKind::kQuietBatch;
+  // One thread and several read and name the same lines.
+  for (const Case& c : cases) {
+    for (const unsigned threads : {1u, 3u}) {
+      SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(threads) + " threads");
+      state.Threads = threads;
+      std::vector<std::string> said;
+      job->Diagnostics = [&](const std::string& line) { said.push_back(line); };
+      Setup(c.source, kTgtDelimited, FixturePath(std::string("exchange/") + c.fixture).string(), Path("out.txt"), 0,
+            0);
+      Convert();
+      EXPECT_EQ(said, c.said);
+      EXPECT_EQ(state.LastJob.Points, c.points);
+      EXPECT_EQ(state.LastJob.Converted, static_cast<int64_t>(c.lines.size()));
+      std::vector<std::string> lines = Lines(ReadBytes(Path("out.txt")));
+      ASSERT_FALSE(lines.empty());
+      lines.erase(lines.begin());
+      EXPECT_EQ(lines, c.lines);
+    }
+  }
+}
+
 TEST_F(ExchangeJob, CommasInNamesAndNumbersNeverShiftTheFields) {
   DelimFormat tab = StandardDelimFormat();
   tab.Name = "Tab";

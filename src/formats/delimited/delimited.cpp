@@ -30,12 +30,28 @@ void ResetReaderFields(PointRecord& point) {
   for (auto& a : point.Attributes) a.clear();
 }
 
-void StoreField(int code, std::string field, PointRecord& point) {
+// How a field's text becomes a name, number or comment.
+enum class TextValue {
+  kGetVal,    // getVal: the text inside quotes anywhere in the field, else trimmed
+  kTrimmed,   // an unquoted field of an exchange file: trimmed, quotes kept
+  kUnquoted,  // a quoted field of an exchange file, already taken out of its quotes
+};
+
+std::string TextOf(std::string& field, TextValue how) {
+  switch (how) {
+    case TextValue::kGetVal: return getVal(field);
+    case TextValue::kTrimmed: return Trim(field);
+    case TextValue::kUnquoted: break;
+  }
+  return field;
+}
+
+void StoreField(int code, std::string field, TextValue how, PointRecord& point) {
   switch (code) {
     case kFieldY: point.SourceY = NumericValue(field); break;
     case kFieldX: point.SourceX = NumericValue(field); break;
-    case kFieldName: point.PointName = getVal(field); break;
-    case kFieldNumber: point.PointNumber = getVal(field); break;
+    case kFieldName: point.PointName = TextOf(field, how); break;
+    case kFieldNumber: point.PointNumber = TextOf(field, how); break;
     case kFieldElevation: point.Elevation = NumericValue(field); break;
     case kFieldGeoidHeight: point.GeoidHeight = NumericValue(field); break;
     case kFieldEllipsoidHeight: point.EllipsoidHeight = NumericValue(field); break;
@@ -47,11 +63,51 @@ void StoreField(int code, std::string field, PointRecord& point) {
     case kFieldStation: point.Station = std::move(field); break;
     case kFieldOffset: point.Offset = std::move(field); break;
     case kFieldComment:
-    case kFieldGeopakComment: point.Comment += getVal(field); break;
+    case kFieldGeopakComment: point.Comment += TextOf(field, how); break;
     default:
       if (code >= kFieldA1 && code <= kFieldA9) point.Attributes[code - kFieldA1] = std::move(field);
       break;  // any other code: the field is skipped
   }
+}
+
+// Where the opening quote of a quoted field is: after its leading blanks.
+std::size_t OpeningQuote(std::string_view rest) {
+  std::size_t i = 0;
+  while (i < rest.size() && rest[i] == ' ') ++i;
+  return i < rest.size() && rest[i] == '"' ? i : std::string_view::npos;
+}
+
+// The text inside the quoted field that opens rest at quote, "" read as one
+// quote; end is left after the closing quote, or at npos when none closes it.
+std::string QuotedText(std::string_view rest, std::size_t quote, std::size_t& end) {
+  std::string text;
+  for (std::size_t i = quote + 1; i < rest.size(); ++i) {
+    if (rest[i] != '"') {
+      text += rest[i];
+    } else if (i + 1 < rest.size() && rest[i + 1] == '"') {
+      text += '"';
+      ++i;
+    } else {
+      end = i + 1;
+      return text;
+    }
+  }
+  end = std::string_view::npos;
+  return text;
+}
+
+// The position of the separator that ends the first field of rest, npos
+// when the field runs to the end of the line. With quoted fields a separator
+// inside the quotes is part of the field.
+std::size_t FieldEnd(std::string_view rest, char separator, const DelimitedLineRules& rules) {
+  std::size_t from = 0;
+  if (rules.QuotedFields) {
+    if (const std::size_t quote = OpeningQuote(rest); quote != std::string_view::npos) {
+      QuotedText(rest, quote, from);
+      if (from == std::string_view::npos) return from;
+    }
+  }
+  return rest.find(separator, from);
 }
 
 std::string Coordinate(double value, const DelimFormat& format, const DelimitedWriteSettings& settings) {
@@ -100,43 +156,72 @@ bool HasDigit(std::string_view text) {
 }
 }  // namespace
 
-bool ReadDelimitedLine(std::string_view line, const DelimFormat& format, PointRecord& point) {
-  bool coordinateDigits = false;
-  return ReadDelimitedLine(line, format, point, coordinateDigits);
+DelimitedLineRules DelimitedLineRulesOf(int sourceFormat) {
+  return sourceFormat == kSrcMaptech || sourceFormat == kSrcWaypointsPlus ? kExchangeLineRules : kUserLayoutRules;
 }
 
-bool ReadDelimitedLine(std::string_view line, const DelimFormat& format, PointRecord& point,
-                       bool& coordinateDigits) {
+bool ReadDelimitedLine(std::string_view line, const DelimFormat& format, PointRecord& point) {
+  return ReadDelimitedLine(line, format, kUserLayoutRules, point).Accepted;
+}
+
+DelimitedLineRead ReadDelimitedLine(std::string_view line, const DelimFormat& format,
+                                    const DelimitedLineRules& rules, PointRecord& point) {
   ResetReaderFields(point);
-  coordinateDigits = false;
+  DelimitedLineRead read;
   char separator = format.Delim;
   std::string_view list = format.FieldList;
   // A Geopak comment may follow its record after a ";" whatever the delimiter.
   bool semicolonFallback = format.Delim != ';' && list.find("25") != std::string::npos;
 
-  std::string rest(line);
-  std::size_t p = rest.find(separator);
-  if (p == std::string::npos) p = rest.size();
+  std::string_view rest = line;
+  std::size_t p = FieldEnd(rest, separator, rules);
+  bool inLine = true;  // rest is a field of the line, not past its end
+  bool unclosed = false, strayText = false;
+  int wanted = 0, given = 0;
   // At least one pass: an empty field list reads the first field as Y.
   do {
     int code = TakeFieldCode(list);
+    ++wanted;
+    given += inLine;
     if (code == kFieldAnythingElse) {
-      point.AnythingElse = rest;
+      point.AnythingElse = std::string(rest);
       break;
     }
-    if (code == kFieldY || code == kFieldX) coordinateDigits |= HasDigit(std::string_view(rest).substr(0, p));
-    StoreField(code, rest.substr(0, p), point);
-    rest = p < rest.size() ? rest.substr(p + 1) : std::string();
-    p = rest.find(separator);
-    if (p == std::string::npos && semicolonFallback) {
+    std::string_view field = rest.substr(0, p);
+    if (code == kFieldY || code == kFieldX) read.CoordinateDigits |= HasDigit(field);
+    const std::size_t quote = rules.QuotedFields ? OpeningQuote(field) : std::string_view::npos;
+    if (quote != std::string_view::npos) {
+      std::size_t end = 0;
+      StoreField(code, QuotedText(field, quote, end), TextValue::kUnquoted, point);
+      if (end == std::string_view::npos)
+        unclosed = true;
+      else if (!Trim(field.substr(end)).empty())
+        strayText = true;  // "B"7: the quotes do not hold the field
+    } else {
+      StoreField(code, std::string(field), rules.QuotedFields ? TextValue::kTrimmed : TextValue::kGetVal, point);
+    }
+    inLine = p != std::string_view::npos;
+    rest = inLine ? rest.substr(p + 1) : std::string_view();
+    p = FieldEnd(rest, separator, rules);
+    if (p == std::string_view::npos && semicolonFallback) {
       semicolonFallback = false;
       separator = ';';
-      p = rest.find(separator);
+      p = FieldEnd(rest, separator, rules);
     }
-    if (p == std::string::npos) p = rest.size();
   } while (!list.empty());
 
-  return point.SourceY != 0 && point.SourceX != 0;
+  if (rules.EveryField && given < wanted) {
+    read.Reason = "too few fields (" + std::to_string(given) + " of " + std::to_string(wanted) + ")";
+  } else if (unclosed) {
+    read.Reason = "a double quote not closed";
+  } else if (strayText) {
+    read.Reason = "text after a closing double quote";
+  } else if (point.SourceY == 0 || point.SourceX == 0) {
+    read.Reason = "no coordinates";
+  } else {
+    read.Accepted = true;
+  }
+  return read;
 }
 
 bool ReadDelimited(TextReader& source, const DelimFormat& format, PointRecord& point,
@@ -157,18 +242,17 @@ bool IsDelimitedRecordLine(std::string_view line, const DelimFormat& format) {
 }
 
 ReadResult ReadDelimitedRecord(TextReader& source, const DelimFormat& format, PointRecord& point,
-                               std::string& inputLine, bool& firstRecord) {
+                               std::string& inputLine, bool& firstRecord, const DelimitedLineRules& rules) {
   while (!source.AtEndOfStream()) {
     inputLine = source.ReadLine();
     if (!IsDelimitedRecordLine(inputLine, format)) continue;
     const int64_t line = source.LineNumber();
-    bool coordinateDigits = false;
-    const bool accepted = ReadDelimitedLine(inputLine, format, point, coordinateDigits);
+    DelimitedLineRead read = ReadDelimitedLine(inputLine, format, rules, point);
     const bool first = std::exchange(firstRecord, false);
-    if (accepted) return ReadResult::Point(line);
-    if (IsDelimitedHeading(first, coordinateDigits)) continue;
+    if (read.Accepted) return ReadResult::Point(line);
+    if (IsDelimitedHeading(first, read.CoordinateDigits)) continue;
     // The record's number and name stay, to say which record it was.
-    return ReadResult::PassedOver(line, "no coordinates");
+    return ReadResult::PassedOver(line, std::move(read.Reason));
   }
   ResetReaderFields(point);
   return ReadResult::End();

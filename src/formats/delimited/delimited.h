@@ -27,13 +27,45 @@ std::string getVal(std::string& field);
 bool ReadDelimited(TextReader& source, const DelimFormat& format, PointRecord& point,
                    std::string& inputLine);
 
+// How the fields of a line are cut. A user's layout splits a line at every
+// delimiter, inside double quotes too, and a line may stop short of its list
+// (the fields it lacks are read empty). Maptech and Waypoints+ files also
+// come from other programs, which put a text holding a comma in double quotes
+// and always write every field: there a field opened by a double quote runs
+// to the quote that closes it ("" inside stands for one quote) and its value
+// is the text inside, blanks kept; any other field is the text as it
+// stands; and a line with fewer fields than the list, with a quote never
+// closed or with text between a closing quote and the delimiter gives no
+// point.
+struct DelimitedLineRules {
+  bool QuotedFields = false;
+  bool EveryField = false;
+};
+inline constexpr DelimitedLineRules kUserLayoutRules{false, false};
+inline constexpr DelimitedLineRules kExchangeLineRules{true, true};
+
+// The rules of a source format read as delimited lines: kExchangeLineRules
+// for kSrcMaptech and kSrcWaypointsPlus, kUserLayoutRules otherwise.
+DelimitedLineRules DelimitedLineRulesOf(int sourceFormat);
+
+// What one line read as a record gave.
+struct DelimitedLineRead {
+  bool Accepted = false;          // Y and X both non-zero, and the line whole by the rules
+  bool CoordinateDigits = false;  // the Y or X field held a digit
+  // Why the line gave no point: "too few fields (5 of 8)", "a double quote
+  // not closed", "text after a closing double quote" or "no coordinates";
+  // empty when accepted.
+  std::string Reason;
+};
+
 // Reads the next record for the point loop: lines without the delimiter and
-// the projection tag line are passed by; a record without both a non-zero Y
-// and X is passed over ("no coordinates"), except a first record whose Y and
-// X hold no digit, which is a line of headings. firstRecord is true until the
-// first line with the delimiter has been read.
+// the projection tag line are passed by; a record that gives no point is
+// passed over with the reason DelimitedLineRead gives, except a first record
+// whose Y and X hold no digit, which is a line of headings. firstRecord is
+// true until the first line with the delimiter has been read.
 ReadResult ReadDelimitedRecord(TextReader& source, const DelimFormat& format, PointRecord& point,
-                               std::string& inputLine, bool& firstRecord);
+                               std::string& inputLine, bool& firstRecord,
+                               const DelimitedLineRules& rules = kUserLayoutRules);
 
 // Whether a line of a delimited source holds a record at all: titles, blank
 // lines and the like carry no delimiter, and the projection tag line of a
@@ -45,13 +77,13 @@ bool IsDelimitedRecordLine(std::string_view line, const DelimFormat& format);
 // its Y and X.
 inline bool IsDelimitedHeading(bool firstRecord, bool coordinateDigits) { return firstRecord && !coordinateDigits; }
 
-// Fills point from one line as a record of format, after resetting the
-// reader's fields. True when the record is accepted (Y and X both non-zero).
-// A line without the delimiter is read as one field. coordinateDigits tells
-// whether the Y or X field held a digit.
+// Fills point from one line as a record of format, cut by rules, after
+// resetting the reader's fields. A line without the delimiter is read as one
+// field. The short form reads a user's layout and tells whether the record
+// is accepted.
+DelimitedLineRead ReadDelimitedLine(std::string_view line, const DelimFormat& format,
+                                    const DelimitedLineRules& rules, PointRecord& point);
 bool ReadDelimitedLine(std::string_view line, const DelimFormat& format, PointRecord& point);
-bool ReadDelimitedLine(std::string_view line, const DelimFormat& format, PointRecord& point,
-                       bool& coordinateDigits);
 
 // ---- writer ----
 

@@ -1,9 +1,9 @@
 #pragma once
 // The text of a name or number field in the comma-separated exchange files.
-// Their readers split a record at every comma, quoted or not, and take the
-// text inside double quotes as the value, so a comma or a double quote inside
-// a name would shift or cut the fields after it. Such characters are replaced
-// before the field is written.
+// A comma in a field written without quotes, or a double quote in one
+// written inside them, would shift or cut the fields after it when the line
+// is read again, here or by a program that splits at every comma. Such
+// characters are replaced before the field is written.
 
 #include <string>
 #include <string_view>

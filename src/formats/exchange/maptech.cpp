@@ -16,7 +16,8 @@ std::optional<JobFault> MaptechReader::ReadHeader(TextReader& source, TextWriter
 }
 
 ReadResult MaptechReader::ReadPoint(TextReader& source, TextWriter*, Record& record) {
-  return ReadDelimitedRecord(source, definitions_.ActiveInput, record.Point, line_, firstRecord_);
+  return ReadDelimitedRecord(source, definitions_.ActiveInput, record.Point, line_, firstRecord_,
+                             kExchangeLineRules);
 }
 
 // ---- writer ----

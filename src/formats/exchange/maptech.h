@@ -22,10 +22,13 @@ namespace trevo {
 
 // The delimited reader with the built-in list kMaptechReadList, which the job
 // installs in the active input definition
-// (DelimitedDefinitions::InstallMaptechSource): the name and number lose
-// their quotes, the colour code lands in Comment and the symbol number, with
-// anything after it, in AnythingElse. The tag line and a first line of
-// headings are passed by; any other record without both coordinates is
+// (DelimitedDefinitions::InstallMaptechSource), its lines cut by
+// kExchangeLineRules: a field in double quotes is one field, commas and all
+// (a name "B, with comma" from another program), and loses its quotes; the
+// colour code lands in Comment and the symbol number, with anything after
+// it, in AnythingElse. The tag line and a first line of headings are passed
+// by; any other record without both coordinates, with fewer than its six
+// fields (a last line cut short) or with quotes that do not hold a field is
 // passed over.
 class MaptechReader : public SourceReader {
  public:

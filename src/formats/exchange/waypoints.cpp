@@ -22,7 +22,8 @@ std::optional<JobFault> WaypointsReader::ReadHeader(TextReader& source, TextWrit
 ReadResult WaypointsReader::ReadPoint(TextReader& source, TextWriter*, Record& record) {
   for (;;) {
     const ReadResult r =
-        ReadDelimitedRecord(source, definitions_.ActiveInput, record.Point, line_, firstRecord_);
+        ReadDelimitedRecord(source, definitions_.ActiveInput, record.Point, line_, firstRecord_,
+                            kExchangeLineRules);
     if (r.What == ReadResult::Kind::kPassedOver && IsWaypointsDatumLine(line_)) continue;
     return r;
   }

@@ -24,10 +24,13 @@ bool IsWaypointsDatumLine(std::string_view line);
 
 // The delimited reader with the built-in list kWaypointsReadList, which the
 // job installs in the active input definition
-// (DelimitedDefinitions::InstallWaypointsSource): "WP" and "DMS" land in
-// attributes 1 and 2, the date and time in attributes 3 and 4. The tag line
-// and the datum line are the file's structure and are passed by without a
-// word; any other line without both coordinates is passed over.
+// (DelimitedDefinitions::InstallWaypointsSource), its lines cut by
+// kExchangeLineRules (a field in double quotes is one field, commas and
+// all): "WP" and "DMS" land in attributes 1 and 2, the date and time in
+// attributes 3 and 4. The tag line and the datum line are the file's
+// structure and are passed by without a word; any other line without both
+// coordinates, with fewer than its eight fields (a last line cut short) or
+// with quotes that do not hold a field is passed over.
 class WaypointsReader : public SourceReader {
  public:
   explicit WaypointsReader(DelimitedDefinitions& definitions) : definitions_(definitions) {}
