@@ -86,5 +86,52 @@ TEST(GeodeticCsvReader, TakesStationsOfTheChosenSetAndZoneAndCountsTheRest) {
             "(memory) line 8: too few fields");
 }
 
+// One station line in the default positions, read with the 2011 pair and
+// NAVD88: what the reader makes of the numbers in it.
+TEST(GeodeticCsvReader, CoordinatesAndHeightsAreNumbersOrTheLineIsUnreadable) {
+  const struct {
+    const char* lat;
+    const char* lon;
+    const char* navd88;
+    const char* unreadable;  // "": a station
+    double y, x, elevation;
+  } cases[] = {
+      {"48 01 22.12345", "90 35 44.5", "1588.04", "", 480122.12345, 903544.5, 1588.04},
+      {"48.0122", "90.3544", " 15 88.04 ", "", 48.0122, 90.3544, 1588.04},
+      {"48.0122", "90.3544", "", "", 48.0122, 90.3544, 0},
+      {"48.0122", "90.3544", "-12.5", "", 48.0122, 90.3544, -12.5},
+      {"48 01 22.1x", "90.3544", "1588.04", "a coordinate is no number"},
+      {"48.0122", "90 35 44.5 W", "1588.04", "a coordinate is no number"},
+      {"48.01.22", "90.3544", "1588.04", "a coordinate is no number"},
+      {"48.0122", "90.3544", "16OO", "the height is no number"},
+      {"48.0122", "90.3544", "1588.04 ft", "the height is no number"},
+      {"48.0122", "90.3544", "1.5E", "the height is no number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lat) + " | " + c.lon + " | " + c.navd88);
+    JobAndRecord state;
+    SetDefaultGeodeticColumns(state.GeodeticCsv);
+    state.GeodeticCsv.HorizontalSet = 1;
+    state.GeodeticCsv.VerticalSet = 13;
+    TextReader source;
+    source.OpenBytes(std::string("FALCON,,,,,,,,,,,") + c.navd88 + ",,FENWICK - NORTH,KV2203," + c.lat + "," + c.lon +
+                     "\r\n");
+    GeodeticCsvReader reader(state.Formats());
+    const ReadResult r = reader.ReadPoint(source, nullptr, state.Rec);
+    if (*c.unreadable) {
+      EXPECT_EQ(r.What, ReadResult::Kind::kEnd);
+      EXPECT_EQ(reader.Tally().Unreadable, std::vector<std::string>{std::string("(memory) line 1: ") + c.unreadable});
+      continue;
+    }
+    ASSERT_EQ(r.What, ReadResult::Kind::kPoint);
+    EXPECT_TRUE(reader.Tally().Unreadable.empty());
+    EXPECT_EQ(state.Rec.Point.PointName, "FALCON");
+    EXPECT_EQ(state.Rec.Point.PointNumber, "KV2203");
+    EXPECT_DOUBLE_EQ(state.Rec.Point.SourceY, c.y);
+    EXPECT_DOUBLE_EQ(state.Rec.Point.SourceX, c.x);
+    EXPECT_DOUBLE_EQ(state.Rec.Point.Elevation, c.elevation);
+  }
+}
+
 }  // namespace
 }  // namespace trevo::test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "core/numbers.h"
 
@@ -30,6 +31,19 @@ std::string& FieldOf(GeodeticRecord& record, int nameIndex) {
 
 
 std::string FileNameOf(const std::filesystem::path& path) { return path.filename().string(); }
+
+// A coordinate or height field: empty is 0 (nothing given); blanks and tabs
+// inside are ignored, as everywhere a number is read ("48 01 22.12345" is
+// the packed 480122.12345); anything else must make a whole number, or the
+// field is no number.
+std::optional<double> FieldNumber(const std::string& text) {
+  if (text.empty()) return 0.0;
+  std::string packed;
+  packed.reserve(text.size());
+  for (char c : text)
+    if (c != ' ' && c != '\t') packed.push_back(c);
+  return StrictNumber(packed);
+}
 
 }  // namespace
 
@@ -123,15 +137,20 @@ ReadResult GeodeticCsvReader::ReadPoint(TextReader& source, TextWriter*, Record&
       unreadable("too few fields");
       continue;
     }
-    const std::string& latText = record.F[static_cast<std::size_t>(latitudeField)];
-    const std::string& lonText = record.F[static_cast<std::size_t>(latitudeField + 1)];
-    if ((!latText.empty() && !StrictNumber(latText)) || (!lonText.empty() && !StrictNumber(lonText))) {
+    const std::optional<double> latitude = FieldNumber(record.F[static_cast<std::size_t>(latitudeField)]);
+    const std::optional<double> longitude = FieldNumber(record.F[static_cast<std::size_t>(latitudeField + 1)]);
+    if (!latitude || !longitude) {
       unreadable("a coordinate is no number");
       continue;
     }
-    const double latitude = NumericValue(latText);
-    const double longitude = NumericValue(lonText);
-    if (!(latitude > 0) || !(longitude > 0) ||
+    const bool heightChosen = csv.VerticalSet >= 1 && csv.VerticalSet <= 14;
+    const std::optional<double> height =
+        heightChosen ? FieldNumber(record.F[static_cast<std::size_t>(csv.VerticalSet - 1)]) : 0.0;
+    if (!height) {
+      unreadable("the height is no number");
+      continue;
+    }
+    if (!(*latitude > 0) || !(*longitude > 0) ||
         (job_.ZoneFilterOn && !EqualsNoCase(record.CountyZone, csv.ZoneFilter))) {
       ++values.PassedOver;
       continue;
@@ -140,11 +159,9 @@ ReadResult GeodeticCsvReader::ReadPoint(TextReader& source, TextWriter*, Record&
     // point stays in the record.
     p.PointName = record.StationName;
     p.PointNumber = record.StationId;
-    p.SourceY = latitude;
-    p.SourceX = longitude;
-    p.Elevation = csv.VerticalSet >= 1 && csv.VerticalSet <= 14
-                      ? NumericValue(record.F[static_cast<std::size_t>(csv.VerticalSet - 1)])
-                      : 0;
+    p.SourceY = *latitude;
+    p.SourceX = *longitude;
+    p.Elevation = *height;
     p.AnythingElse.clear();
     for (std::string& a : p.Attributes) a.clear();
     return ReadResult::Point(lineNumber).LastIf(source.AtEndOfStream() && !source.Failed());
