@@ -96,7 +96,15 @@ GeodeticScan ScanGeodeticCsv(GeodeticCsvSettings& csv) {
     while (!file.AtEndOfStream()) {
       std::string line = file.ReadLine();
       if (file.Failed()) break;
-      const bool header = IsGeodeticHeader(line);
+      bool header = IsGeodeticHeader(line);
+      if (first && s == 0 && !header && IsUnknownHeader(line)) {
+        // Column names of some other layout: the default positions would
+        // read its columns as data sets they are not.
+        scan.Problems.push_back(FileNameOf(path) +
+                                ": the first line names no column this program reads (NAME, GSID, NAD83(11)LAT, "
+                                "NAD83(11)LON, ...).");
+        header = true;
+      }
       if (first && s == 0) {
         // The first line of the first sheet gives the number of fields, and
         // when it is a header, the positions of the columns it names.
@@ -117,6 +125,8 @@ GeodeticScan ScanGeodeticCsv(GeodeticCsvSettings& csv) {
           }
         }
         csv.FieldCount = static_cast<uint8_t>(std::min(count, 255));
+        if (header && scan.Problems.empty() && !PlacesCoordinates(csv))
+          scan.Problems.push_back(FileNameOf(path) + ": the first line names no latitude and longitude columns.");
       }
       first = false;
       if (header || Trim(line).empty()) continue;

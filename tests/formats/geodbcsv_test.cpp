@@ -21,7 +21,8 @@ TEST(GeodeticCsv, HeaderLinesAndFields) {
   } cases[] = {
       {"NAME,GSID", true},          {" name ,x", true},         {"x, Name", true},
       {"NAMELESS HILL,45", false},  {"STATION NAME,45", false}, {"", false},
-      {"45,93,MY NAME", false},
+      {"45,93,MY NAME", false},     {"STATION,GSID,X", true},   {"a,nad83(11)lat", true},
+      {"NAVD88 BM,45", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsGeodeticHeader(c.line), c.header) << c.line;
 
@@ -33,6 +34,16 @@ TEST(GeodeticCsv, HeaderLinesAndFields) {
   EXPECT_EQ(NextCsvField(line), "c");
   EXPECT_EQ(line, "");
   EXPECT_EQ(NextCsvField(line), "");
+
+  const struct {
+    const char* line;
+    bool unknownHeader;
+  } firstLines[] = {
+      {"STATION,LATITUDE,LONGITUDE", true}, {"STATION,GSID,LATITUDE", false},  // a known name: a header
+      {"FALCON,48.1,90.3", false},          {"FALCON,,,,,KV2203", false},      // a station line
+      {"FALCON,48 01 22,90", false},        {"STATION", false},
+  };
+  for (const auto& c : firstLines) EXPECT_EQ(IsUnknownHeader(c.line), c.unknownHeader) << c.line;
 }
 
 TEST(GeodeticCsvReader, TakesStationsOfTheChosenSetAndZoneAndCountsTheRest) {

@@ -79,6 +79,7 @@ TEST_F(Sheets, ScanOffersWhatTheSheetsHold) {
     std::string bytes;
     std::vector<std::string> horizontal, zones, vertical;
     std::string county;
+    std::string problem = {};
   } cases[] = {
       {"header in another order, two zones",
        std::string(kHeader) + "\r\n" + Station("1", "A", "46.45", "92.3", "1200", "Corwen - North") + "\r\n" +
@@ -106,7 +107,29 @@ TEST_F(Sheets, ScanOffersWhatTheSheetsHold) {
        {},
        {"NAVD88"},
        "Abelin"},
-      {"nothing usable", "NAME\r\n", {"Reference Coords."}, {}, {}, ""},
+      {"nothing usable", "NAME\r\n", {"Reference Coords."}, {}, {}, "",
+       "X1.csv: the first line names no latitude and longitude columns."},
+      {"a header without NAME, in its own order",
+       "STATION,GSID,COUNTY ZONE,NAD83(11)LAT,NAD83(11)LON,NAVD88\r\n"
+       "FALCON,KV2203,Fenwick - North,48 01 22.1,90 35 44.5,1588.04\r\n",
+       {"NAD83(2011) ADJ.", "Reference Coords."},
+       {"North"},
+       {"NAVD88"},
+       "Fenwick"},
+      {"column names none of which is known: refused, not read by the default positions",
+       "STATION,LATITUDE,LONGITUDE,HEIGHT\r\nFALCON,48.0122,90.3544,1588.04\r\n",
+       {"Reference Coords."},
+       {},
+       {},
+       "",
+       "X1.csv: the first line names no column this program reads (NAME, GSID, NAD83(11)LAT, NAD83(11)LON, ...)."},
+      {"a header naming no latitude and longitude pair",
+       "NAME,NAD83(11)LAT,COUNTY ZONE\r\nA,48.1,Fenwick\r\n",
+       {"Reference Coords."},
+       {},
+       {},
+       "Fenwick",
+       "X1.csv: the first line names no latitude and longitude columns."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.note);
@@ -118,7 +141,7 @@ TEST_F(Sheets, ScanOffersWhatTheSheetsHold) {
     EXPECT_EQ(scan.Vertical, c.vertical);
     EXPECT_EQ(csv.CountyName, c.county);
     EXPECT_EQ(csv.ZoneFilter, c.county);
-    EXPECT_TRUE(scan.Problems.empty());
+    EXPECT_EQ(scan.Problems, c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem});
   }
 }
 
@@ -268,6 +291,42 @@ TEST_F(CsvJob, ChoosingTheItemScansTheFilePickedInTheDialog) {
   EXPECT_EQ(window->lstCsvZone.Items, (std::vector<std::string>{"North"}));
   EXPECT_EQ(window->lstCsvZone.ListIndex(), 0);  // the only zone is chosen by itself
   EXPECT_EQ(state.GeodeticCsv.ZoneFilter, "Corwen - North");
+}
+
+TEST_F(CsvJob, AHeaderWithoutNameGivesTheColumnsAndUnknownColumnNamesRefuseTheJob) {
+  sheet1 = File("ABL1.csv",
+                "STATION,GSID,COUNTY ZONE,NAD83(96)LAT,NAD83(96)LON,NAD83(11)LAT,NAD83(11)LON,NAVD88\r\n"
+                "FALCON,KV2203,Corwen - North,,,46 30 12.5,94 24 10.25,1588.04\r\n");
+  Setup(kSrcGeodeticCsv, kTgtDelimited, sheet1, Path("out.csv"), 0, 0);
+  frmTrevo& w = *window;
+  ASSERT_EQ(w.lstHorizontal.Items, (std::vector<std::string>{"NAD83(2011) ADJ.", "Reference Coords."}));
+  w.lstHorizontal.SetListIndex(0);
+  ui.Boxes.clear();
+  Convert();
+  const std::vector<std::string> lines = Lines(ReadBytes(Path("out.csv")));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("-2011$ NAD83(2011) "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("KV2203"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("1588.04"), std::string::npos) << lines[1];
+  EXPECT_TRUE(ui.Boxes.empty());
+
+  SetUp();
+  sheet1 = File("ABL1.csv", "STATION,LATITUDE,LONGITUDE,HEIGHT\r\nFALCON,46.30125,94.241025,1588.04\r\n");
+  Setup(kSrcGeodeticCsv, kTgtDelimited, sheet1, Path("refused.csv"), 0, 0);
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Title, "CSV Input Error");
+  EXPECT_EQ(ui.Boxes[0].Text,
+            "These map sheets could not be read:\r\n"
+            "ABL1.csv: the first line names no column this program reads (NAME, GSID, NAD83(11)LAT, NAD83(11)LON, ...).");
+  window->lstHorizontal.SetListIndex(0);  // Reference Coords.
+  ui.Boxes.clear();
+  Convert();
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Title, "CSV Input Error");
+  EXPECT_EQ(ui.Boxes[0].Text,
+            "The first line of the map sheets names no latitude and longitude columns, so no station of ABL1.csv "
+            "can be read.\r\nNothing was converted.");
+  EXPECT_FALSE(std::filesystem::exists(Path("refused.csv")));
 }
 
 }  // namespace

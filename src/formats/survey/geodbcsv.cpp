@@ -74,16 +74,42 @@ std::string NextCsvField(std::string& line) {
   return field;
 }
 
-bool IsGeodeticHeader(const std::string& line) {
+namespace {
+
+// Calls f with each field of line, trimmed, until f returns true; whether it
+// did.
+template <typename F>
+bool AnyField(const std::string& line, F f) {
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = line.find(',', start);
     const std::string_view field =
         std::string_view(line).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (EqualsNoCase(Trim(field), "NAME")) return true;
+    if (f(Trim(field))) return true;
     if (comma == std::string::npos) return false;
     start = comma + 1;
   }
+}
+
+}  // namespace
+
+bool IsGeodeticHeader(const std::string& line) {
+  return AnyField(line, [](const std::string& field) {
+    return std::any_of(std::begin(kGeodeticHeaderNames), std::end(kGeodeticHeaderNames),
+                       [&](const char* name) { return EqualsNoCase(field, name); });
+  });
+}
+
+bool IsUnknownHeader(const std::string& line) {
+  if (line.find(',') == std::string::npos || IsGeodeticHeader(line)) return false;
+  return !AnyField(line, [](const std::string& field) { return field.empty() || FieldNumber(field).has_value(); });
+}
+
+bool PlacesCoordinates(const GeodeticCsvSettings& csv) {
+  for (int latitude = 0; latitude <= 10; latitude += 2) {
+    if (ColumnOfGeodeticField(csv, latitude) > 0 && ColumnOfGeodeticField(csv, latitude + 1) > 0) return true;
+  }
+  return false;
 }
 
 void SplitGeodeticRecord(std::string line, const GeodeticCsvSettings& csv, GeodeticRecord& record) {
@@ -103,6 +129,13 @@ void SplitGeodeticRecord(std::string line, const GeodeticCsvSettings& csv, Geode
 
 // ---------------------------------------------------------------------------
 // Reader
+
+std::optional<JobFault> GeodeticCsvReader::ReadHeader(TextReader& source, TextWriter*) {
+  if (PlacesCoordinates(csv_)) return std::nullopt;
+  return JobFault{"The first line of the map sheets names no latitude and longitude columns, so no station of " +
+                      FileNameOf(source.Path()) + " can be read.\r\nNothing was converted.",
+                  "CSV Input Error"};
+}
 
 ReadResult GeodeticCsvReader::ReadPoint(TextReader& source, TextWriter*, Record& into) {
   const GeodeticCsvSettings& csv = csv_;

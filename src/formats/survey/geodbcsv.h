@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,18 @@ struct GeodeticRecord {
 // no comma the whole rest, and line is emptied.
 std::string NextCsvField(std::string& line);
 
-// A header line: one of its fields, trimmed, is "NAME" in any letter case.
+// A header line: one of its fields, trimmed, is one of the header names in
+// any letter case ("NAME", "GSID", "NAD83(11)LAT", ...).
 bool IsGeodeticHeader(const std::string& line);
+
+// A line of column names none of which is a header name: every field holds
+// text and none of them is a number (a station line always has a number or
+// an empty field).
+bool IsUnknownHeader(const std::string& line);
+
+// Whether the columns place both fields of at least one latitude and
+// longitude pair: without one, no station of the sheets can be read.
+bool PlacesCoordinates(const GeodeticCsvSettings& csv);
 
 // Splits line into record by the columns and field count of csv.
 void SplitGeodeticRecord(std::string line, const GeodeticCsvSettings& csv, GeodeticRecord& record);
@@ -62,6 +73,8 @@ std::string GeodeticCsvSummary(const GeodeticCsvTally& tally);
 class GeodeticCsvReader : public SourceReader {
  public:
   explicit GeodeticCsvReader(const FormatJob& job) : job_(job.Job), csv_(job.GeodeticCsv) {}
+  // Refuses sheets whose header placed no latitude and longitude columns.
+  std::optional<JobFault> ReadHeader(TextReader& source, TextWriter*) override;
   ReadResult ReadPoint(TextReader& source, TextWriter*, Record& record) override;
   std::string EndNote() const override { return GeodeticCsvSummary(tally_); }
   const GeodeticCsvTally& Tally() const { return tally_; }
