@@ -109,6 +109,15 @@ TEST_F(Sheets, ScanOffersWhatTheSheetsHold) {
        "Abelin"},
       {"nothing usable", "NAME\r\n", {"Reference Coords."}, {}, {}, "",
        "X1.csv: the first line names no latitude and longitude columns."},
+      {"several counties: each county's zones by name, none standing for the others",
+       std::string(kHeader) + "\r\n" + Station("1", "A", "46.45", "92.3", "", "Fenwick - North") + "\r\n" +
+           Station("2", "B", "46.45", "92.3", "", "Ardmoor") + "\r\n" +
+           Station("3", "C", "46.45", "92.3", "", "FENWICK - SOUTH") + "\r\n" +
+           Station("4", "D", "46.45", "92.3", "", "Ardmoor - North") + "\r\n",
+       {"NAD83(2007) ADJ.", "Reference Coords."},
+       {"Fenwick - North", "Fenwick - South", "Ardmoor", "Ardmoor - North"},
+       {},
+       ""},
       {"a header without NAME, in its own order",
        "STATION,GSID,COUNTY ZONE,NAD83(11)LAT,NAD83(11)LON,NAVD88\r\n"
        "FALCON,KV2203,Fenwick - North,48 01 22.1,90 35 44.5,1588.04\r\n",
@@ -142,6 +151,27 @@ TEST_F(Sheets, ScanOffersWhatTheSheetsHold) {
     EXPECT_EQ(csv.CountyName, c.county);
     EXPECT_EQ(csv.ZoneFilter, c.county);
     EXPECT_EQ(scan.Problems, c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem});
+  }
+}
+
+TEST(CsvZoneChoice, GivesTheFilterOfTheChosenCountyAndZone) {
+  const struct {
+    const char* item;
+    const char* filter;
+  } cases[] = {
+      {"North", "Corwen - North"},
+      {"Central", "Corwen - Central"},
+      {"North Shore", "Corwen - Lake (North Shore)"},
+      {"Lake County", "Corwen"},
+      {"Fenwick - North", "Fenwick - North"},
+      {"Ardmoor - North Shore", "Ardmoor - Lake (North Shore)"},
+      {"Ardmoor", "Ardmoor"},
+  };
+  for (const auto& c : cases) {
+    GeodeticCsvSettings csv;
+    csv.CountyName = "Corwen";
+    ChooseCsvZone(csv, c.item);
+    EXPECT_EQ(csv.ZoneFilter, c.filter) << c.item;
   }
 }
 
@@ -327,6 +357,29 @@ TEST_F(CsvJob, AHeaderWithoutNameGivesTheColumnsAndUnknownColumnNamesRefuseTheJo
             "The first line of the map sheets names no latitude and longitude columns, so no station of ABL1.csv "
             "can be read.\r\nNothing was converted.");
   EXPECT_FALSE(std::filesystem::exists(Path("refused.csv")));
+}
+
+TEST_F(CsvJob, SheetsOfSeveralCountiesReadTheCountyAndZoneChosen) {
+  sheet1 = File("ABL1.csv", std::string(kHeader) + "\r\n" +
+                                Station("101", "FENWICK ONE", "46.5", "94.4", "1201", "Fenwick - North") + "\r\n");
+  File("ABL2.csv", std::string(kHeader) + "\r\n" +
+                       Station("201", "ARDMOOR ONE", "46.52", "94.42", "1203", "Ardmoor - North") + "\r\n");
+  ChooseSheets(BoxAnswer::kYes);
+  frmTrevo& w = *window;
+  ASSERT_EQ(w.lstCsvZone.Items, (std::vector<std::string>{"Fenwick - North", "Ardmoor - North"}));
+  EXPECT_EQ(w.lstCsvZone.ListIndex(), -1);
+  w.lstHorizontal.SetListIndex(0);
+  w.lstCsvZone.SetListIndex(0);
+  EXPECT_EQ(state.GeodeticCsv.ZoneFilter, "Fenwick - North");
+  w.txtTargetProjection.SetText("16");
+  ui.Boxes.clear();
+  Convert();
+  const std::string out = ReadBytes(Path("out.csv"));
+  EXPECT_NE(out.find("FENWICK ONE"), std::string::npos) << out;
+  EXPECT_EQ(out.find("ARDMOOR ONE"), std::string::npos) << out;
+  ASSERT_FALSE(ui.Boxes.empty());
+  EXPECT_EQ(ui.Boxes[0].Text,
+            "1 station(s) passed over: without the chosen horizontal data set, or of another county zone.");
 }
 
 }  // namespace
