@@ -144,5 +144,25 @@ TEST(GeodeticCsvReader, CoordinatesAndHeightsAreNumbersOrTheLineIsUnreadable) {
   }
 }
 
+TEST(GeodeticCsvReader, NamesTheStationsItsCheckFindsOutsideTheZone) {
+  JobAndRecord state;
+  SetDefaultGeodeticColumns(state.GeodeticCsv);
+  state.GeodeticCsv.HorizontalSet = 3;
+  TextReader source;
+  source.OpenBytes("IN,46.5,94.4\nOUT,47.5,94.4,,,,,,,,,,,,KV7\n,47.6,94.4\n");
+  GeodeticCsvReader reader(state.Formats());
+  reader.CheckZone([](double latitude, double) { return latitude > 47; });
+  for (const char* name : {"IN", "OUT", ""}) {
+    ASSERT_EQ(reader.ReadPoint(source, nullptr, state.Rec).What, ReadResult::Kind::kPoint);
+    EXPECT_EQ(state.Rec.Point.PointName, name);
+  }
+  EXPECT_EQ(reader.Tally().OutsideZone,
+            (std::vector<std::string>{"(memory) line 2, station KV7 \"OUT\"", "(memory) line 3"}));
+  EXPECT_EQ(reader.EndNote(),
+            "2 station(s) lie outside the zone of the chosen coordinate system and were converted all the same:\r\n"
+            "(memory) line 2, station KV7 \"OUT\": outside its zone\r\n"
+            "(memory) line 3: outside its zone");
+}
+
 }  // namespace
 }  // namespace trevo::test

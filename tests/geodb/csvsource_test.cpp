@@ -382,5 +382,32 @@ TEST_F(CsvJob, SheetsOfSeveralCountiesReadTheCountyAndZoneChosen) {
             "1 station(s) passed over: without the chosen horizontal data set, or of another county zone.");
 }
 
+TEST_F(CsvJob, AStationOutsideTheZoneOfTheTargetIsWrittenAndNamed) {
+  sheet1 = File("ABL1.csv", std::string(kHeader) + "\r\n" +
+                                Station("101", "INSIDE", "46.5", "94.4", "1201", "Corwen - North") + "\r\n" +
+                                Station("102", "SOUTH OF IT", "46.3", "94.4", "1202", "Corwen - North") + "\r\n");
+  Setup(kSrcGeodeticCsv, kTgtDelimited, sheet1, Path("out.csv"), 0, 0);
+  frmTrevo& w = *window;
+  w.lstHorizontal.SetListIndex(0);
+  w.txtTargetProjection.SetText("16");  // Corwen North
+  w.ChkSuppress.SetValue(false);
+  w.txtPrintFile.SetText(Path("job.rpt"));
+  ui.Boxes.clear();
+  Convert();
+  const std::string out = ReadBytes(Path("out.csv"));
+  EXPECT_NE(out.find("INSIDE"), std::string::npos) << out;
+  EXPECT_NE(out.find("SOUTH OF IT"), std::string::npos) << out;
+  ASSERT_FALSE(ui.Boxes.empty());
+  EXPECT_EQ(ui.Boxes[0].Title, "Geodetic CSV Source");
+  EXPECT_EQ(ui.Boxes[0].Text,
+            "1 station(s) lie outside the zone of the chosen coordinate system and were converted all the same:\r\n"
+            "ABL1.csv line 3, station 102 \"SOUTH OF IT\": outside its zone");
+  const std::string report = ReadBytes(Path("job.rpt"));
+  const std::size_t note = report.find("outside its zone");
+  ASSERT_NE(note, std::string::npos) << report;
+  EXPECT_GT(note, report.find("SOUTH OF IT"));
+  EXPECT_EQ(report.find("outside its zone", note + 1), std::string::npos);  // the station inside has no note
+}
+
 }  // namespace
 }  // namespace trevo::test

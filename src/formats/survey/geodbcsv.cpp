@@ -188,6 +188,13 @@ ReadResult GeodeticCsvReader::ReadPoint(TextReader& source, TextWriter*, Record&
       ++values.PassedOver;
       continue;
     }
+    if (outside_ && outside_(*latitude, *longitude)) {
+      std::string station = FileNameOf(source.Path()) + " line " + std::to_string(lineNumber);
+      if (!record.StationId.empty() || !record.StationName.empty()) station += ", station";
+      if (!record.StationId.empty()) station += " " + ShownText(record.StationId);
+      if (!record.StationName.empty()) station += " \"" + ShownText(record.StationName) + "\"";
+      values.OutsideZone.push_back(std::move(station));
+    }
     // Every field a reader owns is set, so that nothing of an earlier job or
     // point stays in the record.
     p.PointName = record.StationName;
@@ -218,6 +225,15 @@ std::string GeodeticCsvSummary(const GeodeticCsvTally& values) {
     for (std::size_t i = 0; i < values.Unreadable.size() && i < kListed; ++i) line(values.Unreadable[i]);
     if (values.Unreadable.size() > kListed)
       line("... and " + std::to_string(values.Unreadable.size() - kListed) + " more.");
+  }
+  if (!values.OutsideZone.empty()) {
+    line(std::to_string(values.OutsideZone.size()) +
+         " station(s) lie outside the zone of the chosen coordinate system and were converted all the same:");
+    constexpr std::size_t kListed = 40;
+    for (std::size_t i = 0; i < values.OutsideZone.size() && i < kListed; ++i)
+      line(values.OutsideZone[i] + ": outside its zone");
+    if (values.OutsideZone.size() > kListed)
+      line("... and " + std::to_string(values.OutsideZone.size() - kListed) + " more.");
   }
   return text;
 }

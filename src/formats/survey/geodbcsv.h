@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,7 +61,14 @@ struct GeodeticCsvTally {
   std::vector<std::string> Unreadable;  // "sheet line N: reason"
   int64_t PassedOver = 0;      // stations without the chosen set or of another zone
   int64_t HeadersSkipped = 0;  // header lines met after the first line of a file
+  // Stations taken whose position lies outside the zone of the system the
+  // job converts to: "sheet line N, station ID \"NAME\"".
+  std::vector<std::string> OutsideZone;
 };
+
+// Whether a station's latitude and longitude, as its point takes them, lie
+// outside the zone of the system the job converts to.
+using OutsideZoneCheck = std::function<bool(double latitude, double longitude)>;
 
 // What the job tells the user at its end about lines it did not read: empty
 // when every line gave a station.
@@ -78,11 +86,15 @@ class GeodeticCsvReader : public SourceReader {
   ReadResult ReadPoint(TextReader& source, TextWriter*, Record& record) override;
   std::string EndNote() const override { return GeodeticCsvSummary(tally_); }
   const GeodeticCsvTally& Tally() const { return tally_; }
+  // Stations taken are checked against the job's zone with outside; without
+  // a check (a system with no zone) none is.
+  void CheckZone(OutsideZoneCheck outside) { outside_ = std::move(outside); }
 
  private:
   const JobSettings& job_;
   const GeodeticCsvSettings& csv_;  // the sheets' columns and what the user chose
   GeodeticCsvTally tally_;
+  OutsideZoneCheck outside_;
 };
 
 }  // namespace trevo
