@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the geodetic CSV source as one map sheet: the scan
-// that fills the choice lists, then the reader with a horizontal set, height
-// and zone filter picked by the first byte.
+// that fills the choice lists, then the reader with a horizontal set, height,
+// zone filter and zone check picked by the first byte.
 // Seeds: tests/fixtures/geodb
 
 #include <unistd.h>
@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   trevo::TextReader source;
   source.OpenBytes(bytes);
   trevo::GeodeticCsvReader reader(job);
+  // A zone of about a degree around 46 N 94 W, in packed degrees.
+  if (data[0] & 0x10) reader.CheckZone([](double y, double x) { return y < 46 || y > 47 || x < 94 || x > 95; });
   for (int guard = 0; guard < 100000; ++guard) {
     rec.Point.Reset();
     const trevo::ReadResult r = reader.ReadPoint(source, nullptr, rec);

@@ -37,6 +37,12 @@ struct UserProject {
   bool Meters = false;         // false: US survey feet
 };
 
+// The latitude and longitude limits of a system's zone, in decimal degrees
+// (west negative).
+struct ProjectionArea {
+  double South = 0, North = 0, West = 0, East = 0;
+};
+
 // How the engine shows its chooser: implemented by the user-interface layer
 // (the windows, or a scripted fake), handed to the engine at start.
 class ProjectionChooser {
@@ -143,6 +149,9 @@ class Engine {
 
   // The whole catalogue, by code.
   virtual std::vector<ProjectionEntry> Projections() = 0;
+  // The area of the zone a code names (a county or state plane zone);
+  // nullopt for a system without one.
+  virtual std::optional<ProjectionArea> AreaOf(int16_t /*code*/) { return std::nullopt; }
 
   virtual void SetChooser(ProjectionChooser* chooser) = 0;
 

@@ -504,6 +504,12 @@ class TrevoX final : public Engine {
     return std::make_unique<Transform>(*this, *pair, options);
   }
 
+  std::optional<ProjectionArea> AreaOf(int16_t code) override {
+    const CatalogueRow* row = cat_.Find(code);
+    if (!row || !row->ZoneArea) return std::nullopt;
+    return ProjectionArea{row->ZoneArea->South, row->ZoneArea->North, row->ZoneArea->West, row->ZoneArea->East};
+  }
+
   std::vector<ProjectionEntry> Projections() override {
     std::vector<ProjectionEntry> list;
     std::vector<int> codes;

@@ -13,6 +13,21 @@ constexpr char kCrLf[] = "\r\n";
 
 std::string FileNameOf(const std::filesystem::path& path) { return path.filename().string(); }
 
+// The zone texts of one county met in a scan.
+struct CountyZones {
+  std::string Name;  // as first met
+  bool Bare = false, North = false, Central = false, South = false, Shore = false;
+};
+
+// The suffix of a zone as the zone list names it; "" for none.
+std::string SuffixOfZoneItem(const std::string& item) {
+  if (item == "North") return " - North";
+  if (item == "Central") return " - Central";
+  if (item == "South") return " - South";
+  if (item == "North Shore") return " - Lake (North Shore)";
+  return {};
+}
+
 bool LessByName(const std::string& a, const std::string& b) {
   const std::string ua = ToUpper(a), ub = ToUpper(b);
   return ua != ub ? ua < ub : a < b;
@@ -84,6 +99,7 @@ GeodeticScan ScanGeodeticCsv(GeodeticCsvSettings& csv) {
 
   GeodeticScan scan;
   GeodeticRecord record;
+  std::vector<CountyZones> counties;
   auto present = [&](int f) { return ParseNumber(record.F[static_cast<std::size_t>(f)]) > 0; };
   for (int s = 0; s < csv.SheetCount && s < GeodeticCsvSettings::kMaxSheets; ++s) {
     const std::string& path = csv.SheetFiles[static_cast<std::size_t>(s)];
@@ -96,7 +112,15 @@ GeodeticScan ScanGeodeticCsv(GeodeticCsvSettings& csv) {
     while (!file.AtEndOfStream()) {
       std::string line = file.ReadLine();
       if (file.Failed()) break;
-      const bool header = IsGeodeticHeader(line);
+      bool header = IsGeodeticHeader(line);
+      if (first && s == 0 && !header && IsUnknownHeader(line)) {
+        // Column names of some other layout: the default positions would
+        // read its columns as data sets they are not.
+        scan.Problems.push_back(FileNameOf(path) +
+                                ": the first line names no column this program reads (NAME, GSID, NAD83(11)LAT, "
+                                "NAD83(11)LON, ...).");
+        header = true;
+      }
       if (first && s == 0) {
         // The first line of the first sheet gives the number of fields, and
         // when it is a header, the positions of the columns it names.
@@ -117,6 +141,8 @@ GeodeticScan ScanGeodeticCsv(GeodeticCsvSettings& csv) {
           }
         }
         csv.FieldCount = static_cast<uint8_t>(std::min(count, 255));
+        if (header && scan.Problems.empty() && !PlacesCoordinates(csv))
+          scan.Problems.push_back(FileNameOf(path) + ": the first line names no latitude and longitude columns.");
       }
       first = false;
       if (header || Trim(line).empty()) continue;
@@ -131,25 +157,35 @@ GeodeticScan ScanGeodeticCsv(GeodeticCsvSettings& csv) {
       const std::string& zone = record.CountyZone;
       if (zone.empty()) continue;
       const std::size_t dash = zone.find(" - ");
+      csv.CountyName = dash == std::string::npos ? zone : Trim(std::string_view(zone).substr(0, dash));
+      auto county = std::find_if(counties.begin(), counties.end(),
+                                 [&](const CountyZones& c) { return EqualsNoCase(c.Name, csv.CountyName); });
+      if (county == counties.end()) county = counties.insert(counties.end(), CountyZones{csv.CountyName});
       if (dash == std::string::npos) {
-        csv.CountyName = zone;
+        county->Bare = true;
         continue;
       }
-      csv.CountyName = Trim(std::string_view(zone).substr(0, dash));
       const std::string upper = ToUpper(zone);
       if (upper.find("- SOUTH") != std::string::npos) {
-        csv.ZoneSouth = true;
+        csv.ZoneSouth = county->South = true;
       } else if (upper.find("- CENTRAL") != std::string::npos) {
-        csv.ZoneCentral = true;
+        csv.ZoneCentral = county->Central = true;
       } else if (upper.find("- NORTH") != std::string::npos) {
-        csv.ZoneNorth = true;
+        csv.ZoneNorth = county->North = true;
       } else if (upper.find("- LAKE (NORTH SHORE)") != std::string::npos) {
-        csv.ZoneShore = true;
+        csv.ZoneShore = county->Shore = true;
       }
     }
     if (file.Failed()) scan.Problems.push_back(FileNameOf(path) + ": " + file.Error());
   }
   csv.ZoneFilter = csv.CountyName;
+  if (counties.size() > 1) {
+    // No county stands for the others: a filter made of one of them would
+    // pass the others' stations over, and convert its own in a zone chosen
+    // for another county.
+    csv.CountyName.clear();
+    csv.ZoneFilter.clear();
+  }
 
   if (csv.Has2011) scan.Horizontal.push_back("NAD83(2011) ADJ.");
   if (csv.Has2007) scan.Horizontal.push_back("NAD83(2007) ADJ.");
@@ -158,15 +194,34 @@ GeodeticScan ScanGeodeticCsv(GeodeticCsvSettings& csv) {
   scan.Horizontal.push_back("Reference Coords.");
   if (csv.HasNad27) scan.Horizontal.push_back("NAD27");
 
-  if (EqualsNoCase(csv.CountyName, "Lake") && csv.ZoneShore) scan.Zones.push_back("Lake County");
-  if (csv.ZoneNorth) scan.Zones.push_back("North");
-  if (csv.ZoneCentral) scan.Zones.push_back("Central");
-  if (csv.ZoneSouth) scan.Zones.push_back("South");
-  if (csv.ZoneShore) scan.Zones.push_back("North Shore");
+  if (counties.size() > 1) {
+    for (const CountyZones& c : counties) {
+      if (c.Bare) scan.Zones.push_back(c.Name);
+      if (c.North) scan.Zones.push_back(c.Name + " - North");
+      if (c.Central) scan.Zones.push_back(c.Name + " - Central");
+      if (c.South) scan.Zones.push_back(c.Name + " - South");
+      if (c.Shore) scan.Zones.push_back(c.Name + " - North Shore");
+    }
+  } else {
+    if (EqualsNoCase(csv.CountyName, "Lake") && csv.ZoneShore) scan.Zones.push_back("Lake County");
+    if (csv.ZoneNorth) scan.Zones.push_back("North");
+    if (csv.ZoneCentral) scan.Zones.push_back("Central");
+    if (csv.ZoneSouth) scan.Zones.push_back("South");
+    if (csv.ZoneShore) scan.Zones.push_back("North Shore");
+  }
 
   if (csv.HasNavd88) scan.Vertical.push_back("NAVD88");
   if (csv.HasNgvd29) scan.Vertical.push_back("NGVD29");
   return scan;
+}
+
+void ChooseCsvZone(GeodeticCsvSettings& csv, const std::string& item) {
+  // An item of several counties' sheets names its county.
+  const std::size_t dash = item.find(" - ");
+  const bool named = dash != std::string::npos || (SuffixOfZoneItem(item).empty() && item != "Lake County");
+  if (named) csv.CountyName = item.substr(0, dash);
+  csv.ZoneSuffix = SuffixOfZoneItem(dash == std::string::npos ? (named ? std::string() : item) : item.substr(dash + 3));
+  csv.ZoneFilter = csv.CountyName + csv.ZoneSuffix;
 }
 
 }  // namespace trevo

@@ -41,7 +41,16 @@ struct GeodeticScan {
 
 // Reads the SheetCount sheets: sets the columns from the first sheet's header
 // (or the default positions), the presence flags, the county name and the
-// zone filter, and gives the items of the three lists.
+// zone filter, and gives the items of the three lists. Sheets of one county
+// offer its zones ("North", "South", ...); sheets that hold stations of
+// several counties offer each county's zones by name ("Fenwick - North",
+// "Ardmoor - North", "Ardmoor" for one without zones), none chosen and no
+// county name or zone filter until one is.
 GeodeticScan ScanGeodeticCsv(GeodeticCsvSettings& csv);
+
+// The zone list's item chosen: the zone suffix and the zone filter (the
+// county zone text a station must have), and the county name when the item
+// names it.
+void ChooseCsvZone(GeodeticCsvSettings& csv, const std::string& item);
 
 }  // namespace trevo

@@ -234,6 +234,16 @@ void ConvertJob::Run(const std::string& adjustmentSuffix) {
   record_.Handed = Handover{};
   reader_ = MakeSourceReader(job.SourceFormat, ForFormats(), definitions_);
   writer_ = MakeTargetWriter(job.TargetFormat, ForFormats(), definitions_);
+  // The stations of a geodetic CSV job are checked against the zone they
+  // are converted to: a station whose county zone text is right and whose
+  // position is not would be written in a system that is not its own.
+  csvArea_.reset();
+  if (job.SourceFormat == kSrcGeodeticCsv && state_.Engine) {
+    csvArea_ = state_.Engine->AreaOf(job.TargetProjection);
+    auto* csvReader = dynamic_cast<GeodeticCsvReader*>(reader_.get());
+    if (csvArea_ && csvReader)
+      csvReader->CheckZone([this](double latitude, double longitude) { return OutsideCsvZone(latitude, longitude); });
+  }
   RunFiles(adjustmentSuffix);
   running_ = false;
 }
@@ -434,10 +444,26 @@ void ConvertJob::PointWritten(const PointRecord& point, bool fromFile) {
   if (!job.ReportsOn) return;
   events_.PointShown(point);
   if (report_) {
-    const std::string failure = report_->ReportPoint(point, job);
+    std::optional<PointRecord> outside;
+    if (fromFile && csvArea_ && OutsideCsvZone(point.SourceY, point.SourceX)) {
+      outside = point;
+      outside->WriterNote += (outside->WriterNote.empty() ? "" : "; ") + std::string("outside its zone");
+    }
+    const std::string failure = report_->ReportPoint(outside ? *outside : point, job);
     if (!failure.empty() && state_.BatchMode == BatchKind::kInteractive)
       events_.Notice(failure, kReportFileErrorTitle, NoticeKind::kWarning);
   }
+}
+
+bool ConvertJob::OutsideCsvZone(double latitude, double longitude) const {
+  if (!csvArea_) return false;
+  const std::string form = ToUpper(Trim(state_.Job.AngleFormat));
+  const std::optional<double> lat = engine::AngleFromForm(latitude, form.empty() ? 'S' : form[0]);
+  const std::optional<double> lon = engine::AngleFromForm(longitude, form.empty() ? 'S' : form[0]);
+  // An angle that is none is the engine's to refuse.
+  if (!lat || !lon) return false;
+  const double west = -std::fabs(*lon);
+  return *lat < csvArea_->South || *lat > csvArea_->North || west < csvArea_->West || west > csvArea_->East;
 }
 
 void ConvertJob::EngineRefused(const PointRecord& point, int64_t line, int16_t status, double sourceY,

@@ -109,6 +109,9 @@ class ConvertJob {
   // A point written to the target: counted, told (-V), shown and added to
   // the report.
   void PointWritten(const PointRecord& point, bool fromFile);
+  // A geodetic CSV station's latitude and longitude (as its point takes
+  // them) outside the zone of the job's target system, csvArea_.
+  bool OutsideCsvZone(double latitude, double longitude) const;
   // A point the engine refused with status: its text, the lat/long
   // hint's count, and what the user is told.
   void EngineRefused(const PointRecord& point, int64_t line, int16_t status, double sourceY, double sourceX);
@@ -170,6 +173,7 @@ class ConvertJob {
   int converted_ = 0;
   bool factorsOn_ = false;      // factors switched on for this job
   bool factorsWanted_ = false;  // the engine works them out (factorsOn_, or a keyboard job)
+  std::optional<ProjectionArea> csvArea_;  // the target's zone, for a geodetic CSV job
 };
 
 }  // namespace trevo

@@ -346,14 +346,7 @@ void frmTrevo::lstHorizontal_Click() {
 
 void frmTrevo::lstCsvZone_Click() {
   if (lstCsvZone.ListIndex() < 0) return;
-  GeodeticCsvSettings& csv = state_.GeodeticCsv;
-  const std::string item = lstCsvZone.Text();
-  csv.ZoneSuffix = item == "North"         ? " - North"
-                   : item == "Central"     ? " - Central"
-                   : item == "South"       ? " - South"
-                   : item == "North Shore" ? " - Lake (North Shore)"
-                                           : "";
-  csv.ZoneFilter = csv.CountyName + csv.ZoneSuffix;
+  ChooseCsvZone(state_.GeodeticCsv, lstCsvZone.Text());
 }
 
 void frmTrevo::lstCsvVertical_Click() {

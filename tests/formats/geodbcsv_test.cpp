@@ -21,7 +21,8 @@ TEST(GeodeticCsv, HeaderLinesAndFields) {
   } cases[] = {
       {"NAME,GSID", true},          {" name ,x", true},         {"x, Name", true},
       {"NAMELESS HILL,45", false},  {"STATION NAME,45", false}, {"", false},
-      {"45,93,MY NAME", false},
+      {"45,93,MY NAME", false},     {"STATION,GSID,X", true},   {"a,nad83(11)lat", true},
+      {"NAVD88 BM,45", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsGeodeticHeader(c.line), c.header) << c.line;
 
@@ -33,6 +34,16 @@ TEST(GeodeticCsv, HeaderLinesAndFields) {
   EXPECT_EQ(NextCsvField(line), "c");
   EXPECT_EQ(line, "");
   EXPECT_EQ(NextCsvField(line), "");
+
+  const struct {
+    const char* line;
+    bool unknownHeader;
+  } firstLines[] = {
+      {"STATION,LATITUDE,LONGITUDE", true}, {"STATION,GSID,LATITUDE", false},  // a known name: a header
+      {"FALCON,48.1,90.3", false},          {"FALCON,,,,,KV2203", false},      // a station line
+      {"FALCON,48 01 22,90", false},        {"STATION", false},
+  };
+  for (const auto& c : firstLines) EXPECT_EQ(IsUnknownHeader(c.line), c.unknownHeader) << c.line;
 }
 
 TEST(GeodeticCsvReader, TakesStationsOfTheChosenSetAndZoneAndCountsTheRest) {
@@ -84,6 +95,73 @@ TEST(GeodeticCsvReader, TakesStationsOfTheChosenSetAndZoneAndCountsTheRest) {
             "2 line(s) could not be read and were not converted:\r\n"
             "(memory) line 7: a coordinate is no number\r\n"
             "(memory) line 8: too few fields");
+}
+
+// One station line in the default positions, read with the 2011 pair and
+// NAVD88: what the reader makes of the numbers in it.
+TEST(GeodeticCsvReader, CoordinatesAndHeightsAreNumbersOrTheLineIsUnreadable) {
+  const struct {
+    const char* lat;
+    const char* lon;
+    const char* navd88;
+    const char* unreadable;  // "": a station
+    double y, x, elevation;
+  } cases[] = {
+      {"48 01 22.12345", "90 35 44.5", "1588.04", "", 480122.12345, 903544.5, 1588.04},
+      {"48.0122", "90.3544", " 15 88.04 ", "", 48.0122, 90.3544, 1588.04},
+      {"48.0122", "90.3544", "", "", 48.0122, 90.3544, 0},
+      {"48.0122", "90.3544", "-12.5", "", 48.0122, 90.3544, -12.5},
+      {"48 01 22.1x", "90.3544", "1588.04", "a coordinate is no number"},
+      {"48.0122", "90 35 44.5 W", "1588.04", "a coordinate is no number"},
+      {"48.01.22", "90.3544", "1588.04", "a coordinate is no number"},
+      {"48.0122", "90.3544", "16OO", "the height is no number"},
+      {"48.0122", "90.3544", "1588.04 ft", "the height is no number"},
+      {"48.0122", "90.3544", "1.5E", "the height is no number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lat) + " | " + c.lon + " | " + c.navd88);
+    JobAndRecord state;
+    SetDefaultGeodeticColumns(state.GeodeticCsv);
+    state.GeodeticCsv.HorizontalSet = 1;
+    state.GeodeticCsv.VerticalSet = 13;
+    TextReader source;
+    source.OpenBytes(std::string("FALCON,,,,,,,,,,,") + c.navd88 + ",,FENWICK - NORTH,KV2203," + c.lat + "," + c.lon +
+                     "\r\n");
+    GeodeticCsvReader reader(state.Formats());
+    const ReadResult r = reader.ReadPoint(source, nullptr, state.Rec);
+    if (*c.unreadable) {
+      EXPECT_EQ(r.What, ReadResult::Kind::kEnd);
+      EXPECT_EQ(reader.Tally().Unreadable, std::vector<std::string>{std::string("(memory) line 1: ") + c.unreadable});
+      continue;
+    }
+    ASSERT_EQ(r.What, ReadResult::Kind::kPoint);
+    EXPECT_TRUE(reader.Tally().Unreadable.empty());
+    EXPECT_EQ(state.Rec.Point.PointName, "FALCON");
+    EXPECT_EQ(state.Rec.Point.PointNumber, "KV2203");
+    EXPECT_DOUBLE_EQ(state.Rec.Point.SourceY, c.y);
+    EXPECT_DOUBLE_EQ(state.Rec.Point.SourceX, c.x);
+    EXPECT_DOUBLE_EQ(state.Rec.Point.Elevation, c.elevation);
+  }
+}
+
+TEST(GeodeticCsvReader, NamesTheStationsItsCheckFindsOutsideTheZone) {
+  JobAndRecord state;
+  SetDefaultGeodeticColumns(state.GeodeticCsv);
+  state.GeodeticCsv.HorizontalSet = 3;
+  TextReader source;
+  source.OpenBytes("IN,46.5,94.4\nOUT,47.5,94.4,,,,,,,,,,,,KV7\n,47.6,94.4\n");
+  GeodeticCsvReader reader(state.Formats());
+  reader.CheckZone([](double latitude, double) { return latitude > 47; });
+  for (const char* name : {"IN", "OUT", ""}) {
+    ASSERT_EQ(reader.ReadPoint(source, nullptr, state.Rec).What, ReadResult::Kind::kPoint);
+    EXPECT_EQ(state.Rec.Point.PointName, name);
+  }
+  EXPECT_EQ(reader.Tally().OutsideZone,
+            (std::vector<std::string>{"(memory) line 2, station KV7 \"OUT\"", "(memory) line 3"}));
+  EXPECT_EQ(reader.EndNote(),
+            "2 station(s) lie outside the zone of the chosen coordinate system and were converted all the same:\r\n"
+            "(memory) line 2, station KV7 \"OUT\": outside its zone\r\n"
+            "(memory) line 3: outside its zone");
 }
 
 }  // namespace

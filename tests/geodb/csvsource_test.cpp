@@ -79,6 +79,7 @@ TEST_F(Sheets, ScanOffersWhatTheSheetsHold) {
     std::string bytes;
     std::vector<std::string> horizontal, zones, vertical;
     std::string county;
+    std::string problem = {};
   } cases[] = {
       {"header in another order, two zones",
        std::string(kHeader) + "\r\n" + Station("1", "A", "46.45", "92.3", "1200", "Corwen - North") + "\r\n" +
@@ -106,7 +107,38 @@ TEST_F(Sheets, ScanOffersWhatTheSheetsHold) {
        {},
        {"NAVD88"},
        "Abelin"},
-      {"nothing usable", "NAME\r\n", {"Reference Coords."}, {}, {}, ""},
+      {"nothing usable", "NAME\r\n", {"Reference Coords."}, {}, {}, "",
+       "X1.csv: the first line names no latitude and longitude columns."},
+      {"several counties: each county's zones by name, none standing for the others",
+       std::string(kHeader) + "\r\n" + Station("1", "A", "46.45", "92.3", "", "Fenwick - North") + "\r\n" +
+           Station("2", "B", "46.45", "92.3", "", "Ardmoor") + "\r\n" +
+           Station("3", "C", "46.45", "92.3", "", "FENWICK - SOUTH") + "\r\n" +
+           Station("4", "D", "46.45", "92.3", "", "Ardmoor - North") + "\r\n",
+       {"NAD83(2007) ADJ.", "Reference Coords."},
+       {"Fenwick - North", "Fenwick - South", "Ardmoor", "Ardmoor - North"},
+       {},
+       ""},
+      {"a header without NAME, in its own order",
+       "STATION,GSID,COUNTY ZONE,NAD83(11)LAT,NAD83(11)LON,NAVD88\r\n"
+       "FALCON,KV2203,Fenwick - North,48 01 22.1,90 35 44.5,1588.04\r\n",
+       {"NAD83(2011) ADJ.", "Reference Coords."},
+       {"North"},
+       {"NAVD88"},
+       "Fenwick"},
+      {"column names none of which is known: refused, not read by the default positions",
+       "STATION,LATITUDE,LONGITUDE,HEIGHT\r\nFALCON,48.0122,90.3544,1588.04\r\n",
+       {"Reference Coords."},
+       {},
+       {},
+       "",
+       "X1.csv: the first line names no column this program reads (NAME, GSID, NAD83(11)LAT, NAD83(11)LON, ...)."},
+      {"a header naming no latitude and longitude pair",
+       "NAME,NAD83(11)LAT,COUNTY ZONE\r\nA,48.1,Fenwick\r\n",
+       {"Reference Coords."},
+       {},
+       {},
+       "Fenwick",
+       "X1.csv: the first line names no latitude and longitude columns."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.note);
@@ -118,7 +150,28 @@ TEST_F(Sheets, ScanOffersWhatTheSheetsHold) {
     EXPECT_EQ(scan.Vertical, c.vertical);
     EXPECT_EQ(csv.CountyName, c.county);
     EXPECT_EQ(csv.ZoneFilter, c.county);
-    EXPECT_TRUE(scan.Problems.empty());
+    EXPECT_EQ(scan.Problems, c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem});
+  }
+}
+
+TEST(CsvZoneChoice, GivesTheFilterOfTheChosenCountyAndZone) {
+  const struct {
+    const char* item;
+    const char* filter;
+  } cases[] = {
+      {"North", "Corwen - North"},
+      {"Central", "Corwen - Central"},
+      {"North Shore", "Corwen - Lake (North Shore)"},
+      {"Lake County", "Corwen"},
+      {"Fenwick - North", "Fenwick - North"},
+      {"Ardmoor - North Shore", "Ardmoor - Lake (North Shore)"},
+      {"Ardmoor", "Ardmoor"},
+  };
+  for (const auto& c : cases) {
+    GeodeticCsvSettings csv;
+    csv.CountyName = "Corwen";
+    ChooseCsvZone(csv, c.item);
+    EXPECT_EQ(csv.ZoneFilter, c.filter) << c.item;
   }
 }
 
@@ -268,6 +321,92 @@ TEST_F(CsvJob, ChoosingTheItemScansTheFilePickedInTheDialog) {
   EXPECT_EQ(window->lstCsvZone.Items, (std::vector<std::string>{"North"}));
   EXPECT_EQ(window->lstCsvZone.ListIndex(), 0);  // the only zone is chosen by itself
   EXPECT_EQ(state.GeodeticCsv.ZoneFilter, "Corwen - North");
+}
+
+TEST_F(CsvJob, AHeaderWithoutNameGivesTheColumnsAndUnknownColumnNamesRefuseTheJob) {
+  sheet1 = File("ABL1.csv",
+                "STATION,GSID,COUNTY ZONE,NAD83(96)LAT,NAD83(96)LON,NAD83(11)LAT,NAD83(11)LON,NAVD88\r\n"
+                "FALCON,KV2203,Corwen - North,,,46 30 12.5,94 24 10.25,1588.04\r\n");
+  Setup(kSrcGeodeticCsv, kTgtDelimited, sheet1, Path("out.csv"), 0, 0);
+  frmTrevo& w = *window;
+  ASSERT_EQ(w.lstHorizontal.Items, (std::vector<std::string>{"NAD83(2011) ADJ.", "Reference Coords."}));
+  w.lstHorizontal.SetListIndex(0);
+  ui.Boxes.clear();
+  Convert();
+  const std::vector<std::string> lines = Lines(ReadBytes(Path("out.csv")));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("-2011$ NAD83(2011) "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("KV2203"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("1588.04"), std::string::npos) << lines[1];
+  EXPECT_TRUE(ui.Boxes.empty());
+
+  SetUp();
+  sheet1 = File("ABL1.csv", "STATION,LATITUDE,LONGITUDE,HEIGHT\r\nFALCON,46.30125,94.241025,1588.04\r\n");
+  Setup(kSrcGeodeticCsv, kTgtDelimited, sheet1, Path("refused.csv"), 0, 0);
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Title, "CSV Input Error");
+  EXPECT_EQ(ui.Boxes[0].Text,
+            "These map sheets could not be read:\r\n"
+            "ABL1.csv: the first line names no column this program reads (NAME, GSID, NAD83(11)LAT, NAD83(11)LON, ...).");
+  window->lstHorizontal.SetListIndex(0);  // Reference Coords.
+  ui.Boxes.clear();
+  Convert();
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_EQ(ui.Boxes[0].Title, "CSV Input Error");
+  EXPECT_EQ(ui.Boxes[0].Text,
+            "The first line of the map sheets names no latitude and longitude columns, so no station of ABL1.csv "
+            "can be read.\r\nNothing was converted.");
+  EXPECT_FALSE(std::filesystem::exists(Path("refused.csv")));
+}
+
+TEST_F(CsvJob, SheetsOfSeveralCountiesReadTheCountyAndZoneChosen) {
+  sheet1 = File("ABL1.csv", std::string(kHeader) + "\r\n" +
+                                Station("101", "FENWICK ONE", "46.5", "94.4", "1201", "Fenwick - North") + "\r\n");
+  File("ABL2.csv", std::string(kHeader) + "\r\n" +
+                       Station("201", "ARDMOOR ONE", "46.52", "94.42", "1203", "Ardmoor - North") + "\r\n");
+  ChooseSheets(BoxAnswer::kYes);
+  frmTrevo& w = *window;
+  ASSERT_EQ(w.lstCsvZone.Items, (std::vector<std::string>{"Fenwick - North", "Ardmoor - North"}));
+  EXPECT_EQ(w.lstCsvZone.ListIndex(), -1);
+  w.lstHorizontal.SetListIndex(0);
+  w.lstCsvZone.SetListIndex(0);
+  EXPECT_EQ(state.GeodeticCsv.ZoneFilter, "Fenwick - North");
+  w.txtTargetProjection.SetText("16");
+  ui.Boxes.clear();
+  Convert();
+  const std::string out = ReadBytes(Path("out.csv"));
+  EXPECT_NE(out.find("FENWICK ONE"), std::string::npos) << out;
+  EXPECT_EQ(out.find("ARDMOOR ONE"), std::string::npos) << out;
+  ASSERT_FALSE(ui.Boxes.empty());
+  EXPECT_EQ(ui.Boxes[0].Text,
+            "1 station(s) passed over: without the chosen horizontal data set, or of another county zone.");
+}
+
+TEST_F(CsvJob, AStationOutsideTheZoneOfTheTargetIsWrittenAndNamed) {
+  sheet1 = File("ABL1.csv", std::string(kHeader) + "\r\n" +
+                                Station("101", "INSIDE", "46.5", "94.4", "1201", "Corwen - North") + "\r\n" +
+                                Station("102", "SOUTH OF IT", "46.3", "94.4", "1202", "Corwen - North") + "\r\n");
+  Setup(kSrcGeodeticCsv, kTgtDelimited, sheet1, Path("out.csv"), 0, 0);
+  frmTrevo& w = *window;
+  w.lstHorizontal.SetListIndex(0);
+  w.txtTargetProjection.SetText("16");  // Corwen North
+  w.ChkSuppress.SetValue(false);
+  w.txtPrintFile.SetText(Path("job.rpt"));
+  ui.Boxes.clear();
+  Convert();
+  const std::string out = ReadBytes(Path("out.csv"));
+  EXPECT_NE(out.find("INSIDE"), std::string::npos) << out;
+  EXPECT_NE(out.find("SOUTH OF IT"), std::string::npos) << out;
+  ASSERT_FALSE(ui.Boxes.empty());
+  EXPECT_EQ(ui.Boxes[0].Title, "Geodetic CSV Source");
+  EXPECT_EQ(ui.Boxes[0].Text,
+            "1 station(s) lie outside the zone of the chosen coordinate system and were converted all the same:\r\n"
+            "ABL1.csv line 3, station 102 \"SOUTH OF IT\": outside its zone");
+  const std::string report = ReadBytes(Path("job.rpt"));
+  const std::size_t note = report.find("outside its zone");
+  ASSERT_NE(note, std::string::npos) << report;
+  EXPECT_GT(note, report.find("SOUTH OF IT"));
+  EXPECT_EQ(report.find("outside its zone", note + 1), std::string::npos);  // the station inside has no note
 }
 
 }  // namespace

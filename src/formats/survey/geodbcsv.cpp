@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "core/numbers.h"
 
@@ -30,6 +31,19 @@ std::string& FieldOf(GeodeticRecord& record, int nameIndex) {
 
 
 std::string FileNameOf(const std::filesystem::path& path) { return path.filename().string(); }
+
+// A coordinate or height field: empty is 0 (nothing given); blanks and tabs
+// inside are ignored, as everywhere a number is read ("48 01 22.12345" is
+// the packed 480122.12345); anything else must make a whole number, or the
+// field is no number.
+std::optional<double> FieldNumber(const std::string& text) {
+  if (text.empty()) return 0.0;
+  std::string packed;
+  packed.reserve(text.size());
+  for (char c : text)
+    if (c != ' ' && c != '\t') packed.push_back(c);
+  return StrictNumber(packed);
+}
 
 }  // namespace
 
@@ -60,16 +74,42 @@ std::string NextCsvField(std::string& line) {
   return field;
 }
 
-bool IsGeodeticHeader(const std::string& line) {
+namespace {
+
+// Calls f with each field of line, trimmed, until f returns true; whether it
+// did.
+template <typename F>
+bool AnyField(const std::string& line, F f) {
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = line.find(',', start);
     const std::string_view field =
         std::string_view(line).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (EqualsNoCase(Trim(field), "NAME")) return true;
+    if (f(Trim(field))) return true;
     if (comma == std::string::npos) return false;
     start = comma + 1;
   }
+}
+
+}  // namespace
+
+bool IsGeodeticHeader(const std::string& line) {
+  return AnyField(line, [](const std::string& field) {
+    return std::any_of(std::begin(kGeodeticHeaderNames), std::end(kGeodeticHeaderNames),
+                       [&](const char* name) { return EqualsNoCase(field, name); });
+  });
+}
+
+bool IsUnknownHeader(const std::string& line) {
+  if (line.find(',') == std::string::npos || IsGeodeticHeader(line)) return false;
+  return !AnyField(line, [](const std::string& field) { return field.empty() || FieldNumber(field).has_value(); });
+}
+
+bool PlacesCoordinates(const GeodeticCsvSettings& csv) {
+  for (int latitude = 0; latitude <= 10; latitude += 2) {
+    if (ColumnOfGeodeticField(csv, latitude) > 0 && ColumnOfGeodeticField(csv, latitude + 1) > 0) return true;
+  }
+  return false;
 }
 
 void SplitGeodeticRecord(std::string line, const GeodeticCsvSettings& csv, GeodeticRecord& record) {
@@ -89,6 +129,13 @@ void SplitGeodeticRecord(std::string line, const GeodeticCsvSettings& csv, Geode
 
 // ---------------------------------------------------------------------------
 // Reader
+
+std::optional<JobFault> GeodeticCsvReader::ReadHeader(TextReader& source, TextWriter*) {
+  if (PlacesCoordinates(csv_)) return std::nullopt;
+  return JobFault{"The first line of the map sheets names no latitude and longitude columns, so no station of " +
+                      FileNameOf(source.Path()) + " can be read.\r\nNothing was converted.",
+                  "CSV Input Error"};
+}
 
 ReadResult GeodeticCsvReader::ReadPoint(TextReader& source, TextWriter*, Record& into) {
   const GeodeticCsvSettings& csv = csv_;
@@ -123,28 +170,38 @@ ReadResult GeodeticCsvReader::ReadPoint(TextReader& source, TextWriter*, Record&
       unreadable("too few fields");
       continue;
     }
-    const std::string& latText = record.F[static_cast<std::size_t>(latitudeField)];
-    const std::string& lonText = record.F[static_cast<std::size_t>(latitudeField + 1)];
-    if ((!latText.empty() && !StrictNumber(latText)) || (!lonText.empty() && !StrictNumber(lonText))) {
+    const std::optional<double> latitude = FieldNumber(record.F[static_cast<std::size_t>(latitudeField)]);
+    const std::optional<double> longitude = FieldNumber(record.F[static_cast<std::size_t>(latitudeField + 1)]);
+    if (!latitude || !longitude) {
       unreadable("a coordinate is no number");
       continue;
     }
-    const double latitude = NumericValue(latText);
-    const double longitude = NumericValue(lonText);
-    if (!(latitude > 0) || !(longitude > 0) ||
+    const bool heightChosen = csv.VerticalSet >= 1 && csv.VerticalSet <= 14;
+    const std::optional<double> height =
+        heightChosen ? FieldNumber(record.F[static_cast<std::size_t>(csv.VerticalSet - 1)]) : 0.0;
+    if (!height) {
+      unreadable("the height is no number");
+      continue;
+    }
+    if (!(*latitude > 0) || !(*longitude > 0) ||
         (job_.ZoneFilterOn && !EqualsNoCase(record.CountyZone, csv.ZoneFilter))) {
       ++values.PassedOver;
       continue;
+    }
+    if (outside_ && outside_(*latitude, *longitude)) {
+      std::string station = FileNameOf(source.Path()) + " line " + std::to_string(lineNumber);
+      if (!record.StationId.empty() || !record.StationName.empty()) station += ", station";
+      if (!record.StationId.empty()) station += " " + ShownText(record.StationId);
+      if (!record.StationName.empty()) station += " \"" + ShownText(record.StationName) + "\"";
+      values.OutsideZone.push_back(std::move(station));
     }
     // Every field a reader owns is set, so that nothing of an earlier job or
     // point stays in the record.
     p.PointName = record.StationName;
     p.PointNumber = record.StationId;
-    p.SourceY = latitude;
-    p.SourceX = longitude;
-    p.Elevation = csv.VerticalSet >= 1 && csv.VerticalSet <= 14
-                      ? NumericValue(record.F[static_cast<std::size_t>(csv.VerticalSet - 1)])
-                      : 0;
+    p.SourceY = *latitude;
+    p.SourceX = *longitude;
+    p.Elevation = *height;
     p.AnythingElse.clear();
     for (std::string& a : p.Attributes) a.clear();
     return ReadResult::Point(lineNumber).LastIf(source.AtEndOfStream() && !source.Failed());
@@ -168,6 +225,15 @@ std::string GeodeticCsvSummary(const GeodeticCsvTally& values) {
     for (std::size_t i = 0; i < values.Unreadable.size() && i < kListed; ++i) line(values.Unreadable[i]);
     if (values.Unreadable.size() > kListed)
       line("... and " + std::to_string(values.Unreadable.size() - kListed) + " more.");
+  }
+  if (!values.OutsideZone.empty()) {
+    line(std::to_string(values.OutsideZone.size()) +
+         " station(s) lie outside the zone of the chosen coordinate system and were converted all the same:");
+    constexpr std::size_t kListed = 40;
+    for (std::size_t i = 0; i < values.OutsideZone.size() && i < kListed; ++i)
+      line(values.OutsideZone[i] + ": outside its zone");
+    if (values.OutsideZone.size() > kListed)
+      line("... and " + std::to_string(values.OutsideZone.size() - kListed) + " more.");
   }
   return text;
 }
