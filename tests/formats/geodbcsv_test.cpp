@@ -88,13 +88,31 @@ TEST(GeodeticCsvReader, TakesStationsOfTheChosenSetAndZoneAndCountsTheRest) {
   EXPECT_EQ(reader.Tally().PassedOver, 2);      // another zone, no 2007 pair
   EXPECT_EQ(reader.Tally().HeadersSkipped, 1);  // the one inside the sheet
   EXPECT_EQ(reader.Tally().Unreadable,
-            (std::vector<std::string>{"(memory) line 7: a coordinate is no number", "(memory) line 8: too few fields"}));
+            (std::vector<std::string>{"(memory) line 7: a coordinate is no number",
+                                      "(memory) line 8: the chosen set's longitude (field 4) is missing: the line has 3 fields"}));
   EXPECT_EQ(reader.EndNote(),
             "2 station(s) passed over: without the chosen horizontal data set, or of another county zone.\r\n"
             "1 header line(s) inside the sheets skipped.\r\n"
             "2 line(s) could not be read and were not converted:\r\n"
             "(memory) line 7: a coordinate is no number\r\n"
-            "(memory) line 8: too few fields");
+            "(memory) line 8: the chosen set's longitude (field 4) is missing: the line has 3 fields");
+}
+
+// A line whose last, empty fields were left off says which of the chosen
+// set's coordinates it lacks.
+TEST(GeodeticCsvReader, ALineWithoutTheChosenSetSaysWhatIsMissing) {
+  JobAndRecord state;
+  SetDefaultGeodeticColumns(state.GeodeticCsv);
+  state.GeodeticCsv.HorizontalSet = 1;  // the 2011 pair, fields 16 and 17
+  state.GeodeticCsv.VerticalSet = 13;
+  TextReader source;
+  source.OpenBytes("EGRET HILL,,,,,,,,,,,1588.04,,FENWICK - NORTH,KV2204\r\n");
+  GeodeticCsvReader reader(state.Formats());
+  EXPECT_EQ(reader.ReadPoint(source, nullptr, state.Rec).What, ReadResult::Kind::kEnd);
+  EXPECT_EQ(reader.Tally().Unreadable,
+            std::vector<std::string>{
+                "(memory) line 1: the chosen set's latitude and longitude (fields 16 and 17) are missing: the line has "
+                "15 fields"});
 }
 
 // One station line in the default positions, read with the 2011 pair and

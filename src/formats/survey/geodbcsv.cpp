@@ -167,7 +167,18 @@ ReadResult GeodeticCsvReader::ReadPoint(TextReader& source, TextWriter*, Record&
       continue;
     }
     if (fields < need) {
-      unreadable("too few fields");
+      // Fields missing at the end of a line are empty ones left off: what
+      // is missing is the chosen set's latitude and longitude.
+      const int latColumn = ColumnOfGeodeticField(csv, latitudeField);
+      const int lonColumn = ColumnOfGeodeticField(csv, latitudeField + 1);
+      const bool both = fields < latColumn && fields < lonColumn;
+      const bool latitudeMissing = fields < latColumn;
+      unreadable(both ? "the chosen set's latitude and longitude (fields " + std::to_string(latColumn) + " and " +
+                            std::to_string(lonColumn) + ") are missing: the line has " + std::to_string(fields) +
+                            " fields"
+                      : std::string("the chosen set's ") + (latitudeMissing ? "latitude (field " : "longitude (field ") +
+                            std::to_string(latitudeMissing ? latColumn : lonColumn) + ") is missing: the line has " +
+                            std::to_string(fields) + " fields");
       continue;
     }
     const std::optional<double> latitude = FieldNumber(record.F[static_cast<std::size_t>(latitudeField)]);
