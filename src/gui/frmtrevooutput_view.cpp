@@ -1,5 +1,7 @@
 #include "gui/frmtrevooutput_view.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -10,8 +12,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "gui/widgets.h"
@@ -97,6 +101,8 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   msfgOutput->setSelectionBehavior(QAbstractItemView::SelectItems);
   msfgOutput->verticalHeader()->setVisible(false);
   msfgOutput->setWordWrap(false);
+  // Tab leaves the grid for the box and the button below it.
+  msfgOutput->setTabKeyNavigation(false);
   msfgOutput->setContextMenuPolicy(Qt::CustomContextMenu);
   msfgOutput->horizontalHeader()->setHighlightSections(false);
   FillGrid();
@@ -117,16 +123,20 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   msfgOutput->addAction(copyKey);
 
   auto* buttons = new QHBoxLayout;
-  chkFactors = new QCheckBox(QStringLiteral("Show Scale Factors"));
+  chkFactors = new QCheckBox(QStringLiteral("Show Scale &Factors"));
   chkFactors->setObjectName(QStringLiteral("chkFactors"));
   chkFactors->setToolTip(QStringLiteral("Grid scale, elevation and combined factor of each point"));
   chkFactors->setChecked(grid.FactorsShown());
   connect(chkFactors, &QCheckBox::toggled, this, [this](bool on) {
     model_.SetFactorColumns(on);
     FillGrid();
-    const int frame = 2 * msfgOutput->frameWidth() + msfgOutput->verticalScrollBar()->sizeHint().width();
-    msfgOutput->setMinimumWidth(GridWidth() + frame);
+    msfgOutput->setMinimumWidth(GridMinimumWidth());
     if (width() < minimumSizeHint().width()) resize(minimumSizeHint().width(), height());
+    // Once the layout has taken the grid's new width.
+    QTimer::singleShot(0, this, [this] {
+      KeepOnScreen();
+      FitColumns();
+    });
     FitColumns();
   });
   buttons->addWidget(chkFactors);
@@ -146,8 +156,39 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   // Never narrower than the columns need: the columns share out any width
   // beyond that in their proportions.
   msfgOutput->setMinimumSize(width + frame, rows / 3);
-  resize(width + frame + layout->contentsMargins().left() + layout->contentsMargins().right(),
+  msfgOutput->setMinimumWidth(GridMinimumWidth());
+  resize(std::min(width + frame, msfgOutput->minimumWidth()) + layout->contentsMargins().left() +
+             layout->contentsMargins().right(),
          sizeHint().height() - msfgOutput->sizeHint().height() + rows);
+}
+
+int frmTrevoOutputView::GridMinimumWidth() const {
+  const int frame = 2 * msfgOutput->frameWidth() + msfgOutput->verticalScrollBar()->sizeHint().width();
+  const int wanted = GridWidth() + frame;
+  const QScreen* shown = screen();
+  if (!shown) return wanted;
+  // What the window's frame, margins and title take beside the grid.
+  const int around = (frameGeometry().width() - width()) + (width() - msfgOutput->width());
+  const int room = shown->availableGeometry().width() - std::max(around, 0);
+  return std::max(std::min(wanted, room), fontMetrics().horizontalAdvance(QLatin1Char('0')) * 20);
+}
+
+void frmTrevoOutputView::KeepOnScreen() {
+  const QScreen* shown = screen();
+  if (!shown) return;
+  const QRect area = shown->availableGeometry();
+  const int frameExtra = frameGeometry().width() - width();
+  int w = width();
+  // Wider than the screen: the grid gives up what is too much, and scrolls.
+  if (w + frameExtra > area.width()) {
+    const int least = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 20;
+    msfgOutput->setMinimumWidth(std::max(msfgOutput->minimumWidth() - (w + frameExtra - area.width()), least));
+    w = std::max(area.width() - frameExtra, minimumSizeHint().width());
+  }
+  int x = frameGeometry().x();
+  if (x + w + frameExtra > area.x() + area.width()) x = area.x() + area.width() - (w + frameExtra);
+  if (x < area.x()) x = area.x();
+  setGeometry(x + (geometry().x() - frameGeometry().x()), geometry().y(), w, height());
 }
 
 frmTrevoOutputView::~frmTrevoOutputView() = default;
@@ -207,6 +248,13 @@ void frmTrevoOutputView::FitColumns() {
   }
   const int room = msfgOutput->viewport()->width();
   if (total <= 0 || room <= 0) return;
+  if (room < GridWidth()) {
+    // Too narrow for every column at its width: they keep it and the grid
+    // scrolls sideways.
+    for (int c = 0; c < columns; ++c)
+      if (Shown(grid.ColumnAt(c))) msfgOutput->setColumnWidth(c, GridPixels(grid.ColumnAt(c).Width, this));
+    return;
+  }
   int used = 0;
   for (int c = 0; c < columns; ++c) {
     if (!Shown(grid.ColumnAt(c))) continue;

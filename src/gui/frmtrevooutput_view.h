@@ -44,6 +44,12 @@ class frmTrevoOutputView : public QDialog {
   void FillGrid();
   // Wide enough for every column on show.
   int GridWidth() const;
+  // The grid's least width: every column at its width, or what the screen
+  // leaves beside the window's frame when that is less (the grid then
+  // scrolls sideways).
+  int GridMinimumWidth() const;
+  // The window moved back inside the screen's available area.
+  void KeepOnScreen();
 
   frmTrevoOutput& model_;
 };

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QPrintDialog>
@@ -189,6 +191,50 @@ class TestWindows : public QObject {
     SCRIPT_OK(script);
     QCOMPARE(kept, std::vector<bool>{true});
     QVERIFY(results.Grid.FactorsShown());
+  }
+
+  // The factor columns are reached from the keyboard (Tab leaves the grid
+  // for the box, which has Alt+F), and with them the window stays inside the
+  // screen:
+  // the grid scrolls sideways when its columns do not fit.
+  void resultGridWithFactorsStaysOnTheScreen() {
+    QtUi ui(HelpFolder());
+    frmTrevoOutput results;
+    const JobSettings job = test::GeographicJob();
+    results.Open(job);
+    int32_t gridRow = -1;
+    for (int i = 1; i <= 3; ++i) {
+      PointRecord p = test::GeographicPoint(i);
+      p.Factors = {true, 0.9999, 1.00001, 0.9999, 1e-5};
+      results.Grid.AddGridRow(gridRow, p, job);
+    }
+    ModalScript script;
+    script.Then<frmTrevoOutputView>([&](frmTrevoOutputView* v) {
+      const QRect area = v->screen()->availableGeometry();
+      // A screen narrower than the grid with its factor columns.
+      v->move(area.left() + area.width() / 3, area.top());
+      v->msfgOutput->setFocus();
+      QTest::keyClick(v->msfgOutput, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->chkFactors));
+      QCOMPARE(QKeySequence::mnemonic(v->chkFactors->text()), QKeySequence(Qt::ALT | Qt::Key_F));
+      QTest::keyClick(v->chkFactors, Qt::Key_Space);
+      QVERIFY(v->chkFactors->isChecked());
+      QCOMPARE(v->msfgOutput->columnCount(), 10);
+      QTRY_VERIFY2(area.contains(v->frameGeometry()),
+               qPrintable(QStringLiteral("%1 px wide at %2 on a %3 px screen (grid at least %4, window %5)")
+                              .arg(v->frameGeometry().width())
+                              .arg(v->frameGeometry().x())
+                              .arg(area.width())
+                              .arg(v->msfgOutput->minimumWidth())
+                              .arg(v->minimumSizeHint().width()) +
+                          QStringLiteral(" width %1 min %2").arg(v->width()).arg(v->minimumWidth())));
+      int columns = 0;
+      for (int c = 0; c < 10; ++c) columns += v->msfgOutput->isColumnHidden(c) ? 0 : v->msfgOutput->columnWidth(c);
+      if (columns > v->msfgOutput->viewport()->width()) QVERIFY(v->msfgOutput->horizontalScrollBar()->maximum() > 0);
+      Click(v, QStringLiteral("Return"));
+    });
+    ui.ShowModal(ModalWindow::kResultGrid, &results);
+    SCRIPT_OK(script);
   }
 
   // The printer set-up chooses a printer and its paper; its button says OK,
