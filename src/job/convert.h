@@ -151,9 +151,9 @@ class ConvertJob {
   bool running_ = false;
   std::unique_ptr<SourceReader> reader_;
   std::unique_ptr<TargetWriter> writer_;
-  // The one-point loop's record, from reader to writer; what the per-point
-  // reset leaves of it goes from one point to the next (and one job to the
-  // next).
+  // The job's record: the point typed last, or the reader's record once the
+  // stages are done with a source (what the per-point reset leaves of it goes
+  // on to the next sheet and the next job).
   Record record_;
   TextReader source_;
   AtomicTarget target_;

@@ -33,7 +33,7 @@ struct Piece {
 };
 constexpr std::size_t kSlice = WorkerPool::kSlice;
 
-// The threads of a block loop and the job's conversion on an engine for
+// The threads of a pipeline and the job's conversion on an engine for
 // each, made when a block has work enough for them: a short file is
 // converted on this thread alone, with the job's own engine, and starts no
 // faster than it ends.
@@ -504,7 +504,9 @@ class ConvertJob::Stages final : public PipelineStages {
     reading_.Point.KeepFrom(r.Rec.Point);
   }
 
-  // In order, as the one-point loop does it before the conversion.
+  // In order, before the conversion: a point without a number gets the
+  // next one (unless blanks are allowed and its format does not number
+  // always).
   void NumberRead(StageRecord& r, PointRecord& p, bool numberAlways) {
     if (p.PointNumber.empty() && !(state_.Job.BlankNumbersAllowed && !numberAlways)) {
       p.PointNumber = std::to_string(readNext_);
@@ -673,8 +675,9 @@ bool ConvertJob::PiecesWanted() const {
 }
 
 bool ConvertJob::WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends) {
-  // Each record's end is marked, as the one-point loop marks it: after a
-  // failed write the target ends where it would have on one thread.
+  // Each record's end is marked, as a record written alone is: after a
+  // failed write the target ends at the same record however the lines were
+  // made.
   std::size_t at = 0;
   for (const std::size_t end : ends) {
     if (!Out().Write(std::string_view(lines).substr(at, end - at))) {
