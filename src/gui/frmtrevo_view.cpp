@@ -57,6 +57,9 @@ frmTrevoView::frmTrevoView(frmTrevo& model, QtUi& ui) : model_(model), ui_(ui) {
            {&model_.lstCsvVertical, 'V'}}) {
     SetAccessKey(*control, key);
   }
+  // The projection frames' keys lead to their code boxes.
+  FocusOnKey(frameSrcMapPrj, [this] { return static_cast<QWidget*>(txtSourceProjection); });
+  FocusOnKey(frameTgtMapPrj, [this] { return static_cast<QWidget*>(txtTargetProjection); });
   MakeGroup({btnSourceEnglish, btnSourceMetric});
   MakeGroup({btnDM, btnDD, btnDMS});
   MakeGroup({btnTargetEnglish, btnTargetMetric});
@@ -205,6 +208,12 @@ QWidget* frmTrevoView::BuildSourceFrame() {
   btnDM = BindOption(model_.btnDM);
   btnDD = BindOption(model_.btnDD);
   btnDMS = BindOption(model_.btnDMS);
+  // Its key leads to the chosen form, and chooses none.
+  FocusOnKey(caption, [this]() -> QWidget* {
+    for (QRadioButton* b : {btnDM, btnDD, btnDMS})
+      if (b->isChecked() && b->isEnabled()) return b;
+    return btnDM;
+  });
   caption->setBuddy(btnDM);
   form->addWidget(caption);
   form->addWidget(btnDM);
@@ -314,6 +323,11 @@ QWidget* frmTrevoView::BuildAdjustmentFrame() {
   column->addWidget(lblAdjustment);
   adj86btn = BindOption(model_.adj86btn);
   lblAdjustment->setBuddy(adj86btn);
+  FocusOnKey(lblAdjustment, [this]() -> QWidget* {
+    for (QRadioButton* b : {adj86btn, adj96btn, adj07btn, adj11btn})
+      if (b->isChecked() && b->isEnabled()) return b;
+    return adj86btn;
+  });
   adj96btn = BindOption(model_.adj96btn);
   adj07btn = BindOption(model_.adj07btn);
   adj11btn = BindOption(model_.adj11btn);
@@ -610,7 +624,19 @@ void frmTrevoView::MakeGroup(std::vector<QRadioButton*> buttons) {
   });
 }
 
+void frmTrevoView::FocusOnKey(QWidget* caption, std::function<QWidget*()> target) {
+  focusOnKey_[caption] = std::move(target);
+  caption->installEventFilter(this);
+}
+
 bool frmTrevoView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Shortcut) {
+    const auto it = focusOnKey_.find(watched);
+    if (it == focusOnKey_.end()) return QMainWindow::eventFilter(watched, event);
+    if (QWidget* target = it->second(); target && target->isEnabled() && target->isVisibleTo(this))
+      target->setFocus(Qt::ShortcutFocusReason);
+    return true;
+  }
   if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   const int key = static_cast<QKeyEvent*>(event)->key();
   int step = 0;

@@ -118,6 +118,12 @@ class frmTrevoView : public QMainWindow {
   std::vector<std::function<void()>> refreshers_;
   std::map<std::string, QWidget*> byName_;
   std::map<const Control*, char> accessKeys_;
+  // Captions whose access key moves the focus to a control of their own
+  // choosing and never changes a setting (a label's key would click a
+  // radio button it is the buddy of; a frame's key would go to the control
+  // in it that had the focus last).
+  std::map<QObject*, std::function<QWidget*()>> focusOnKey_;
+  void FocusOnKey(QWidget* caption, std::function<QWidget*()> target);
   std::vector<std::vector<QRadioButton*>> groups_;
   bool forwarding_ = false;
   bool closing_ = false;

@@ -257,6 +257,30 @@ class TestMainWindow : public QObject {
     QVERIFY(w.model.btnSourceEnglish.Value());
   }
 
+  // An access key moves the focus and changes no setting: the Lat/Lon and
+  // Adjustment keys lead to the chosen button (or the first), the projection
+  // frames' keys to their code boxes, whatever had the focus before.
+  void accessKeysMoveTheFocusAndChangeNoSetting() {
+    Window w;
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    QVERIFY(w.model.btnDMS.Value());
+    w.view.btnDMS->setFocus();
+    w.view.txtPrintTitle->setFocus();
+    QTest::keyClick(&w.view, Qt::Key_L, Qt::AltModifier);
+    QVERIFY(w.model.btnDMS.Value());  // not switched to Deg Min
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.view.btnDMS));
+    QTest::keyClick(&w.view, Qt::Key_A, Qt::AltModifier);
+    QVERIFY(!w.model.adj86btn.Value());  // no adjustment chosen by the key
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.view.adj86btn));
+    w.view.btnTargetEnglish->setFocus();
+    QTest::keyClick(&w.view, Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.view.txtSourceProjection));
+    QTest::keyClick(&w.view, Qt::Key_T, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.view.txtTargetProjection));
+    QVERIFY(w.model.btnTargetEnglish.Value());
+  }
+
   // With meters chosen, a code that arrives with its letter (pasted, say)
   // leaves the cursor before the M, as when the rule adds the letter itself.
   void projectionCursorStopsBeforeTheUnitsLetter() {
