@@ -365,7 +365,9 @@ void ConvertCommand::Diagnostic(const std::string& line) {
 
 void ConvertCommand::Busy(bool busy) { ui_.SetBusy(busy); }
 
-void ConvertCommand::Progress(int pointsConverted) { ui_.JobProgress(pointsConverted); }
+void ConvertCommand::Progress(int pointsConverted, int percentRead) {
+  ui_.JobProgress(pointsConverted, percentRead);
+}
 
 bool ConvertCommand::StopWanted() { return ui_.JobCancelled(); }
 

@@ -76,7 +76,7 @@ class ConvertCommand : private JobEvents {
   void Fault(const std::string& text, const std::string& title) override;
   void Diagnostic(const std::string& line) override;
   void Busy(bool busy) override;
-  void Progress(int pointsConverted) override;
+  void Progress(int pointsConverted, int percentRead) override;
   bool StopWanted() override;
   bool ClosingProgram() override;
   void FactorsShown(bool on, double distortionLimit) override;

@@ -28,7 +28,9 @@ TextReader::TextReader(TextReader&& other) noexcept
       len_(other.len_),
       loneLfEndsLine_(other.loneLfEndsLine_),
       readFailed_(other.readFailed_),
-      lineNumber_(other.lineNumber_) {}
+      lineNumber_(other.lineNumber_),
+      fetched_(other.fetched_),
+      size_(other.size_) {}
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
   if (this != &other) {
@@ -43,6 +45,8 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     loneLfEndsLine_ = other.loneLfEndsLine_;
     readFailed_ = other.readFailed_;
     lineNumber_ = other.lineNumber_;
+    fetched_ = other.fetched_;
+    size_ = other.size_;
   }
   return *this;
 }
@@ -80,6 +84,15 @@ bool TextReader::OpenBytes(std::string bytes) {
 
 bool TextReader::Start() {
   lineNumber_ = 0;
+  fetched_ = 0;
+  size_ = -1;
+  if (bytes_) {
+    size_ = static_cast<int64_t>(bytes_->size());
+  } else {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path_, ec);
+    if (!ec && std::filesystem::is_regular_file(path_, ec)) size_ = static_cast<int64_t>(size);
+  }
   readFailed_ = false;
   loneLfEndsLine_ = true;  // a file read before may have had it otherwise
   pos_ = len_ = 0;
@@ -101,6 +114,7 @@ bool TextReader::Fill() {
   pos_ = len_ = 0;
   if (!file_ || readFailed_) return false;
   len_ = std::fread(buffer_.get(), 1, kBufferSize, file_);
+  fetched_ += static_cast<int64_t>(len_);
   if (len_ == 0 && std::ferror(file_)) NoteReadError();
   return len_ > 0;
 }
@@ -111,6 +125,12 @@ int TextReader::Peek() {
 }
 
 bool TextReader::AtEndOfStream() { return Peek() == EOF; }
+
+int TextReader::PercentRead() const {
+  if (size_ <= 0) return -1;
+  const int64_t read = fetched_ - static_cast<int64_t>(len_ - pos_);
+  return static_cast<int>(std::clamp<int64_t>(read * 100 / size_, 0, 100));
+}
 
 std::string TextReader::ReadLine() {
   std::string line;

@@ -46,6 +46,9 @@ class TextReader {
   // The number of the line ReadLine returned last, counted from 1 (0 before
   // the first).
   int64_t LineNumber() const { return lineNumber_; }
+  // How much of the source has been read, in percent of its size when it
+  // was opened; -1 when its size is not known (a pipe).
+  int PercentRead() const;
   // True once reading failed (an I/O error, a vanished drive): what was read
   // after the failure is no line of the file.
   bool Failed() const { return readFailed_; }
@@ -69,6 +72,8 @@ class TextReader {
   bool loneLfEndsLine_ = true;
   bool readFailed_ = false;
   int64_t lineNumber_ = 0;
+  int64_t fetched_ = 0;  // bytes taken from the file into the buffer
+  int64_t size_ = -1;    // the file's size when it was opened; -1 unknown
 };
 
 enum class OpenMode { kReplace, kAppend };

@@ -22,7 +22,7 @@ JobProgressDialog::JobProgressDialog(QtUi& ui, QWidget* parent) : QDialog(parent
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Converting points...")));
   bar_ = new QProgressBar;
-  bar_->setRange(0, 0);  // the number of points to come is not known
+  bar_->setRange(0, 0);  // until the share of the source read is known
   bar_->setTextVisible(false);
   layout->addWidget(bar_);
   points_ = new QLabel;
@@ -46,11 +46,18 @@ JobProgressDialog::JobProgressDialog(QtUi& ui, QWidget* parent) : QDialog(parent
   SetPoints(0);
 }
 
-void JobProgressDialog::SetPoints(int pointsConverted) {
+void JobProgressDialog::SetPoints(int pointsConverted, int percentRead) {
   if (stopping_) return;
   const std::string n = PlainInteger(pointsConverted);
-  points_->setText(Q(n) + (pointsConverted == 1 ? QStringLiteral(" point converted")
-                                                 : QStringLiteral(" points converted")));
+  QString text = Q(n) + (pointsConverted == 1 ? QStringLiteral(" point converted")
+                                              : QStringLiteral(" points converted"));
+  if (percentRead >= 0) text += QStringLiteral(", %1% of the source read").arg(percentRead);
+  points_->setText(text);
+  // The bar shows the share of the source read once it is known.
+  if (percentRead >= 0) {
+    bar_->setRange(0, 100);
+    bar_->setValue(percentRead);
+  }
 }
 
 QString JobProgressDialog::PointsText() const { return points_->text(); }
@@ -58,6 +65,7 @@ QString JobProgressDialog::PointsText() const { return points_->text(); }
 void JobProgressDialog::Reset() {
   stopping_ = false;
   stop_->setEnabled(true);
+  bar_->setRange(0, 0);
   SetPoints(0);
 }
 

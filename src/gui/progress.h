@@ -18,7 +18,9 @@ class JobProgressDialog : public QDialog {
   Q_OBJECT
  public:
   JobProgressDialog(QtUi& ui, QWidget* parent);
-  void SetPoints(int pointsConverted);
+  // The points converted so far, and the share of the source read in
+  // percent (-1: not known).
+  void SetPoints(int pointsConverted, int percentRead = -1);
   void ShowStopping();
   // Ready for the next job: counting again, Stop enabled.
   void Reset();

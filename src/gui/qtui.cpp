@@ -385,6 +385,7 @@ void QtUi::BeginJob() {
   cancelRequested_ = false;
   closingProgram_ = false;
   lastPoints_ = 0;
+  lastPercent_ = -1;
   if (progress_) progress_->Reset();
   jobClock_.start();
   lastPump_ = 0;
@@ -420,7 +421,7 @@ void QtUi::SetMainCommandsEnabled(bool enabled) {
 
 void QtUi::ShowProgress() {
   if (!progress_) progress_ = new JobProgressDialog(*this, main_);
-  progress_->SetPoints(lastPoints_);
+  progress_->SetPoints(lastPoints_, lastPercent_);
   if (progress_->isVisible()) return;
   SetMainCommandsEnabled(false);
   progress_->adjustSize();
@@ -501,7 +502,7 @@ void QtUi::PumpEvents(bool force) {
   QApplication::processEvents();
 }
 
-void QtUi::JobProgress(int pointsConverted) {
+void QtUi::JobProgress(int pointsConverted, int percentRead) {
   if (pointsConverted < 0) {
     HideProgress();
     if (implicitJob_) {
@@ -517,6 +518,8 @@ void QtUi::JobProgress(int pointsConverted) {
     implicitJob_ = true;
   }
   lastPoints_ = pointsConverted;
+  if (percentRead >= 0) lastPercent_ = percentRead;
+  if (progress_ && progress_->isVisible()) progress_->SetPoints(lastPoints_, lastPercent_);
   if (jobClock_.elapsed() >= kProgressDelay && modalDepth_ == 0) ShowProgress();
   PumpEvents(false);
 }

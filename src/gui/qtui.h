@@ -56,7 +56,7 @@ class QtUi : public Ui {
   // the main window's close still reach the job while it is up.
   PointFailureChoice PointFailed(const std::string& text, const std::string& title,
                                  bool offerChoice) override;
-  void JobProgress(int pointsConverted) override;
+  void JobProgress(int pointsConverted, int percentRead = -1) override;
   bool JobCancelled() override;
   bool ClosingProgram() override { return closingProgram_; }
 
@@ -109,6 +109,7 @@ class QtUi : public Ui {
   bool cancelRequested_ = false;
   bool closingProgram_ = false;
   int lastPoints_ = 0;
+  int lastPercent_ = -1;  // of the source read; -1 not known
   QPointer<QMessageBox> failureBox_;
   bool failureStopped_ = false;
   int modalDepth_ = 0;

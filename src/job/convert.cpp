@@ -424,6 +424,8 @@ void ConvertJob::PointNotWritten(const PointRecord& point, int64_t line, const s
   }
   if (!askUser || boxesOff_) return;
   ++failures_;
+  // The count beside the box is the points written before this one.
+  events_.Progress(converted_, -1);
   std::string label = PointLabel(point, line);
   label[0] = 'L';
   const FailedPointChoice choice =
@@ -501,7 +503,7 @@ void ConvertJob::EndJob() {
   if ((source && source->OwnLayout) || (target && target->OwnLayout)) definitions_.ClearAfterExchangeJob(job);
   // The busy signs off.
   events_.Busy(false);
-  events_.Progress(-1);
+  events_.Progress(-1, -1);
   // The target: complete, it replaces the old one; a job that failed or
   // was stopped leaves the old target as it was and keeps its points beside
   // it. A fault that keeps what was written completes the file all the same.

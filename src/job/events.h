@@ -42,8 +42,9 @@ class JobEvents {
 
   // The job is busy (or no longer).
   virtual void Busy(bool busy) = 0;
-  // So many points written so far; -1 when the job has ended.
-  virtual void Progress(int pointsConverted) = 0;
+  // So many points written so far (-1 when the job has ended), and the
+  // share of the source read, in percent (-1: unknown, or as it was).
+  virtual void Progress(int pointsConverted, int percentRead) = 0;
   // Whether the user asked the job to stop.
   virtual bool StopWanted() = 0;
   // Whether the program is closing (nothing more is shown).

@@ -234,6 +234,11 @@ class ConvertJob::Stages final : public PipelineStages {
   }
 
   bool Cut(int which) override {
+    const bool more = CutBlock(which);
+    percent_[which] = kind_ == Kind::kTyped ? -1 : job_.source_.PercentRead();
+    return more;
+  }
+  bool CutBlock(int which) {
     switch (kind_) {
       case Kind::kTyped:
         return CutTyped(which);
@@ -386,7 +391,7 @@ class ConvertJob::Stages final : public PipelineStages {
       }
       if (StopAsked()) return false;
     }
-    job_.events_.Progress(job_.converted_);
+    job_.events_.Progress(job_.converted_, percent_[which]);
     return true;
   }
 
@@ -630,6 +635,7 @@ class ConvertJob::Stages final : public PipelineStages {
   std::vector<StageRecord> blocks_[kRing];
   std::size_t counts_[kRing] = {};
   End ends_[kRing] = {};
+  int percent_[kRing] = {};  // of the source read when the block was cut
   std::vector<Piece> pieces_[kRing];
   JobFault fault_;
   bool firstRecord_ = true;  // no record of a delimited source written yet

@@ -103,7 +103,7 @@ class Ui : public ProjectionChooser {
   // A file job's progress: called with the number of points converted so far
   // while the job runs, and with -1 when it has ended. The windows keep
   // repainting meanwhile, but take no other command.
-  virtual void JobProgress(int /*pointsConverted*/) {}
+  virtual void JobProgress(int /*pointsConverted*/, int /*percentRead*/ = -1) {}
   // True when the user has stopped the job or closed the program during it:
   // the job stops at the next point and closes its files.
   virtual bool JobCancelled() { return false; }

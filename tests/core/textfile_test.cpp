@@ -19,6 +19,23 @@ using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 
+// The share of the source read follows the lines taken, and is unknown for
+// a source without a size.
+TEST(TextReader, PercentReadFollowsTheLines) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += "0123456789012345678\r\n";  // 21 bytes a line
+  TextReader r;
+  r.OpenBytes(bytes);
+  EXPECT_EQ(r.PercentRead(), 0);
+  std::string line;
+  for (int i = 0; i < 500; ++i) r.ReadLine(line);
+  EXPECT_EQ(r.PercentRead(), 50);
+  while (!r.AtEndOfStream()) r.ReadLine(line);
+  EXPECT_EQ(r.PercentRead(), 100);
+  TextReader device(std::filesystem::path("/dev/null"));  // no size of its own, like a pipe
+  EXPECT_EQ(device.PercentRead(), -1);
+}
+
 TEST(TextFiles, LinesAreWrittenWithCrLfAndFormFeedAlone) {
   TempDir dir;
   TextWriter w(dir / "out.txt", OpenMode::kReplace);

@@ -100,6 +100,18 @@ TEST_F(RunLoop, OnePointFailsInTheEngine) {
   EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 10u);
 }
 
+// The progress is up to date when a failed point's box opens, and tells
+// the share of the source read, reaching 100% at the end.
+TEST_F(RunLoop, ProgressIsUpToDateAtABoxAndTellsTheShareRead) {
+  SetupFileJob("45.3,93.15,A,1\r\n45.31,93.15,B,2\r\n45.32,93.15,C,3\r\n65.3,93.15,OUT,4\r\n"
+               "45.33,93.15,D,5\r\n66.3,93.15,OUT,6\r\n");
+  Convert();
+  EXPECT_EQ(ui.ProgressAtFailures, (std::vector<int>{3, 4}));
+  ASSERT_GE(ui.Progress.size(), 2u);
+  EXPECT_EQ(ui.Progress[ui.Progress.size() - 2], (std::pair<int, int>{4, 100}));  // the block written
+  EXPECT_EQ(ui.Progress.back(), (std::pair<int, int>{-1, -1}));                    // the job's end
+}
+
 TEST_F(RunLoop, NumberingSignAndThe32BitEdge) {
   state.Job.NextPointNumber = 100;
   state.Job.PointIncrement = 5;

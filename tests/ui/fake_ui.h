@@ -43,6 +43,8 @@ class FakeUi : public Ui {
   // Records.
   std::vector<Box> Boxes;
   std::vector<bool> PointFailureOffers;  // offerChoice of every point box
+  std::vector<std::pair<int, int>> Progress;  // points converted, percent of the source read
+  std::vector<int> ProgressAtFailures;        // the points told just before each failed point's box
   std::vector<FileDialogRequest> OpenRequests;
   std::vector<FileDialogRequest> SaveRequests;
   std::vector<std::string> ChooserTitles;
@@ -93,8 +95,12 @@ class FakeUi : public Ui {
     }
     if (auto* editor = dynamic_cast<frmTrevoComDel*>(model)) editor->btnDone.Click();
   }
+  void JobProgress(int pointsConverted, int percentRead) override {
+    Progress.push_back({pointsConverted, percentRead});
+  }
   PointFailureChoice PointFailed(const std::string& text, const std::string& title,
                                  bool offerChoice) override {
+    ProgressAtFailures.push_back(Progress.empty() ? -2 : Progress.back().first);
     Boxes.push_back({text, title, BoxStyle::kOkOnly});
     PointFailureOffers.push_back(offerChoice);
     if (PointFailureAnswers.empty()) return PointFailureChoice::kGoOn;
