@@ -1,6 +1,9 @@
 #include "gui/frmtrevomaptech_view.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,6 +86,10 @@ frmTrevoMaptechView::frmTrevoMaptechView(frmTrevoMaptech& model, QWidget* parent
   connect(cmdCancel, &QPushButton::clicked, this, &frmTrevoMaptechView::reject);
   Mirror();
   cmbColor->setFocus();
+  // Wide enough for its whole title beside the title bar's buttons.
+  QFont title = font();
+  title.setBold(true);
+  setMinimumWidth(std::max(minimumSizeHint().width(), QFontMetrics(title).horizontalAdvance(windowTitle()) + em * 16));
 }
 
 void frmTrevoMaptechView::Mirror() {

@@ -117,6 +117,13 @@ class TestExchange : public QObject {
 
     QString tip;
     script.Then<frmTrevoMaptechView>([&](frmTrevoMaptechView* v) {
+      // Its whole title fits beside the title bar's icon and buttons (about
+      // twelve digits' width), in the bold face window managers use.
+      QFont bold = v->font();
+      bold.setBold(true);
+      const int em = QFontMetrics(v->font()).horizontalAdvance(QLatin1Char('0'));
+      QVERIFY2(v->width() >= QFontMetrics(bold).horizontalAdvance(v->windowTitle()) + 12 * em,
+               qPrintable(QString::number(v->width())));
       tip = v->txtColor->toolTip();
       QCOMPARE(v->cmbColor->currentIndex(), 0);
       QCOMPARE(v->txtColor->text(), QStringLiteral("ff"));
