@@ -470,14 +470,20 @@ ClickLineEdit* frmTrevoView::BindNameBox(TextBox& box, const QString& hint) {
   edit->setCursor(Qt::PointingHandCursor);
   edit->setPlaceholderText(hint);
   edit->setToolTip(hint);
-  edit->setMinimumWidth(Em(this) * 24);
+  // Wide enough for the name the program starts with (the UTM zone's),
+  // beside its datum; a longer one is told whole by the box's tip.
+  const int margins = edit->textMargins().left() + edit->textMargins().right() + Em(this) * 2;
+  edit->setMinimumWidth(std::max(
+      Em(this) * 24,
+      edit->fontMetrics().horizontalAdvance(QStringLiteral("Universal Transverse Mercator Zone 15 NAD83")) + margins));
   edit->OnClick = [this, &box] { Forward([&box] { box.Click(); }); };
   Track(edit, box);
-  refreshers_.push_back([edit, &box] {
+  refreshers_.push_back([edit, &box, hint] {
     const QString text = Q(box.Text());
     if (edit->text() != text) {
       edit->setText(text);
       edit->setCursorPosition(0);
+      edit->setToolTip(text.isEmpty() ? hint : text + QStringLiteral("\n") + hint);
     }
   });
   return edit;

@@ -13,6 +13,7 @@
 #include "gui/frmtrevoinput_view.h"
 #include "gui/frmtrevooutput_view.h"
 #include "gui/qtui.h"
+#include "gui/widgets.h"
 #include "guitest.h"
 #include "support/testsupport.h"
 #include "ui/frmtrevo.h"
@@ -37,6 +38,11 @@ class TestKeyboardJob : public QObject {
     QVERIFY(view.isVisible());
     QCOMPARE(view.lstSourceFormat->currentText(), QStringLiteral("Keyboard"));
     QCOMPARE(view.txtTargetProjection->text(), QStringLiteral("1"));
+    // The name the program starts with is shown whole, and told by the tip.
+    QLineEdit* name = view.txtTargetName;
+    QVERIFY2(name->fontMetrics().horizontalAdvance(name->text()) < name->contentsRect().width() - 4,
+             qPrintable(name->text()));
+    QVERIFY(name->toolTip().startsWith(name->text()));
 
     ModalScript script;
     QStringList row;
