@@ -470,12 +470,13 @@ ClickLineEdit* frmTrevoView::BindNameBox(TextBox& box, const QString& hint) {
   edit->setCursor(Qt::PointingHandCursor);
   edit->setPlaceholderText(hint);
   edit->setToolTip(hint);
-  // Wide enough for the name the program starts with (the UTM zone's),
-  // beside its datum; a longer one is told whole by the box's tip.
-  const int margins = edit->textMargins().left() + edit->textMargins().right() + Em(this) * 2;
-  edit->setMinimumWidth(std::max(
-      Em(this) * 24,
-      edit->fontMetrics().horizontalAdvance(QStringLiteral("Universal Transverse Mercator Zone 15 NAD83")) + margins));
+  // The window opens wide enough for the name the program starts with (the
+  // UTM zone's, beside its datum) where the screen has room; a longer name,
+  // or a narrower window, is told whole by the box's tip.
+  edit->setMinimumWidth(Em(this) * 24);
+  edit->PreferredWidth =
+      edit->fontMetrics().horizontalAdvance(QStringLiteral("Universal Transverse Mercator Zone 15 NAD83")) +
+      Em(this) * 2;
   edit->OnClick = [this, &box] { Forward([&box] { box.Click(); }); };
   Track(edit, box);
   refreshers_.push_back([edit, &box, hint] {

@@ -44,6 +44,14 @@ class ClickLineEdit : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
   std::function<void()> OnClick;
+  // The width the box asks for when the window is laid out (0: the line
+  // edit's own); narrower screens may give it less, down to its minimum.
+  int PreferredWidth = 0;
+  QSize sizeHint() const override {
+    QSize size = QLineEdit::sizeHint();
+    if (PreferredWidth > size.width()) size.setWidth(PreferredWidth);
+    return size;
+  }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
