@@ -418,10 +418,11 @@ void ConvertCommand::TypedPointFailed(const std::string& why) {
 
 Printer* ConvertCommand::ReportPrinter() { return ui_.ReportPrinter(); }
 
-void ConvertCommand::JobResults(bool show, const std::string& note) {
+void ConvertCommand::JobResults(bool show, const std::string& note, const NotConvertedList& notConverted) {
   if (show) {
     results_.Open(state_.Job);
     results_.Note = note;
+    results_.NotConverted = notConverted;
     results_.Visible = true;
     ui_.ShowModal(ModalWindow::kResultGrid, &results_);
   }

@@ -87,7 +87,7 @@ class ConvertCommand : private JobEvents {
   void TypedPointConverted() override;
   void TypedPointFailed(const std::string& why) override;
   Printer* ReportPrinter() override;
-  void JobResults(bool show, const std::string& note) override;
+  void JobResults(bool show, const std::string& note, const NotConvertedList& notConverted) override;
 
   AppState& state_;
   frmTrevo& window_;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/numbers.h"
 #include "gui/widgets.h"
 #include "ui/frmtrevooutput.h"
 
@@ -108,7 +109,33 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   FillGrid();
   // The newest point is the one the user looks for.
   if (msfgOutput->rowCount() > 0) msfgOutput->setCurrentCell(msfgOutput->rowCount() - 1, 0);
-  layout->addWidget(msfgOutput, 1);
+
+  // The points not converted: a list of their own under the grid.
+  auto* notConverted = new QWidget;
+  auto* notConvertedLayout = new QVBoxLayout(notConverted);
+  notConvertedLayout->setContentsMargins(0, 0, 0, 0);
+  lblNotConverted = new QLabel;
+  lblNotConverted->setObjectName(QStringLiteral("lblNotConverted"));
+  lstNotConverted = new QTableWidget;
+  lstNotConverted->setObjectName(QStringLiteral("lstNotConverted"));
+  lstNotConverted->setToolTip(QStringLiteral("Highlight one or more rows and right-click to copy."));
+  lstNotConverted->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lstNotConverted->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  lstNotConverted->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lstNotConverted->verticalHeader()->setVisible(false);
+  lstNotConverted->setWordWrap(false);
+  lstNotConverted->setTabKeyNavigation(false);
+  lstNotConverted->setContextMenuPolicy(Qt::CustomContextMenu);
+  lstNotConverted->horizontalHeader()->setHighlightSections(false);
+  lstNotConverted->horizontalHeader()->setStretchLastSection(true);
+  lblNotConverted->setBuddy(lstNotConverted);
+  notConvertedLayout->addWidget(lblNotConverted);
+  notConvertedLayout->addWidget(lstNotConverted, 1);
+  FillNotConverted();
+  notConverted->setVisible(!model.NotConverted.Empty());
+
+  layout->addWidget(msfgOutput, 3);
+  layout->addWidget(notConverted, 1);
 
   popup = new QMenu(this);
   mnuCopy = popup->addAction(QString::fromLatin1(kCopyMenuText));
@@ -121,6 +148,17 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   copyKey->setShortcut(QKeySequence::Copy);
   connect(copyKey, &QAction::triggered, this, &frmTrevoOutputView::CopyToClipboard);
   msfgOutput->addAction(copyKey);
+
+  notConvertedPopup = new QMenu(this);
+  connect(notConvertedPopup->addAction(QString::fromLatin1(kCopyMenuText)), &QAction::triggered, this,
+          &frmTrevoOutputView::CopyNotConverted);
+  connect(lstNotConverted, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    notConvertedPopup->popup(lstNotConverted->viewport()->mapToGlobal(at));
+  });
+  auto* copyListKey = new QAction(this);
+  copyListKey->setShortcut(QKeySequence::Copy);
+  connect(copyListKey, &QAction::triggered, this, &frmTrevoOutputView::CopyNotConverted);
+  lstNotConverted->addAction(copyListKey);
 
   auto* buttons = new QHBoxLayout;
   chkFactors = new QCheckBox(QStringLiteral("Show Scale &Factors"));
@@ -234,6 +272,45 @@ void frmTrevoOutputView::FillGrid() {
       msfgOutput->setItem(r - 1, c, item);
     }
   }
+}
+
+void frmTrevoOutputView::FillNotConverted() {
+  const NotConvertedList& list = model_.NotConverted;
+  const std::size_t shown = list.Points().size();
+  const int extra = list.LeftOut() > 0 ? 1 : 0;
+  lstNotConverted->setColumnCount(static_cast<int>(std::size(kNotConvertedHeadings)));
+  lstNotConverted->setRowCount(static_cast<int>(shown) + extra);
+  for (int c = 0; c < lstNotConverted->columnCount(); ++c)
+    lstNotConverted->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromLatin1(kNotConvertedHeadings[c])));
+  for (std::size_t i = 0; i < shown; ++i) {
+    const std::vector<std::string> cells = list.Cells(i);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(Q(cells[c]));
+      item->setToolTip(c == 3 ? Q(cells[c]) : QString());
+      if (c == 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      lstNotConverted->setItem(static_cast<int>(i), static_cast<int>(c), item);
+    }
+  }
+  if (extra) lstNotConverted->setItem(static_cast<int>(shown), 2, new QTableWidgetItem(Q(list.LeftOutText())));
+  lstNotConverted->resizeColumnsToContents();
+  const int64_t count = static_cast<int64_t>(shown) + list.LeftOut();
+  lblNotConverted->setText(QStringLiteral("&") + QString::fromLatin1(kNotConvertedTitle) + QStringLiteral(" (") +
+                           Q(GroupedInteger(count)) + QStringLiteral(")"));
+}
+
+void frmTrevoOutputView::CopyNotConverted() {
+  const NotConvertedList& list = model_.NotConverted;
+  if (list.Empty()) return;
+  const QList<QTableWidgetSelectionRange> ranges = lstNotConverted->selectedRanges();
+  std::size_t first = 0, last = list.Points().size() - 1;
+  if (!ranges.isEmpty()) {
+    first = static_cast<std::size_t>(ranges.front().topRow());
+    last = static_cast<std::size_t>(ranges.front().bottomRow());
+  } else if (lstNotConverted->currentRow() >= 0) {
+    first = last = static_cast<std::size_t>(lstNotConverted->currentRow());
+  }
+  if (first >= list.Points().size()) return;  // the "more not listed" row alone
+  QGuiApplication::clipboard()->setText(Q(list.CopyText(first, last, /*withHeadings=*/false)));
 }
 
 void frmTrevoOutputView::FitColumns() {

@@ -28,6 +28,12 @@ class frmTrevoOutputView : public QDialog {
   void CopyToClipboard();
 
   QTableWidget* msfgOutput;
+  // The points not converted, under the grid with their own Copy; hidden
+  // when every point converted.
+  QLabel* lblNotConverted;
+  QTableWidget* lstNotConverted;
+  QMenu* notConvertedPopup;
+  void CopyNotConverted();
   QLabel* lblNote;  // above the grid; hidden when there is nothing to say
   QPushButton* cmdReturn;
   QCheckBox* chkFactors;  // the factor columns on or off (kept between runs)
@@ -40,6 +46,7 @@ class frmTrevoOutputView : public QDialog {
 
  private:
   void FitColumns();
+  void FillNotConverted();
   // The headings and cells of the columns on show, from the model's grid.
   void FillGrid();
   // Wide enough for every column on show.

@@ -1,5 +1,6 @@
 #include "job/convert.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -35,8 +36,8 @@ std::string LockFaultText(const std::string& what, const std::string& file, JobL
 
 }  // namespace
 
-bool ReadsAsMinutesOrSecondsOf60(double value) {
-  return std::isfinite(value) && !engine::AngleFromForm(value, 'S').has_value();
+bool ReadsAsMinutesOrSecondsOf60(double value, char form) {
+  return (form == 'S' || form == 'M') && std::isfinite(value) && !engine::AngleFromForm(value, form).has_value();
 }
 
 double FactorHeight(const PointRecord& point, double sourceElevation) {
@@ -228,7 +229,10 @@ void ConvertJob::Run(const std::string& adjustmentSuffix) {
   failures_ = 0;
   boxesOff_ = false;
   stopped_ = false;
-  latLonSuspects_ = 0;
+  refusedAngles_.clear();
+  refusedCount_ = 0;
+  latLonHint_.clear();
+  notConverted_.Clear();
   state_.LastJob = JobSummary{};
   record_.Point.Elevation = 0;
   record_.Handed = Handover{};
@@ -422,6 +426,7 @@ void ConvertJob::PointNotWritten(const PointRecord& point, int64_t line, const s
     Diagnostic(PointLabel(point, line) + ": " + Trim(reason));
     return;
   }
+  notConverted_.Add({line, Trim(point.PointNumber), Trim(point.PointName), Trim(reason)});
   if (!askUser || boxesOff_) return;
   ++failures_;
   // The count beside the box is the points written before this one.
@@ -472,10 +477,19 @@ void ConvertJob::EngineRefused(const PointRecord& point, int64_t line, int16_t s
                                double sourceX) {
   const JobSettings& job = state_.Job;
   int16_t code = status;
-  const std::string why = state_.Engine->ErrorText(code);
-  if (IsGeographic(job.SourceProjection) && job.AngleFormat == "S" &&
-      (ReadsAsMinutesOrSecondsOf60(sourceY) || ReadsAsMinutesOrSecondsOf60(sourceX)))
-    ++latLonSuspects_;
+  std::string why = state_.Engine->ErrorText(code);
+  if (IsGeographic(job.SourceProjection)) {
+    const char form = job.AngleFormat.empty() ? 'S' : static_cast<char>(std::toupper(job.AngleFormat[0]));
+    // The engine's text alone does not say what is wrong with the number.
+    if (ReadsAsMinutesOrSecondsOf60(sourceY, form) || ReadsAsMinutesOrSecondsOf60(sourceX, form))
+      why = Trim(why) + " (minutes or seconds of 60 or more)";
+    // Where the user chose the form, another may be the right one.
+    const SourceFormatRow* source = SourceFormatAt(job.SourceFormat);
+    if (source && source->LatLongForm == 0) {
+      ++refusedCount_;
+      if (refusedAngles_.size() < kFormTries) refusedAngles_.emplace_back(sourceY, sourceX);
+    }
+  }
   PointNotWritten(point, line, why, /*askUser=*/true);
 }
 
@@ -485,11 +499,52 @@ std::string ConvertJob::NotConvertedText() const {
   if (lost <= 0) return {};
   std::string text = GroupedInteger(lost) + " of " + GroupedInteger(s.Points) +
                      (s.Points == 1 ? " point was" : " points were") + " not converted.";
-  if (latLonSuspects_ > 0)
-    text += " " + GroupedInteger(latLonSuspects_) +
-            (latLonSuspects_ == 1 ? " has" : " have") +
-            " minutes or seconds of 60 or more: check the Lat/Lon form.";
+  if (!latLonHint_.empty()) {
+    std::string hint = latLonHint_;
+    hint[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(hint[0])));
+    text += " " + hint + ".";
+  }
   return text;
+}
+
+std::string ConvertJob::LatLonHint() const {
+  if (refusedAngles_.empty()) return {};
+  const JobSettings& job = state_.Job;
+  const char own = job.AngleFormat.empty() ? 'S' : static_cast<char>(std::toupper(job.AngleFormat[0]));
+  struct Form {
+    char Letter;
+    const char* Name;  // as the main window's buttons name it
+  };
+  static constexpr Form kForms[] = {{'S', "Deg Min Sec"}, {'M', "Deg Min"}, {'D', "Decimal Deg"}};
+  const Form* best = nullptr;
+  std::size_t most = 0;
+  for (const Form& form : kForms) {
+    if (form.Letter == own) continue;
+    std::string cannot;
+    const TransformOptions options{std::string(1, form.Letter), /*Theta=*/false, /*Factors=*/false};
+    const std::unique_ptr<PointTransform> transform =
+        state_.Engine->CheckJob(job.SourceProjectionText, job.TargetProjectionText, options, cannot);
+    if (!transform) continue;
+    std::size_t converts = 0;
+    for (const auto& [y, x] : refusedAngles_)
+      if (transform->Convert(y, x, 0, 0).Status <= 0) ++converts;
+    if (converts > most) {
+      best = &form;
+      most = converts;
+    }
+  }
+  if (!best) return {};
+  const std::size_t tried = refusedAngles_.size();
+  std::string which;
+  if (static_cast<int64_t>(tried) < refusedCount_) {
+    which = GroupedInteger(static_cast<int64_t>(most)) + " of the first " +
+            GroupedInteger(static_cast<int64_t>(tried)) + " refused convert";
+  } else if (most == tried) {
+    which = tried == 1 ? "it converts" : "they convert";
+  } else {
+    which = GroupedInteger(static_cast<int64_t>(most)) + " of them convert";
+  }
+  return "check the Lat/Lon form: " + which + " as " + best->Name;
 }
 
 void ConvertJob::EndJob() {
@@ -541,16 +596,23 @@ void ConvertJob::EndJob() {
     }
   }
   targetLock_.Release();
+  // Every point has been read: the engine is the job's alone again.
+  latLonHint_ = LatLonHint();
   const std::string lost = NotConvertedText();
   // The report file closed, the printout ended and the result grid shown.
   if (job.ReportsOn && report_) {
+    if (!notConverted_.Empty() && state_.BatchMode == BatchKind::kInteractive) {
+      const std::string failure = report_->ReportNotConverted(notConverted_, job);
+      if (!failure.empty()) events_.Notice(failure, kReportFileErrorTitle, NoticeKind::kWarning);
+    }
     const std::string failure = report_->CloseReport();
     if (!failure.empty() && state_.BatchMode == BatchKind::kInteractive)
       events_.Notice(failure, kReportFileErrorTitle, NoticeKind::kWarning);
     if (state_.BatchMode == BatchKind::kInteractive) {
       if (printing_) report_->EndPrintout();
       const bool show = job.SourceFormat != kSrcKeyboard && completed && !events_.ClosingProgram();
-      events_.JobResults(show, nothingWritten ? (lost.empty() ? targetNote : lost + " " + targetNote) : lost);
+      events_.JobResults(show, nothingWritten ? (lost.empty() ? targetNote : lost + " " + targetNote) : lost,
+                         notConverted_);
     }
   }
   reportLock_.Release();
@@ -564,7 +626,7 @@ void ConvertJob::EndJob() {
     std::string summary = GroupedInteger(state_.LastJob.Converted) + " of " + GroupedInteger(state_.LastJob.Points) +
                           " points converted";
     if (!completed) summary += " before the job ended";
-    if (latLonSuspects_ > 0) summary += "; check the Lat/Lon form";
+    if (!latLonHint_.empty()) summary += "; " + latLonHint_;
     Diagnostic(summary);
     if (nothingWritten && completed) Diagnostic(targetNote);
   }

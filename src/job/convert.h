@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/datetime.h"
 #include "core/state.h"
@@ -19,13 +21,15 @@
 #include "formats/delimited/definitions.h"
 #include "job/events.h"
 #include "job/formats.h"
+#include "output/notconverted.h"
 #include "output/report.h"
 
 namespace trevo {
 
-// A packed degrees-minutes-seconds value whose minutes or seconds reach 60:
-// a sign that the points are in another lat/long form.
-bool ReadsAsMinutesOrSecondsOf60(double value);
+// A latitude or longitude that the lat/long form ('S' packed degrees,
+// minutes and seconds, 'M' packed degrees and minutes) reads with minutes or
+// seconds of 60 or more.
+bool ReadsAsMinutesOrSecondsOf60(double value, char form);
 
 // The height a point's elevation factor is taken at, in the source's length
 // units: its ellipsoid height when it has one (not 0), else its elevation
@@ -117,8 +121,13 @@ class ConvertJob {
   void EngineRefused(const PointRecord& point, int64_t line, int16_t status, double sourceY, double sourceX);
   // "line 12, point 105 \"NAME\"" for a point of the source.
   static std::string PointLabel(const PointRecord& point, int64_t line);
-  // "3 of 1,000 points were not converted." (empty when none was lost).
+  // "3 of 1,000 points were not converted." (empty when none was lost),
+  // with the lat/long hint when there is one.
   std::string NotConvertedText() const;
+  // Whether the points the engine refused convert under another lat/long
+  // form: "check the Lat/Lon form: 5 of them convert as Deg Min Sec"; ""
+  // when none does. Tried once the points have all been read.
+  std::string LatLonHint() const;
   void EndJob();
   void CloseAll();
   // A file fault that ends the job: told to the user (or kept in
@@ -168,7 +177,13 @@ class ConvertJob {
   bool stopped_ = false;           // the user stopped the job
   int failures_ = 0;               // boxes shown for points not converted
   bool boxesOff_ = false;          // the user chose to convert the rest without boxes
-  int64_t latLonSuspects_ = 0;     // failed points whose packed minutes or seconds reach 60
+  // The source latitudes and longitudes the engine refused (the first
+  // kFormTries), tried under the other lat/long forms at the end.
+  static constexpr std::size_t kFormTries = 1000;
+  std::vector<std::pair<double, double>> refusedAngles_;
+  int64_t refusedCount_ = 0;
+  std::string latLonHint_;         // LatLonHint's, once the job has ended
+  NotConvertedList notConverted_;  // the points not converted, for the grid and the report
   JobOutcome outcome_ = JobOutcome::kNotRun;
   int converted_ = 0;
   bool factorsOn_ = false;      // factors switched on for this job

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "output/notconverted.h"
 
 namespace trevo {
 
@@ -70,8 +71,9 @@ class JobEvents {
   // The printer for the report's printout; nullptr when there is none.
   virtual Printer* ReportPrinter() = 0;
   // The points of a file job, shown once it has ended (note: what became of
-  // them); then the shown points are let go. show false: only let go.
-  virtual void JobResults(bool show, const std::string& note) = 0;
+  // them), with those it did not convert; then the shown points are let go.
+  // show false: only let go.
+  virtual void JobResults(bool show, const std::string& note, const NotConvertedList& notConverted) = 0;
 };
 
 }  // namespace trevo

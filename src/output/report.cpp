@@ -136,6 +136,16 @@ void ConversionReport::WriteFileFooter() {
 
 void ConversionReport::WriteReportHeader(const JobSettings& job) {
   if (!file_.IsOpen()) return;
+  WritePageTop(job);
+  At(4, "Point Number      Point Description                             Vertical (" +
+            Mid(job.TargetUnitsHeading, 2, 1) + ")");
+  EndLine();
+  At(4, "     Source " + job.SourceUnitsLabel);
+  At(30, "Target " + job.TargetUnitsLabel);
+  EndLine();
+}
+
+void ConversionReport::WritePageTop(const JobSettings& job) {
   if (pagesWritten_ > 0) {
     WriteFileFooter();
     line_ = std::string(1, kFormFeed);
@@ -173,12 +183,42 @@ void ConversionReport::WriteReportHeader(const JobSettings& job) {
   }
   At(4, Repeat(kEmDash, 76));
   EndLine();
-  At(4, "Point Number      Point Description                             Vertical (" +
-            Mid(job.TargetUnitsHeading, 2, 1) + ")");
-  EndLine();
-  At(4, "     Source " + job.SourceUnitsLabel);
-  At(30, "Target " + job.TargetUnitsLabel);
-  EndLine();
+}
+
+std::string ConversionReport::ReportNotConverted(const NotConvertedList& points, const JobSettings& job) {
+  if (!file_.IsOpen() || points.Empty()) return {};
+  const std::vector<NotConvertedPoint>& list = points.Points();
+  const std::string count = GroupedInteger(static_cast<int64_t>(list.size()) + points.LeftOut());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    // Pages of their own, as many points on each as a page of points holds.
+    if (i % kFilePointsPerPage == 0) {
+      WritePageTop(job);
+      At(4, "Points Not Converted: " + count);
+      EndLine();
+      At(4, "Point Number      Point Description                             Source Line");
+      EndLine();
+    }
+    const NotConvertedPoint& p = list[i];
+    At(4, Repeat('-', 76));
+    EndLine();
+    At(4, p.Number);
+    At(22, p.Name);
+    At(68, "LN:" + PadLeft(std::to_string(p.Line), 9));
+    EndLine();
+    At(9, p.Reason);
+    EndLine();
+  }
+  if (points.LeftOut() > 0) {
+    At(4, Repeat('-', 76));
+    EndLine();
+    At(4, points.LeftOutText());
+    EndLine();
+  }
+  if (file_.Ok()) return {};
+  const std::string reason = file_.Error();
+  file_.Close();
+  failureTold_ = true;
+  return FileFailure("written", reason);
 }
 
 void ConversionReport::WritePoint(const PointRecord& point, const JobSettings& job) {

@@ -15,6 +15,7 @@
 #include "core/datetime.h"
 #include "core/state.h"
 #include "core/textfile.h"
+#include "output/notconverted.h"
 #include "output/printer.h"
 
 namespace trevo {
@@ -84,6 +85,11 @@ class ConversionReport {
     limit_ = limit;
   }
 
+  // The points the job did not convert, on pages of their own after the
+  // converted ones (the report file only). Returns "" or the failure, as
+  // ReportPoint.
+  std::string ReportNotConverted(const NotConvertedList& points, const JobSettings& job);
+
   // Writes the file's last footer and closes it. Returns "" when the whole
   // file was written, else the failure (unless ReportPoint already told it).
   std::string CloseReport();
@@ -108,6 +114,9 @@ class ConversionReport {
   void At(int column, std::string_view text);
   void EndLine();
   void WriteFileFooter();
+  // A page's heading lines down to its second rule, after the footer of the
+  // page before and a form feed when it is not the first.
+  void WritePageTop(const JobSettings& job);
   std::string FileFailure(const std::string& what, const std::string& reason) const;
   void PrintPoint(const PointRecord& point, const JobSettings& job);
   PrintedLines PointLines(const PointRecord& point, const JobSettings& job, const std::string& warning) const;

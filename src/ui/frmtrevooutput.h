@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "output/notconverted.h"
 #include "output/resultgrid.h"
 #include "ui/ui.h"
 
@@ -22,6 +23,9 @@ class frmTrevoOutput : public WindowModel {
   // A line above the grid: how many points of the job were not converted
   // (empty when all were).
   std::string Note;
+  // The points the job did not convert, listed beside the grid (never among
+  // its rows, so that a copy of the grid is of converted points only).
+  NotConvertedList NotConverted;
   // True while the window is on screen.
   bool Visible = false;
 
@@ -29,6 +33,8 @@ class frmTrevoOutput : public WindowModel {
   void Open(const JobSettings& job) {
     lblInProj = SourceProjectionLabel(job);
     lblOutProj = TargetProjectionLabel(job);
+    // A job that converted nothing still shows what its columns would be.
+    if (Grid.PointsAdded() == 0) Grid.SetGridHeadings(job);
   }
   // The "Show Scale Factors" box: the grid shows or hides its factor
   // columns, and FactorColumnsChanged keeps the choice for the next run.
@@ -42,6 +48,7 @@ class frmTrevoOutput : public WindowModel {
   void Unload() {
     Grid.Clear();
     Note.clear();
+    NotConverted.Clear();
     Visible = false;
   }
 };

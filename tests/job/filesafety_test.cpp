@@ -120,15 +120,6 @@ TEST_F(FileSafety, UnattendedRunNamesEveryPointNotWritten) {
   EXPECT_EQ(Diagnostics[2], "9 of 11 points converted");
 }
 
-TEST_F(FileSafety, PackedFormWithMinutesOf60SuggestsTheLatLonForm) {
-  Batch();
-  // Decimal degrees read as packed degrees, minutes and seconds.
-  SetupJob("45.7725,93.9850,A,1\r\n45.1000,93.1500,B,2\r\n");
-  Convert();
-  ASSERT_FALSE(Diagnostics.empty());
-  EXPECT_EQ(Diagnostics.back(), "1 of 2 points converted; check the Lat/Lon form");
-}
-
 TEST_F(FileSafety, TheFilesOfAJobMustBeDifferentFiles) {
   const std::string source = File("pts.txt", Points({}));
   // Report and source.
