@@ -1,5 +1,6 @@
 #include "output/valuetexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,11 +18,31 @@ static std::string JoinAngle(const AngleParts& parts) {
   return parts.DegText + " " + parts.MinText + " " + parts.SecText;
 }
 
+// At least so many decimals: zeros added, never a digit taken away.
+static void PadDecimals(std::string& text, int decimals) {
+  if (decimals <= 0 || text.find_first_of("Ee") != std::string::npos) return;
+  const std::size_t point = text.find('.');
+  const int has = point == std::string::npos ? -1 : static_cast<int>(text.size() - point - 1);
+  if (has < 0) text += '.';
+  if (has < decimals) text.append(static_cast<std::size_t>(decimals - std::max(has, 0)), '0');
+}
+
 std::string SourceAngleText(double value, const JobSettings& job) {
   // The input form is always set at Convert; an unset one falls to the
   // engine's packed form, as any unknown letter does.
   const char form = job.AngleFormat.empty() ? 'O' : job.AngleFormat[0];
-  return PadAngleText(JoinAngle(SplitAngle(value, form, job.Accuracy)));
+  AngleParts parts = SplitAngle(value, form, job.Accuracy);
+  // The last part has at least the decimals the job's rounding gives the
+  // target's seconds (a minute two more, a degree four more), so that the
+  // values of a column line up whatever decimals each was written with.
+  const int seconds = 5 - std::clamp(static_cast<int>(job.Accuracy), 0, 5);
+  switch (form) {
+    case 'D': PadDecimals(parts.DegText, seconds + 4); break;
+    case 'M': PadDecimals(parts.MinText, seconds + 2); break;
+    case 'S': PadDecimals(parts.SecText, seconds); break;
+    default: break;
+  }
+  return PadAngleText(JoinAngle(parts));
 }
 
 std::string TargetAngleText(double value, const JobSettings& job) {

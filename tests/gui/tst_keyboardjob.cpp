@@ -70,7 +70,7 @@ class TestKeyboardJob : public QObject {
 
     QCOMPARE(rows, 1);
     QCOMPARE(row.value(0), QStringLiteral("MON 12"));
-    QCOMPARE(row.value(1).simplified(), QStringLiteral("45 30 15.5"));
+    QCOMPARE(row.value(1).simplified(), QStringLiteral("45 30 15.50000"));
     QCOMPARE(row.value(6), QStringLiteral("7"));
     // UTM zone 15 in US survey feet, about 19 km west of its central
     // meridian at 45.5 degrees north.

@@ -315,8 +315,8 @@ TEST(PrintedReport, GeographicColumnsAndCentredDescription) {
   EXPECT_EQ(lines[11], Cols({{63, "ABCDE"}}));  // 65 - 2.5, the half to even
   EXPECT_EQ(lines[13], Cols({{12, "Point Number"}, {28, "Point Description"}, {51, "Source L-L"},
                              {66, "| Vertical (f)"}, {81, "|"}, {87, "Target L-L"}}));
-  EXPECT_EQ(lines[16], Cols({{47, "LT: 45 12 34.567  "}, {66, "|"}, {81, "| LT: 45 12 34.00000"}}));
-  EXPECT_EQ(lines[17], Cols({{47, "LG:-93 05 30.123  "}, {66, "|"}, {81, "| LG:-93 05 30.00000"}}));
+  EXPECT_EQ(lines[16], Cols({{47, "LT: 45 12 34.56700"}, {66, "|"}, {81, "| LT: 45 12 34.00000"}}));
+  EXPECT_EQ(lines[17], Cols({{47, "LG:-93 05 30.12300"}, {66, "|"}, {81, "| LG:-93 05 30.00000"}}));
 }
 
 TEST(PrintedReport, NoPrinterIsReportedAndTheFileIsStillWritten) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "output/outputjobs.h"
+#include "output/valuetexts.h"
 
 namespace trevo::test {
 namespace {
@@ -52,7 +53,7 @@ TEST(ResultGrid, RowTextsForPlaneAndGeographicSides) {
   EXPECT_EQ(plane, expectedPlane);
 
   const GridRowTexts geo = GridRowFor(GeographicPoint(7), GeographicJob());
-  const GridRowTexts expectedGeo = {"STATION 7",       "45 12 34.567  ", "-93 05 30.123  ", "45 12 34.00000",
+  const GridRowTexts expectedGeo = {"STATION 7",       "45 12 34.56700", "-93 05 30.12300", "45 12 34.00000",
                                     "-93 05 30.00000", "",               "P7"};
   EXPECT_EQ(geo, expectedGeo);
 
@@ -151,6 +152,31 @@ TEST(ResultGrid, CopyTextJoinsSelectedCellsWithCommas) {
   tabbed.PointName = "A\tB";
   grid.AddGridRow(gridRow, tabbed, job);
   EXPECT_EQ(grid.CopyText({4, 0, 4, 0}), "A,B");
+}
+
+// A source angle's last part has the decimals of the job's rounding at the
+// least, so the values of a column line up on screen and on paper; a value
+// written with more keeps them as far as the column's width.
+TEST(ResultGrid, SourceAnglesOfAColumnHaveTheSameDecimals) {
+  struct Case {
+    const char* form;
+    int accuracy;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"S", 0, 451000, "45 10 00.00000"},   {"S", 0, 453739.8, "45 37 39.80000"},
+      {"S", 0, -931500, "-93 15 00.00000"}, {"S", 0, 453739.8123456, "45 37 39.81234"},
+      {"S", 3, 453739.8, "45 37 39.80   "},  {"S", 5, 451000, "45 10 00      "},
+      {"M", 0, 4537.5, "45 37.5000000 "},   {"D", 0, 45.5, "45.500000000  "},
+      {"D", 3, -93.25, "-93.250000     "},
+  };
+  for (const Case& c : cases) {
+    JobSettings job = GeographicJob();
+    job.AngleFormat = c.form;
+    job.Accuracy = static_cast<int16_t>(c.accuracy);
+    EXPECT_EQ(SourceAngleText(c.value, job), c.text) << c.form << " " << c.accuracy << " " << c.value;
+  }
 }
 
 }  // namespace
