@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/encoding.h"
 #include "core/formatting.h"
 #include "core/numbers.h"
 #include "output/valuetexts.h"
@@ -96,13 +97,20 @@ std::string ConversionReport::OpenReport(const JobSettings& job, bool append, in
   pagesWritten_ = 0;
   pointsOnPage_ = kFilePointsPerPage;
 
+  olderEncoding_ = false;
   std::error_code ec;
   if (append && std::filesystem::exists(path_, ec)) {
     TextReader old;
     if (!old.Open(path_)) return FileFailure("read to append to it", old.Error());
     while (!old.AtEndOfStream()) {
-      if (old.ReadLine().find(kFooterMark) != std::string::npos) ++pagesBefore;
+      const std::string line = old.ReadLine();
+      if (line.find(kFooterMark) != std::string::npos) ++pagesBefore;
+      // A report written by an earlier version is Windows-1252 throughout:
+      // what is added to it is too, so the file keeps one encoding.
+      if (!olderEncoding_ && !IsUtf8(line)) olderEncoding_ = true;
     }
+    // Its pages not all counted, the new ones would be numbered wrong.
+    if (old.Failed()) return FileFailure("read to append to it", old.Error());
     old.Close();
   }
   if (!file_.Open(path_, append ? OpenMode::kAppend : OpenMode::kReplace)) {
@@ -116,14 +124,21 @@ std::string ConversionReport::OpenReport(const JobSettings& job, bool append, in
 }
 
 void ConversionReport::At(int column, std::string_view text) {
+  // The line is built in UTF-8 and its columns counted in characters: the
+  // program's own texts and the names of the source are Windows-1252, file
+  // names UTF-8.
   const std::size_t before = static_cast<std::size_t>(column - 1);
-  if (line_.size() > before) EndLine();
-  line_.append(before - line_.size(), ' ');
-  line_ += text;
+  std::size_t length = Utf8Length(line_);
+  if (length > before) {
+    EndLine();
+    length = 0;
+  }
+  line_.append(before - length, ' ');
+  line_ += AsUtf8(text);
 }
 
 void ConversionReport::EndLine() {
-  file_.WriteLine(line_);
+  file_.WriteLine(olderEncoding_ ? Utf8ToCp1252(line_) : line_);
   line_.clear();
 }
 

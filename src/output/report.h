@@ -133,7 +133,8 @@ class ConversionReport {
 
   TextWriter file_;
   std::string path_;
-  std::string line_;       // the file line being built
+  std::string line_;       // the file line being built, in UTF-8
+  bool olderEncoding_ = false;  // appending to a Windows-1252 report: written in it
   bool failureTold_ = false;
   int32_t pagesBefore_ = 0;
   int pagesWritten_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/encoding.h"
 #include "output/outputjobs.h"
 #include "support/testsupport.h"
 
@@ -76,6 +77,44 @@ TEST(ReportFile, EverySheetOfAJobIsNamedOnEachPage) {
   EXPECT_EQ(Count(text, "ABL2"), 2);
 }
 
+// The report file is UTF-8 throughout: its rules, the names whether they
+// came in Windows-1252 or UTF-8, and the file names; the columns after a
+// name count its characters. Added to a report of an earlier version, it
+// keeps that file's Windows-1252.
+TEST(ReportFile, OneEncodingForTheWholeFile) {
+  TempDir dir;
+  const auto path = dir / "r.rpt";
+  JobSettings job = PlaneJob();
+  job.SourceFile = "/home/surveyor/Ch\xC3\xA2teau/points.csv";
+  std::vector<PointRecord> points = PlanePoints();
+  points[0].PointName = "Caf\xE9 1";           // Windows-1252
+  points[1].PointName = "Caf\xC3\xA9 2";       // UTF-8
+  points[0].Elevation = points[1].Elevation = 12.5;
+  RunReport(path, job, points, false);
+  const std::string text = ReadBytes(path);
+  EXPECT_TRUE(IsUtf8(text));
+  EXPECT_EQ(Count(text, "Caf\xC3\xA9 "), 2);
+  EXPECT_NE(text.find("Input  File:/home/surveyor/Ch\xC3\xA2teau/points.csv"), std::string::npos);
+  EXPECT_NE(text.find("\xE2\x80\x94\xE2\x80\x94"), std::string::npos);
+  for (const std::string name : {"Caf\xC3\xA9 1", "Caf\xC3\xA9 2"}) {
+    const std::size_t at = text.find(name);
+    const std::size_t line = text.rfind('\n', at) + 1;
+    const std::string row = text.substr(line, text.find('\r', at) - line);
+    EXPECT_EQ(Utf8Length(row.substr(0, row.find("ZC:"))), 67u) << row;
+  }
+
+  // A report of an earlier version: Windows-1252, and so is what is added.
+  const std::string older = std::string(3, ' ') + std::string(76, '\x97') + "\r\n" + std::string(16, ' ') +
+                            "1 meter = 3.280833333 (39.37/12) U.S. Survey feet\r\n";
+  WriteBytes(path, older);
+  EXPECT_EQ(RunReport(path, job, points, true), 1);
+  const std::string both = ReadBytes(path);
+  EXPECT_EQ(both.find("\xE2\x80\x94"), std::string::npos);
+  EXPECT_EQ(Count(both, "Caf\xE9 "), 2);
+  EXPECT_NE(both.find("Ch\xE2teau"), std::string::npos);
+  EXPECT_EQ(Count(both, std::string(76, '\x97')), 1 + 3);
+}
+
 TEST(ReportFile, FifteenthPointStartsPageTwo) {
   TempDir dir;
   RunReport(dir / "r.rpt", GeographicJob(), GeographicPoints(15), false);
@@ -101,7 +140,7 @@ TEST(ReportFile, AppendingContinuesThePageNumbers) {
   const std::string added = both.substr(first.size());
   // The new report starts with a form feed on its first line, and its pages
   // are 3 and 4.
-  EXPECT_EQ(added.substr(0, 4), "\f  \x97");
+  EXPECT_EQ(added.substr(0, 6), "\f  \xE2\x80\x94");
   EXPECT_NE(added.find("    Page 3\r\n"), std::string::npos);
   EXPECT_NE(added.find("    Page 4\r\n"), std::string::npos);
   EXPECT_EQ(Count(added, "Page 1\r\n") + Count(added, "Page 2\r\n"), 0);
@@ -112,7 +151,9 @@ TEST(ReportFile, AJobWithoutPointsWritesOnlyTheFooterAndCountsAsAPage) {
   TempDir dir;
   const auto path = dir / "r.rpt";
   RunReport(path, PlaneJob(), {}, false);
-  const std::string footer = std::string(3, ' ') + std::string(76, '\x97') + "\r\n" + std::string(16, ' ') +
+  std::string rule;
+  for (int i = 0; i < 76; ++i) rule += "\xE2\x80\x94";
+  const std::string footer = std::string(3, ' ') + rule + "\r\n" + std::string(16, ' ') +
                              "1 meter = 3.280833333 (39.37/12) U.S. Survey feet\r\n";
   EXPECT_EQ(ReadBytes(path), footer);
   EXPECT_EQ(RunReport(path, PlaneJob(), PlanePoints(), true), 1);
