@@ -60,13 +60,18 @@ int FindMapSheets(const FileSystem& fs, const std::string& chosenPath, GeodeticC
   }
   // More sheets than one job reads: the first ones by name, the chosen one
   // always among them.
+  std::vector<std::string> leftOut;
+  bool chosenAdded = false;
   if (found > GeodeticCsvSettings::kMaxSheets) {
     const auto at = std::find_if(names.begin(), names.end(),
                                  [&](const std::string& n) { return EqualsNoCase(n, name); });
     const std::ptrdiff_t index = at - names.begin();
     if (at != names.end() && index >= GeodeticCsvSettings::kMaxSheets) {
-      names[GeodeticCsvSettings::kMaxSheets - 1] = *at;
+      std::swap(names[GeodeticCsvSettings::kMaxSheets - 1], *at);
+      chosenAdded = true;
     }
+    leftOut.assign(names.begin() + GeodeticCsvSettings::kMaxSheets, names.end());
+    std::sort(leftOut.begin(), leftOut.end(), LessByName);
     names.resize(GeodeticCsvSettings::kMaxSheets);
   }
   const int n = static_cast<int>(names.size());
@@ -74,7 +79,13 @@ int FindMapSheets(const FileSystem& fs, const std::string& chosenPath, GeodeticC
     csv.SheetFiles[static_cast<std::size_t>(i)] = (std::filesystem::path(folder) / names[static_cast<std::size_t>(i)]).string();
   }
   std::string text = "The current folder has " + std::to_string(found) + " map sheets for this county." + kCrLf;
-  if (found > n) text += "One job reads at most " + std::to_string(n) + " of them: the first by name." + kCrLf;
+  if (!leftOut.empty()) {
+    text += "One job reads at most " + std::to_string(n) + " of them: the first by name";
+    text += chosenAdded ? " and the one chosen." : ".";
+    text += kCrLf + std::string("Left out: ");
+    for (std::size_t i = 0; i < leftOut.size(); ++i) text += (i > 0 ? ", " : "") + leftOut[i];
+    text += "." + std::string(kCrLf);
+  }
   text += "Do you want to process " + (n == 2 ? std::string("both") : "all " + std::to_string(n)) + "?";
   const SheetAnswer answer = ask ? ask(text, "Multiple Map Sheets") : SheetAnswer::kYes;
   int count = n;

@@ -67,10 +67,14 @@ TEST_F(Sheets, MoreThanSevenSheetsReadTheFirstSevenWithTheChosenOne) {
   EXPECT_EQ(Find(chosen, SheetAnswer::kYes), 7);
   EXPECT_EQ(asked,
             "Multiple Map Sheets: The current folder has 9 map sheets for this county.\r\n"
-            "One job reads at most 7 of them: the first by name.\r\n"
+            "One job reads at most 7 of them: the first by name and the one chosen.\r\n"
+            "Left out: COR7.csv, COR8.csv.\r\n"
             "Do you want to process all 7?");
   EXPECT_EQ(std::filesystem::path(csv.SheetFiles[5]).filename(), "COR6.csv");
   EXPECT_EQ(std::filesystem::path(csv.SheetFiles[6]).filename(), "COR9.csv");
+  // The chosen one among the first: the last by name is left out.
+  EXPECT_EQ(Find(Sheet("COR2.csv"), SheetAnswer::kYes), 7);
+  EXPECT_NE(asked.find("the first by name.\r\nLeft out: COR8.csv, COR9.csv.\r\n"), std::string::npos) << asked;
 }
 
 TEST_F(Sheets, ScanOffersWhatTheSheetsHold) {
