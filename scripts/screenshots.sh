@@ -8,7 +8,14 @@
 #   error-box-choice.png   the box of the second one, offering Stop and
 #                          Convert the Rest, beside the progress window
 #   progress.png           the progress window with its Stop button
-#   result-grid.png        the result grid at the end of the long job
+#   result-grid.png        the result grid at the end of the long job, with
+#                          the points not converted listed under it
+#   result-grid-factors.png  the same with its scale factor columns, on the
+#                          1600 x 1000 screen
+#   result-grid-none.png   the shipped sample read in the wrong lat/long form:
+#                          no point converted, the hint names the right one
+#   keyboard-failed.png    the entry window after a typed point that failed,
+#                          its values kept for correction
 #   printed-page-1.png     the first and the last page of a printed report
 #   printed-page-last.png  (PDF rendered with pdftoppm)
 #
@@ -154,6 +161,11 @@ sleep 0.2
 shot progress.png
 grid=$(wait_window "Conversion Output" 120)
 shot result-grid.png
+key "$grid" alt+f            # Show Scale Factors
+sleep 0.8
+shot result-grid-factors.png
+key "$grid" alt+f
+sleep 0.3
 key "$grid" Return
 sleep 0.5
 # Whatever box the job ends with ("Output File Written"...), then Exit.
@@ -162,5 +174,48 @@ for _ in 1 2 3; do
   [ -n "$id" ] && key "$id" Return
   sleep 0.3
 done
+key "$main" alt+x
+wait "$app" || true
+
+# --- The shipped sample in decimal degrees: every point refused. ----------
+"$trevo" "$here/data/samples/control-points.csv" sample-out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4 >/dev/null 2>&1 &
+app=$!
+main=$(wait_window "^Trevo")
+key "$main" alt+c
+accept_layouts
+box=$(wait_window "TrevoX Conversion Error" 60)
+key "$box" Return
+box=$(wait_window "TrevoX Conversion Error" 60)
+key "$box" alt+r             # Convert the Rest
+grid=$(wait_window "Conversion Output" 60)
+shot result-grid-none.png
+key "$grid" Return
+sleep 0.5
+for _ in 1 2 3; do
+  id=$(xdotool search --onlyvisible --name "^(Finished|Trevo)$" 2>/dev/null | tail -1 || true)
+  [ -n "$id" ] && key "$id" Return
+  sleep 0.3
+done
+key "$main" alt+x
+wait "$app" || true
+
+# --- A typed point outside the state. -------------------------------------
+"$trevo" >/dev/null 2>&1 &
+app=$!
+main=$(wait_window "^Trevo")
+key "$main" alt+c
+entry=$(wait_window "Keyboard Coordinate Entry")
+xdotool type --delay 15 "65 31 27.01"
+xdotool key Tab
+xdotool type --delay 15 "93 24 45.00"
+xdotool key alt+n
+xdotool type --delay 15 "FAR NORTH"
+xdotool key alt+c
+box=$(wait_window "TrevoX Conversion Error")
+key "$box" Return
+entry=$(wait_window "Keyboard Coordinate Entry")
+shot keyboard-failed.png
+key "$entry" Escape
+sleep 0.5
 key "$main" alt+x
 wait "$app" || true

@@ -134,8 +134,10 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   FillNotConverted();
   notConverted->setVisible(!model.NotConverted.Empty());
 
-  layout->addWidget(msfgOutput, 3);
-  layout->addWidget(notConverted, 1);
+  // The grid has most of the height, unless it has no row to show.
+  const bool noRows = grid.RowCount() == 1;
+  layout->addWidget(msfgOutput, noRows ? 1 : 3);
+  layout->addWidget(notConverted, noRows ? 3 : 1);
 
   popup = new QMenu(this);
   mnuCopy = popup->addAction(QString::fromLatin1(kCopyMenuText));
@@ -195,9 +197,15 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   // beyond that in their proportions.
   msfgOutput->setMinimumSize(width + frame, rows / 3);
   msfgOutput->setMinimumWidth(GridMinimumWidth());
+  int height = sizeHint().height() - msfgOutput->sizeHint().height() + rows;
+  // Never taller than the screen leaves below a title bar.
+  if (const QScreen* shown = screen()) {
+    const int room = shown->availableGeometry().height() - 4 * fontMetrics().height();
+    height = std::max(std::min(height, room), minimumSizeHint().height());
+  }
   resize(std::min(width + frame, msfgOutput->minimumWidth()) + layout->contentsMargins().left() +
              layout->contentsMargins().right(),
-         sizeHint().height() - msfgOutput->sizeHint().height() + rows);
+         height);
 }
 
 int frmTrevoOutputView::GridMinimumWidth() const {
@@ -221,6 +229,9 @@ void frmTrevoOutputView::KeepOnScreen() {
   if (w + frameExtra > area.width()) {
     const int least = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 20;
     msfgOutput->setMinimumWidth(std::max(msfgOutput->minimumWidth() - (w + frameExtra - area.width()), least));
+    // The window's own least size follows at once, or it would hold the
+    // window at its old width.
+    if (layout()) layout()->activate();
     w = std::max(area.width() - frameExtra, minimumSizeHint().width());
   }
   int x = frameGeometry().x();
@@ -349,6 +360,11 @@ void frmTrevoOutputView::resizeEvent(QResizeEvent* event) {
 void frmTrevoOutputView::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FitColumns();
+  // Placed by the window manager: then moved inside the screen if need be.
+  QTimer::singleShot(0, this, [this] {
+    KeepOnScreen();
+    FitColumns();
+  });
   if (msfgOutput->rowCount() > 0) msfgOutput->scrollToBottom();
 }
 

@@ -154,6 +154,55 @@ class TestWindows : public QObject {
     QVERIFY(copied.contains(QStringLiteral("45 ")));
   }
 
+  // The points not converted are a list of their own under the grid, with
+  // their own Copy; the grid's rows and its copy are converted points only,
+  // and the window fits the screen's height.
+  void resultGridListsThePointsNotConvertedApart() {
+    QtUi ui(HelpFolder());
+    frmTrevoOutput results;
+    const JobSettings job = test::GeographicJob();
+    results.Open(job);
+    int32_t gridRow = -1;
+    for (int i = 1; i <= 3; ++i) results.Grid.AddGridRow(gridRow, test::GeographicPoint(i), job);
+    for (int i = 0; i < 40; ++i)
+      results.NotConverted.Add({10 + i, std::to_string(200 + i), "FAR " + std::to_string(i), "**** Point Outside ****"});
+    QString listCopy, gridCopy;
+    ModalScript script;
+    script.Then<frmTrevoOutputView>([&](frmTrevoOutputView* v) {
+      QCOMPARE(v->msfgOutput->rowCount(), 3);
+      QVERIFY(v->lstNotConverted->isVisible());
+      QCOMPARE(v->lstNotConverted->rowCount(), 40);
+      QCOMPARE(v->lblNotConverted->text(), QStringLiteral("&Not converted (40)"));
+      QCOMPARE(v->lstNotConverted->horizontalHeaderItem(3)->text(), QStringLiteral("Reason"));
+      const QRect area = v->screen()->availableGeometry();
+      QTRY_VERIFY2(area.contains(v->frameGeometry()),
+               qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6 (least %7)")
+                              .arg(v->frameGeometry().width()).arg(v->frameGeometry().height())
+                              .arg(v->frameGeometry().x()).arg(v->frameGeometry().y())
+                              .arg(area.width()).arg(area.height()).arg(v->minimumSizeHint().height())));
+      v->lstNotConverted->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 3), true);
+      v->CopyNotConverted();
+      listCopy = QGuiApplication::clipboard()->text();
+      v->msfgOutput->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 0), true);
+      v->CopyToClipboard();
+      gridCopy = QGuiApplication::clipboard()->text();
+      Click(v, QStringLiteral("Return"));
+    });
+    ui.ShowModal(ModalWindow::kResultGrid, &results);
+    SCRIPT_OK(script);
+    QCOMPARE(listCopy, QStringLiteral("11,201,FAR 1,**** Point Outside ****\n12,202,FAR 2,**** Point Outside ****"));
+    QCOMPARE(gridCopy, QStringLiteral("STATION 1\nSTATION 2\nSTATION 3"));
+
+    // Every point converted: no list.
+    results.NotConverted.Clear();
+    script.Then<frmTrevoOutputView>([&](frmTrevoOutputView* v) {
+      QVERIFY(!v->lstNotConverted->isVisible());
+      Click(v, QStringLiteral("Return"));
+    });
+    ui.ShowModal(ModalWindow::kResultGrid, &results);
+    SCRIPT_OK(script);
+  }
+
   // The factor columns: off, then turned on by the box, which tells the
   // model to keep the choice; a warned row is tinted and says why.
   void resultGridFactorColumnsTurnOnAndMarkTheWarnedRow() {
