@@ -93,6 +93,17 @@ accept_layouts() {
     sleep 0.5
   done
 }
+# Whatever box the job ends with ("Output File Written"...), then Exit.
+finish_job() {
+  local id
+  for _ in 1 2 3; do
+    id=$(xdotool search --onlyvisible --name "^(Finished|Trevo)$" 2>/dev/null | tail -1 || true)
+    [ -n "$id" ] && key "$id" Return
+    sleep 0.3
+  done
+  key "$main" alt+x
+  wait "$app" || true
+}
 shot() {
   sleep 0.4
   import -window root "$out/$1"
@@ -168,14 +179,7 @@ key "$grid" alt+f
 sleep 0.3
 key "$grid" Return
 sleep 0.5
-# Whatever box the job ends with ("Output File Written"...), then Exit.
-for _ in 1 2 3; do
-  id=$(xdotool search --onlyvisible --name "^(Finished|Trevo)$" 2>/dev/null | tail -1 || true)
-  [ -n "$id" ] && key "$id" Return
-  sleep 0.3
-done
-key "$main" alt+x
-wait "$app" || true
+finish_job
 
 # --- The shipped sample in decimal degrees: every point refused. ----------
 "$trevo" "$here/data/samples/control-points.csv" sample-out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4 >/dev/null 2>&1 &
@@ -191,13 +195,7 @@ grid=$(wait_window "Conversion Output" 60)
 shot result-grid-none.png
 key "$grid" Return
 sleep 0.5
-for _ in 1 2 3; do
-  id=$(xdotool search --onlyvisible --name "^(Finished|Trevo)$" 2>/dev/null | tail -1 || true)
-  [ -n "$id" ] && key "$id" Return
-  sleep 0.3
-done
-key "$main" alt+x
-wait "$app" || true
+finish_job
 
 # --- A typed point outside the state. -------------------------------------
 "$trevo" >/dev/null 2>&1 &
