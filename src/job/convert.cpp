@@ -439,7 +439,14 @@ void ConvertJob::PointNotWritten(const PointRecord& point, int64_t line, const s
   if (choice == FailedPointChoice::kStop) stopped_ = true;
 }
 
-void ConvertJob::PointWritten(const PointRecord& point, bool fromFile) {
+std::string ConvertJob::ReportNoteOf(const PointRecord& point, const std::string& writerNote, bool fromFile) const {
+  std::string note = writerNote;
+  if (fromFile && csvArea_ && OutsideCsvZone(point.SourceY, point.SourceX))
+    note += (note.empty() ? "" : "; ") + std::string("outside its zone");
+  return note;
+}
+
+void ConvertJob::PointWritten(const PointRecord& point, bool fromFile, std::string_view reportText) {
   const JobSettings& job = state_.Job;
   TellFactors(point);
   ++converted_;
@@ -451,12 +458,9 @@ void ConvertJob::PointWritten(const PointRecord& point, bool fromFile) {
   if (!job.ReportsOn) return;
   events_.PointShown(point);
   if (report_) {
-    std::optional<PointRecord> outside;
-    if (fromFile && csvArea_ && OutsideCsvZone(point.SourceY, point.SourceX)) {
-      outside = point;
-      outside->WriterNote += (outside->WriterNote.empty() ? "" : "; ") + std::string("outside its zone");
-    }
-    const std::string failure = report_->ReportPoint(outside ? *outside : point, job);
+    const std::string note = ReportNoteOf(point, point.WriterNote, fromFile);
+    const std::string failure = reportText.empty() ? report_->ReportPoint(point, job, note)
+                                                   : report_->ReportPointText(point, job, note, reportText);
     if (!failure.empty() && state_.BatchMode == BatchKind::kInteractive)
       events_.Notice(failure, kReportFileErrorTitle, NoticeKind::kWarning);
   }

@@ -98,7 +98,8 @@ class ConvertJob {
   // In order: a converted point whose target lines were made ahead
   // is written (with what it owes to the points before it), told and
   // counted. False when the target cannot be written (the job ends).
-  bool WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written);
+  bool WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written,
+                      std::string_view reportText = {});
   // The job ends on a write error of its target.
   void TargetNotWritten();
   // In order: the target lines of count plain points (converted,
@@ -112,7 +113,11 @@ class ConvertJob {
   void PointNotWritten(const PointRecord& point, int64_t line, const std::string& reason, bool askUser);
   // A point written to the target: counted, told (-V), shown and added to
   // the report.
-  void PointWritten(const PointRecord& point, bool fromFile);
+  // reportText: its report lines when they were made ahead on a thread.
+  void PointWritten(const PointRecord& point, bool fromFile, std::string_view reportText = {});
+  // What the report says of a point besides its values: what its writer
+  // changed, and for a geodetic CSV station outside its zone, that.
+  std::string ReportNoteOf(const PointRecord& point, const std::string& writerNote, bool fromFile) const;
   // A geodetic CSV station's latitude and longitude (as its point takes
   // them) outside the zone of the job's target system, csvArea_.
   bool OutsideCsvZone(double latitude, double longitude) const;

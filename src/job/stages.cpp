@@ -170,6 +170,7 @@ struct StageRecord {
   double SourceY = 0, SourceX = 0;  // before conversion, for the lat/long hint
   std::string Output;               // the point's target lines, made on a thread
   WriteResult Written;
+  std::string Report;               // its report file lines, when they were made on a thread
 };
 
 }  // namespace
@@ -195,6 +196,7 @@ class ConvertJob::Stages final : public PipelineStages {
         inFormat_(job.definitions_.ActiveInput),
         geographicSource_(IsGeographic(state_.Job.SourceProjection)),
         waypoints_(state_.Job.SourceFormat == kSrcWaypointsPlus),
+        reportAhead_(state_.Job.ReportsOn && job.report_ && job.report_->FileOpen()),
         lineRules_(DelimitedLineRulesOf(state_.Job.SourceFormat)),
         // A reader that takes the number of the point before as it was
         // written reads each record after the one before is written.
@@ -306,6 +308,7 @@ class ConvertJob::Stages final : public PipelineStages {
     for (std::size_t i = begin; i < end; ++i) {
       StageRecord& r = block[i];
       PointRecord& p = r.Rec.Point;
+      r.Report.clear();
       if (kind_ == Kind::kDelimitedLines) {
         p.Reset();
         DelimitedLineRead read = ReadDelimitedLine(r.Text, inFormat_, lineRules_, p);
@@ -333,6 +336,9 @@ class ConvertJob::Stages final : public PipelineStages {
         r.Unnumbered = false;
         r.Written = makers.Make(r.Rec, r.Output, worker);
       }
+      // The report's lines too, but for a point that may yet get a number.
+      if (reportAhead_ && !r.Unnumbered && r.Written.What == WriteResult::Kind::kWritten)
+        r.Report = job_.report_->PointText(p, state_.Job, job_.ReportNoteOf(p, r.Written.Note, /*fromFile=*/true));
     }
     if (!inPieces_) return;
     Piece& piece = pieces_[which][begin / kSlice];
@@ -384,7 +390,7 @@ class ConvertJob::Stages final : public PipelineStages {
           // The threads are not using the first maker meanwhile.
           if (r.Unnumbered && (!makers.Delimited() || !p.PointNumber.empty()))
             r.Written = makers.Make(r.Rec, r.Output, 0);
-          if (!job_.WriteMadeAhead(p, r.Line, r.Output, std::move(r.Written))) return false;
+          if (!job_.WriteMadeAhead(p, r.Line, r.Output, std::move(r.Written), r.Report)) return false;
         }
         // The next record takes what it keeps of this point as written.
         if (followsWritten_ && kind_ == Kind::kReadRecords) reading_.Point.KeepFrom(p);
@@ -626,6 +632,7 @@ class ConvertJob::Stages final : public PipelineStages {
   const DelimFormat& inFormat_;
   const bool geographicSource_;
   const bool waypoints_;
+  const bool reportAhead_;  // the points' report lines are made on the converting threads
   const DelimitedLineRules lineRules_;  // how a delimited source's lines are cut
   const bool followsWritten_;
   TextWriter* const passThrough_;
@@ -656,7 +663,8 @@ void ConvertJob::TargetNotWritten() {
                 "Target File", false);
 }
 
-bool ConvertJob::WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written) {
+bool ConvertJob::WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written,
+                                std::string_view reportText) {
   if (writer_) {
     if (written.What == WriteResult::Kind::kWritten) writer_->FollowOn(lines);
     if (!lines.empty() && !Out().Write(lines)) written = WriteResult::Failed();
@@ -671,7 +679,7 @@ bool ConvertJob::WriteMadeAhead(PointRecord& point, int64_t line, std::string& l
     point.WriterNote = written.Note;
     if (!written.Note.empty() && state_.BatchMode != BatchKind::kInteractive) Diagnostic(PointLabel(point, line) + ": " + written.Note);
   }
-  PointWritten(point, /*fromFile=*/true);
+  PointWritten(point, /*fromFile=*/true, reportText);
   return true;
 }
 

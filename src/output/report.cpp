@@ -90,7 +90,7 @@ std::string ConversionReport::FileFailure(const std::string& what, const std::st
 
 std::string ConversionReport::OpenReport(const JobSettings& job, bool append, int32_t& pagesBefore) {
   path_ = job.ReportFile;
-  line_.clear();
+  lines_ = FileLines{};
   failureTold_ = false;
   pagesBefore = 0;
   pagesBefore_ = 0;
@@ -118,28 +118,50 @@ std::string ConversionReport::OpenReport(const JobSettings& job, bool append, in
     return FileFailure("opened", file_.Error());
   }
   pagesBefore_ = pagesBefore;
+  lines_.Cp1252 = olderEncoding_;
   // The form feed belongs to the first line of the new report.
-  if (pagesBefore_ > 0) line_ = std::string(1, kFormFeed);
+  if (pagesBefore_ > 0) lines_.Start(std::string(1, kFormFeed));
   return {};
 }
 
-void ConversionReport::At(int column, std::string_view text) {
+void ConversionReport::FileLines::Start(std::string_view text) {
+  Line.assign(text);
+  Columns = Utf8Length(Line);
+}
+
+void ConversionReport::FileLines::At(int column, std::string_view text) {
   // The line is built in UTF-8 and its columns counted in characters: the
   // program's own texts and the names of the source are Windows-1252, file
   // names UTF-8.
   const std::size_t before = static_cast<std::size_t>(column - 1);
-  std::size_t length = Utf8Length(line_);
-  if (length > before) {
-    EndLine();
-    length = 0;
-  }
-  line_.append(before - length, ' ');
-  line_ += AsUtf8(text);
+  if (Columns > before) EndLine();
+  Line.append(before - Columns, ' ');
+  const std::string utf8 = AsUtf8(text);
+  Line += utf8;
+  Columns = before + Utf8Length(utf8);
+}
+
+void ConversionReport::FileLines::EndLine() {
+  Out += Cp1252 ? Utf8ToCp1252(Line) : Line;
+  Out += "\r\n";
+  Line.clear();
+  Columns = 0;
+}
+
+void ConversionReport::At(int column, std::string_view text) {
+  lines_.At(column, text);
+  Flush();
 }
 
 void ConversionReport::EndLine() {
-  file_.WriteLine(olderEncoding_ ? Utf8ToCp1252(line_) : line_);
-  line_.clear();
+  lines_.EndLine();
+  Flush();
+}
+
+void ConversionReport::Flush() {
+  if (lines_.Out.empty()) return;
+  file_.Write(lines_.Out);
+  lines_.Out.clear();
 }
 
 void ConversionReport::WriteFileFooter() {
@@ -163,7 +185,7 @@ void ConversionReport::WriteReportHeader(const JobSettings& job) {
 void ConversionReport::WritePageTop(const JobSettings& job) {
   if (pagesWritten_ > 0) {
     WriteFileFooter();
-    line_ = std::string(1, kFormFeed);
+    lines_.Start(std::string(1, kFormFeed));
   }
   ++pagesWritten_;
   pointsOnPage_ = 0;
@@ -236,53 +258,64 @@ std::string ConversionReport::ReportNotConverted(const NotConvertedList& points,
   return FileFailure("written", reason);
 }
 
-void ConversionReport::WritePoint(const PointRecord& point, const JobSettings& job) {
-  if (pointsOnPage_ == kFilePointsPerPage) WriteReportHeader(job);
-  ++pointsOnPage_;
+std::string ConversionReport::PointText(const PointRecord& point, const JobSettings& job, std::string_view note) const {
+  FileLines l;
+  l.Cp1252 = olderEncoding_;
   const PointTexts t = TextsFor(point, job);
   const bool sourceGeographic = IsGeographic(job.SourceProjection);
   const bool targetGeographic = IsGeographic(job.TargetProjection);
   const int sourceField = PlaneField(job.SourceUnitsHeading, job.SourceProjectionName);
   const int targetField = PlaneField(job.TargetUnitsHeading, job.TargetProjectionName);
 
-  At(4, Repeat('-', 76));
-  EndLine();
-  At(4, point.PointNumber);
-  At(22, point.PointName);
-  if (point.Elevation != 0) At(68, "ZC:" + PadLeft(t.Elevation, 9));
-  EndLine();
+  l.At(4, Repeat('-', 76));
+  l.EndLine();
+  l.At(4, point.PointNumber);
+  l.At(22, point.PointName);
+  if (point.Elevation != 0) l.At(68, "ZC:" + PadLeft(t.Elevation, 9));
+  l.EndLine();
 
-  At(9, sourceGeographic ? "LT:" + PadLeft(t.SourceY, 15) : "YC:" + PadLeft(t.SourceY, sourceField));
-  At(30, targetGeographic ? "LT:" + PadLeft(t.TargetY, 15) : "YC:" + PadLeft(t.TargetY, targetField));
+  l.At(9, sourceGeographic ? "LT:" + PadLeft(t.SourceY, 15) : "YC:" + PadLeft(t.SourceY, sourceField));
+  l.At(30, targetGeographic ? "LT:" + PadLeft(t.TargetY, 15) : "YC:" + PadLeft(t.TargetY, targetField));
   if (!targetGeographic && HasConvergenceAngle(job.TargetProjection)) {
-    At(47, "Theta:" + PadLeft(t.Theta, 12));
+    l.At(47, "Theta:" + PadLeft(t.Theta, 12));
   }
-  if (point.GeoidHeight != 0) At(68, "HG:" + PadLeft(t.GeoidHeight, 9));
-  EndLine();
+  if (point.GeoidHeight != 0) l.At(68, "HG:" + PadLeft(t.GeoidHeight, 9));
+  l.EndLine();
 
-  At(9, sourceGeographic ? "LG:" + PadLeft(t.SourceX, 15) : "XC:" + PadLeft(t.SourceX, sourceField));
-  At(30, targetGeographic ? "LG:" + PadLeft(t.TargetX, 15) : "XC:" + PadLeft(t.TargetX, targetField));
-  if (point.EllipsoidHeight != 0) At(68, "HE:" + PadLeft(t.EllipsoidHeight, 9));
-  EndLine();
+  l.At(9, sourceGeographic ? "LG:" + PadLeft(t.SourceX, 15) : "XC:" + PadLeft(t.SourceX, sourceField));
+  l.At(30, targetGeographic ? "LG:" + PadLeft(t.TargetX, 15) : "XC:" + PadLeft(t.TargetX, targetField));
+  if (point.EllipsoidHeight != 0) l.At(68, "HE:" + PadLeft(t.EllipsoidHeight, 9));
+  l.EndLine();
 
-  const std::string warning = WarningOf(point);
+  const std::string warning = WarningOf(note, point.Factors);
   if (!warning.empty()) {
-    At(9, warning);
-    EndLine();
+    l.At(9, warning);
+    l.EndLine();
   }
+  return std::move(l.Out);
 }
 
-std::string ConversionReport::WarningOf(const PointRecord& point) const {
-  std::string line = point.WriterNote;
-  if (warnings_ && point.Factors.Distorted(limit_))
-    line += (line.empty() ? "" : "; ") + DistortionText(point.Factors, limit_);
+std::string ConversionReport::WarningOf(std::string_view note, const PointFactors& factors) const {
+  std::string line(note);
+  if (warnings_ && factors.Distorted(limit_)) line += (line.empty() ? "" : "; ") + DistortionText(factors, limit_);
   return line;
 }
 
 std::string ConversionReport::ReportPoint(const PointRecord& point, const JobSettings& job) {
-  if (printer_ != nullptr) PrintPoint(point, job);
+  return ReportPoint(point, job, point.WriterNote);
+}
+
+std::string ConversionReport::ReportPoint(const PointRecord& point, const JobSettings& job, std::string_view note) {
+  return ReportPointText(point, job, note, file_.IsOpen() ? PointText(point, job, note) : std::string());
+}
+
+std::string ConversionReport::ReportPointText(const PointRecord& point, const JobSettings& job, std::string_view note,
+                                              std::string_view text) {
+  if (printer_ != nullptr) PrintPoint(point, job, note);
   if (!file_.IsOpen()) return {};
-  WritePoint(point, job);
+  if (pointsOnPage_ == kFilePointsPerPage) WriteReportHeader(job);
+  ++pointsOnPage_;
+  file_.Write(text);
   if (file_.Ok()) return {};
   const std::string reason = file_.Error();
   file_.Close();
@@ -593,13 +626,13 @@ PrintedLines ConversionReport::PointLines(const PointRecord& point, const JobSet
   return l;
 }
 
-void ConversionReport::PrintPoint(const PointRecord& point, const JobSettings& job) {
+void ConversionReport::PrintPoint(const PointRecord& point, const JobSettings& job, std::string_view note) {
   // A point goes whole on a page: when its lines and the page's footer do
   // not fit below what is printed, by the page's count or by the paper
   // itself, it begins the next page. A point too long for any page is
   // printed on a page of its own all the same.
   if (pageSizes_ == 0) PrintPageHeader(job);
-  const PrintedLines lines = PointLines(point, job, WarningOf(point));
+  const PrintedLines lines = PointLines(point, job, WarningOf(note, point.Factors));
   if (printerPoints_ > 0) {
     const double needed = lines.LineSizes() + FooterLines().LineSizes();
     if (pageSizes_ + needed > pageRoom_ || !printer_->Fits(needed)) PrintPageHeader(job);

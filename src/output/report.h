@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/datetime.h"
@@ -78,6 +79,18 @@ class ConversionReport {
   // file fails, the failure; the file is closed then and left as it stands.
   std::string ReportPoint(const PointRecord& point, const JobSettings& job);
 
+  // The same with note in place of the point's WriterNote (what its writer
+  // changed, and what the job says of it).
+  std::string ReportPoint(const PointRecord& point, const JobSettings& job, std::string_view note);
+
+  // The report file's lines of one point with its note, in the file's
+  // encoding: what ReportPoint writes, made ahead on any thread while the
+  // report is open; and ReportPoint with that text written in its place,
+  // the page header first when the page is full.
+  std::string PointText(const PointRecord& point, const JobSettings& job, std::string_view note) const;
+  std::string ReportPointText(const PointRecord& point, const JobSettings& job, std::string_view note,
+                              std::string_view text);
+
   // While on, a point whose factors are distorted beyond limit gets one more
   // line after its own lines: the warning (DistortionText). Off by default.
   void SetDistortionWarnings(bool on, double limit) {
@@ -111,29 +124,43 @@ class ConversionReport {
   int PagesWritten() const { return pagesWritten_; }
 
  private:
+  // Report file lines as they are built: columns counted in characters of
+  // the UTF-8 text, the ended lines in Out in the file's encoding.
+  struct FileLines {
+    std::string Out;
+    std::string Line;
+    std::size_t Columns = 0;
+    bool Cp1252 = false;  // a report of an earlier version, added to
+    // The line so far (a form feed that begins a page).
+    void Start(std::string_view text);
+    // text from column on (1-based), the line ended first when it already
+    // reaches past it.
+    void At(int column, std::string_view text);
+    void EndLine();
+  };
   void At(int column, std::string_view text);
   void EndLine();
+  void Flush();
   void WriteFileFooter();
   // A page's heading lines down to its second rule, after the footer of the
   // page before and a form feed when it is not the first.
   void WritePageTop(const JobSettings& job);
   std::string FileFailure(const std::string& what, const std::string& reason) const;
-  void PrintPoint(const PointRecord& point, const JobSettings& job);
+  void PrintPoint(const PointRecord& point, const JobSettings& job, std::string_view note);
   PrintedLines PointLines(const PointRecord& point, const JobSettings& job, const std::string& warning) const;
   PrintedLines HeaderLines(const JobSettings& job) const;
   PrintedLines FooterLines() const;
   void Print(const PrintedLines& lines);
-  void WritePoint(const PointRecord& point, const JobSettings& job);
-  // The point's warning line (what its writer changed, its distortion);
+  // A point's warning line (what its writer changed, its distortion);
   // empty when it has none.
-  std::string WarningOf(const PointRecord& point) const;
+  std::string WarningOf(std::string_view note, const PointFactors& factors) const;
 
   ReportOptions options_;
   Clock clock_;
 
   TextWriter file_;
   std::string path_;
-  std::string line_;       // the file line being built, in UTF-8
+  FileLines lines_;              // the file's page headers and footers
   bool olderEncoding_ = false;  // appending to a Windows-1252 report: written in it
   bool failureTold_ = false;
   int32_t pagesBefore_ = 0;

@@ -78,28 +78,60 @@ GridRowTexts GridRowFor(const PointRecord& point, const JobSettings& job) {
 void ResultGrid::SetGridHeadings(const JobSettings& job) { columns_ = GridColumns(job); }
 
 bool ResultGrid::AddGridRow(int32_t& gridRow, const PointRecord& point, const JobSettings& job) {
-  const bool restart = gridRow < 0 || rows_.empty();
+  const bool restart = gridRow < 0 || held_.empty();
   if (restart) {
     Clear();
     SetGridHeadings(job);
+    job_ = job;
     gridRow = 0;
   }
   ++pointsAdded_;
-  rows_.push_back(GridRowFor(point, job));
-  factors_.push_back(GridFactorsFor(point, warnings_, limit_));
   // A long job keeps its newest points in sight rather than starting an
   // empty grid at its 1000th point.
-  if (rows_.size() > static_cast<std::size_t>(kGridCapacity)) {
-    rows_.pop_front();
-    factors_.pop_front();
-  }
-  gridRow = static_cast<int32_t>(rows_.size());
+  if (held_.size() == static_cast<std::size_t>(kGridCapacity)) held_.pop_front();
+  HeldRow& row = held_.emplace_back();
+  row.Name = point.PointName;
+  row.Number = point.PointNumber;
+  row.Theta = point.ThetaAngle;
+  row.SourceY = point.SourceY;
+  row.SourceX = point.SourceX;
+  row.TargetY = point.TargetY;
+  row.TargetX = point.TargetX;
+  row.Factors = point.Factors;
+  row.Warnings = warnings_;
+  row.Limit = limit_;
+  gridRow = static_cast<int32_t>(held_.size());
   return restart;
 }
 
+const GridRowTexts& ResultGrid::Row(int r) const {
+  const HeldRow& row = HeldAt(r);
+  if (!row.Texts) {
+    PointRecord point;
+    point.PointName = row.Name;
+    point.PointNumber = row.Number;
+    point.ThetaAngle = row.Theta;
+    point.SourceY = row.SourceY;
+    point.SourceX = row.SourceX;
+    point.TargetY = row.TargetY;
+    point.TargetX = row.TargetX;
+    row.Texts = GridRowFor(point, job_);
+  }
+  return *row.Texts;
+}
+
+const GridRowFactors& ResultGrid::RowFactors(int r) const {
+  const HeldRow& row = HeldAt(r);
+  if (!row.FactorTexts) {
+    PointRecord point;
+    point.Factors = row.Factors;
+    row.FactorTexts = GridFactorsFor(point, row.Warnings, row.Limit);
+  }
+  return *row.FactorTexts;
+}
+
 void ResultGrid::Clear() {
-  rows_.clear();
-  factors_.clear();
+  held_.clear();
   columns_ = {};
   pointsAdded_ = 0;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,7 @@ class ResultGrid {
   // Heading of any column on show.
   GridColumn ColumnAt(int column) const;
   // The factors of data row r (1-based).
-  const GridRowFactors& RowFactors(int r) const { return factors_.at(static_cast<std::size_t>(r - 1)); }
+  const GridRowFactors& RowFactors(int r) const;
 
   // Points added since the grid started, those no longer held included.
   long long PointsAdded() const { return pointsAdded_; }
@@ -104,9 +105,9 @@ class ResultGrid {
 
   const std::array<GridColumn, kGridColumns>& Columns() const { return columns_; }
   // Number of grid rows, the heading row included.
-  int RowCount() const { return static_cast<int>(rows_.size()) + 1; }
+  int RowCount() const { return static_cast<int>(held_.size()) + 1; }
   // Data row r (1-based).
-  const GridRowTexts& Row(int r) const { return rows_.at(static_cast<std::size_t>(r - 1)); }
+  const GridRowTexts& Row(int r) const;
   // The text of any cell, the heading row being row 0; "" outside the grid.
   std::string Cell(int row, int column) const;
 
@@ -115,9 +116,22 @@ class ResultGrid {
   std::string CopyText(const GridSelection& selection) const;
 
  private:
+  // What a row shows of its point, kept as it came: the texts are made
+  // when the row is first looked at, so that a long job spends nothing on
+  // the rows the grid lets go.
+  struct HeldRow {
+    std::string Name, Number, Theta;
+    double SourceY = 0, SourceX = 0, TargetY = 0, TargetX = 0;
+    PointFactors Factors;
+    bool Warnings = false;  // as SetWarnings was when the point came
+    double Limit = 0;
+    mutable std::optional<GridRowTexts> Texts;
+    mutable std::optional<GridRowFactors> FactorTexts;
+  };
+  const HeldRow& HeldAt(int r) const { return held_.at(static_cast<std::size_t>(r - 1)); }
   std::array<GridColumn, kGridColumns> columns_{};
-  std::deque<GridRowTexts> rows_;
-  std::deque<GridRowFactors> factors_;  // beside rows_
+  JobSettings job_;  // the job of the rows held
+  std::deque<HeldRow> held_;
   long long pointsAdded_ = 0;
   bool factorsShown_ = false;
   bool warnings_ = false;
