@@ -76,7 +76,18 @@ int Cp1252Byte(char32_t c) {
   return -1;
 }
 
+namespace {
+
+bool IsAscii(std::string_view bytes) {
+  unsigned char any = 0;
+  for (char b : bytes) any |= static_cast<unsigned char>(b);
+  return any < 0x80;
+}
+
+}  // namespace
+
 bool IsUtf8(std::string_view bytes) {
+  if (IsAscii(bytes)) return true;
   char32_t c;
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t n = Sequence(bytes, i, c);
@@ -114,6 +125,7 @@ std::string Utf8ToCp1252(std::string_view text) {
 }
 
 std::size_t Utf8Length(std::string_view text) {
+  if (IsAscii(text)) return text.size();
   std::size_t n = 0;
   for (char b : text) n += (static_cast<unsigned char>(b) & 0xC0) != 0x80;
   return n;

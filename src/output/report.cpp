@@ -118,6 +118,8 @@ std::string ConversionReport::OpenReport(const JobSettings& job, bool append, in
     return FileFailure("opened", file_.Error());
   }
   pagesBefore_ = pagesBefore;
+  // The day the job began, on every page of its report.
+  dateText_ = FormatMmDdYyyy(clock_());
   lines_.Cp1252 = olderEncoding_;
   // The form feed belongs to the first line of the new report.
   if (pagesBefore_ > 0) lines_.Start(std::string(1, kFormFeed));
@@ -136,13 +138,22 @@ void ConversionReport::FileLines::At(int column, std::string_view text) {
   const std::size_t before = static_cast<std::size_t>(column - 1);
   if (Columns > before) EndLine();
   Line.append(before - Columns, ' ');
-  const std::string utf8 = AsUtf8(text);
-  Line += utf8;
-  Columns = before + Utf8Length(utf8);
+  if (IsUtf8(text)) {
+    Line += text;
+    Columns = before + Utf8Length(text);
+  } else {
+    const std::string utf8 = Cp1252ToUtf8(text);
+    Line += utf8;
+    Columns = before + Utf8Length(utf8);
+  }
 }
 
 void ConversionReport::FileLines::EndLine() {
-  Out += Cp1252 ? Utf8ToCp1252(Line) : Line;
+  if (Cp1252) {
+    Out += Utf8ToCp1252(Line);
+  } else {
+    Out += Line;
+  }
   Out += "\r\n";
   Line.clear();
   Columns = 0;
@@ -193,7 +204,7 @@ void ConversionReport::WritePageTop(const JobSettings& job) {
   At(4, Repeat(kEmDash, 76));
   EndLine();
   At(4, "Trevo (V" + VersionText(options_.Version) + ") Report        Conversion Date:" +
-            FormatMmDdYyyy(clock_()));
+            dateText_);
   At(69, Right("     Page " + std::to_string(pagesBefore_ + pagesWritten_), 11));
   EndLine();
   At(6, "Source Proj:" + job.SourceDatum + " " + job.SourceProjectionName);

@@ -164,6 +164,7 @@ class ConversionReport {
   bool olderEncoding_ = false;  // appending to a Windows-1252 report: written in it
   bool failureTold_ = false;
   int32_t pagesBefore_ = 0;
+  std::string dateText_;  // the file's "Conversion Date"
   int pagesWritten_ = 0;
   int pointsOnPage_ = kFilePointsPerPage;
 
