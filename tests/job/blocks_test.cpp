@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "job/job_fixture.h"
+#include "ui/frmtrevocomdel.h"
+#include "ui/frmtrevooutput.h"
 
 namespace trevo::test {
 namespace {
@@ -68,6 +70,51 @@ TEST_F(Blocks, ManyThreadsWriteWhatOneThreadWrites) {
   EXPECT_EQ(many.blockThreads, 8u);
   ASSERT_FALSE(one.diagnostics.empty());
   EXPECT_EQ(one.diagnostics.back(), "19,969 of 20,000 points converted");
+}
+
+// With the report on, the report file, the grid's rows and the points not
+// converted are those of one thread too; the report lines of numbered
+// points are made on the threads, those of points numbered as they are
+// written on the job's own.
+TEST_F(Blocks, ReportAndGridOnManyThreadsAreThoseOfOne) {
+  const std::string in = File("in.csv", ManyPoints());
+  struct Run {
+    std::string report, grid;
+    std::vector<NotConvertedPoint> notConverted;
+    unsigned blockThreads = 0;
+  };
+  Setup(1, 1, in, Path("one.csv"), 0, 3);
+  window->btnOverwrite.SetValue(true);
+  auto run = [&](uint16_t threads, const std::string& target) {
+    Run r;
+    state.Threads = threads;
+    state.Job.NextPointNumber = 500;
+    window->txtTargetFile.SetText(Path(target));
+    auto done = [](ModalWindow, WindowModel* m) { static_cast<frmTrevoComDel*>(m)->btnDone.Click(); };
+    ui.ModalActions = {done, done, [&r](ModalWindow, WindowModel* m) {
+                         const frmTrevoOutput& results = *static_cast<frmTrevoOutput*>(m);
+                         const ResultGrid& grid = results.Grid;
+                         r.grid = grid.CopyText({0, 0, grid.RowCount() - 1, grid.ColumnCount() - 1});
+                         r.notConverted = results.NotConverted.Points();
+                       }};
+    ui.PointFailureAnswers = {PointFailureChoice::kConvertRest};
+    Convert();
+    r.report = ReadBytes(Path("report.rpt"));
+    r.blockThreads = state.LastJob.BlockThreads;
+    return r;
+  };
+  const Run one = run(1, "one.csv");
+  Run many = run(8, "many.csv");
+  ASSERT_GT(one.report.size(), 1000000u);
+  // The pages name their target.
+  for (std::size_t at = many.report.find("many.csv"); at != std::string::npos; at = many.report.find("many.csv", at))
+    many.report.replace(at, 8, "one.csv");
+  EXPECT_TRUE(one.report == many.report) << one.report.size() << " bytes against " << many.report.size();
+  EXPECT_EQ(one.grid, many.grid);
+  ASSERT_EQ(one.notConverted.size(), many.notConverted.size());
+  for (std::size_t i = 0; i < one.notConverted.size(); ++i) EXPECT_EQ(one.notConverted[i].Line, many.notConverted[i].Line);
+  EXPECT_EQ(one.blockThreads, 1u);
+  EXPECT_EQ(many.blockThreads, 8u);
 }
 
 // Every other format goes through its reader on a thread of its own and
