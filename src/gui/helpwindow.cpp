@@ -1,14 +1,27 @@
 #include "gui/helpwindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "app/cmdhelp.h"
 #include "gui/cp1252.h"
+#include "gui/widgets.h"
 #include "ui/ui.h"
 
 namespace trevo {
@@ -25,6 +38,39 @@ constexpr Topic kTopics[] = {
     {kHelpContents, "index.html"},
     {kHelpCommandLine, kCommandLinePage},
 };
+
+// A picture scaled down is shown from a name of its own, which says the
+// picture and the width: the browser then keeps each scaled copy apart from
+// the picture's own, and the copy is made smooth once instead of being
+// squeezed pixel by pixel at every paint.
+constexpr char kScaledScheme[] = "trevo-scaled";
+// The picture's own name, kept in the format of a picture shown scaled.
+constexpr int kPictureProperty = QTextFormat::UserProperty + 1;
+
+QUrl ScaledName(const QUrl& picture, int width) {
+  QUrl url;
+  url.setScheme(QString::fromLatin1(kScaledScheme));
+  url.setPath(QStringLiteral("picture"));
+  QUrlQuery query;
+  query.addQueryItem(QStringLiteral("width"), QString::number(width));
+  query.addQueryItem(QStringLiteral("of"), QString::fromLatin1(picture.toEncoded()));
+  url.setQuery(query);
+  return url;
+}
+
+// Where a picture of the page lies, in the document's coordinates.
+QRectF PictureRect(const QTextBlock& block, const QTextFragment& fragment) {
+  const QTextLayout* layout = block.layout();
+  const int at = fragment.position() - block.position();
+  const QTextLine line = layout->lineForTextPosition(at);
+  if (!line.isValid()) return {};
+  const qreal left = line.cursorToX(at);
+  const qreal right = line.cursorToX(at + fragment.length());
+  // The layout stands where the document's layout put the block.
+  const QPointF origin = layout->position();
+  return QRectF(origin.x() + std::min(left, right), origin.y() + line.y(), std::abs(right - left),
+                line.height());
+}
 
 }  // namespace
 
@@ -44,10 +90,183 @@ QString CommandLineHelpHtml() {
          QStringLiteral("</pre></body></html>");
 }
 
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+  // The pictures are fitted to the viewport's width: a scroll bar that came
+  // and went with their height would change that width under them.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setUndoRedoEnabled(false);
+}
+
+void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
+  // The page's pictures are named relative to it: fitted once it is the
+  // source, not while the new page is being laid out under the old name.
+  loading_ = true;
+  QTextBrowser::doSetSource(name, type);
+  loading_ = false;
+  FitPictures();
+}
+
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
   if (type == QTextDocument::HtmlResource && name.fileName() == QLatin1String(kCommandLinePage))
     return CommandLineHelpHtml();
+  if (type == QTextDocument::ImageResource && name.scheme() == QLatin1String(kScaledScheme)) {
+    const QUrlQuery query(name);
+    const QImage picture = LoadPicture(QUrl::fromEncoded(query.queryItemValue(QStringLiteral("of")).toLatin1()));
+    const int width = query.queryItemValue(QStringLiteral("width")).toInt();
+    if (picture.isNull() || width <= 0) return {};
+    // Sharp on a screen of more pixels than points.
+    const qreal ratio = devicePixelRatioF();
+    QImage scaled = picture.scaledToWidth(std::max(1, qRound(width * ratio)), Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+  }
   return QTextBrowser::loadResource(type, name);
+}
+
+QImage HelpBrowser::LoadPicture(const QUrl& picture) {
+  const QVariant loaded = QTextBrowser::loadResource(QTextDocument::ImageResource, picture);
+  if (loaded.typeId() == QMetaType::QImage || loaded.typeId() == QMetaType::QPixmap) return loaded.value<QImage>();
+  return QImage::fromData(loaded.toByteArray());
+}
+
+QSize HelpBrowser::NaturalSize(const QUrl& picture) {
+  auto found = natural_.constFind(picture);
+  if (found != natural_.constEnd()) return *found;
+  const QSize size = LoadPicture(picture).size();
+  natural_.insert(picture, size);
+  return size;
+}
+
+void HelpBrowser::FitPictures() {
+  QTextDocument* doc = document();
+  const qreal room = viewport()->width() - 2 * doc->documentMargin();
+  struct Change {
+    int Position;
+    int Length;
+    QTextImageFormat Format;
+  };
+  std::vector<Change> changes;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    const QTextBlockFormat paragraph = block.blockFormat();
+    const qreal blockRoom = room - paragraph.leftMargin() - paragraph.rightMargin() -
+                            std::max<qreal>(paragraph.textIndent(), 0) -
+                            paragraph.indent() * doc->indentWidth();
+    const int width = std::max(16, static_cast<int>(blockRoom));
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.charFormat().isImageFormat()) continue;
+      QTextImageFormat format = fragment.charFormat().toImageFormat();
+      const QUrl picture = PictureOf(format);
+      const QSize natural = NaturalSize(picture);
+      if (natural.isEmpty()) continue;
+      QTextImageFormat fitted = format;
+      if (natural.width() <= width) {
+        fitted.setName(picture.toString());
+        fitted.setWidth(natural.width());
+        fitted.setHeight(natural.height());
+      } else {
+        fitted.setName(ScaledName(picture, width).toString());
+        fitted.setWidth(width);
+        fitted.setHeight(static_cast<qreal>(natural.height()) * width / natural.width());
+      }
+      fitted.setProperty(kPictureProperty, picture);
+      if (fitted == format) continue;
+      changes.push_back({fragment.position(), fragment.length(), fitted});
+    }
+  }
+  if (changes.empty()) return;
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
+  for (const Change& change : changes) {
+    cursor.setPosition(change.Position);
+    cursor.setPosition(change.Position + change.Length, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(change.Format);
+  }
+  cursor.endEditBlock();
+}
+
+QTextImageFormat HelpBrowser::PictureFormatAt(const QPoint& viewportPoint) const {
+  const QPointF at = QPointF(viewportPoint) + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  const QTextDocument& doc = *document();
+  const QTextBlock block = doc.findBlock(doc.documentLayout()->hitTest(at, Qt::FuzzyHit));
+  for (auto it = block.begin(); block.isValid() && !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    if (fragment.charFormat().isImageFormat() && PictureRect(block, fragment).contains(at))
+      return fragment.charFormat().toImageFormat();
+  }
+  return {};
+}
+
+QUrl HelpBrowser::PictureOf(const QTextImageFormat& format) const {
+  const QUrl picture = format.property(kPictureProperty).toUrl();
+  return picture.isEmpty() ? source().resolved(QUrl(format.name())) : picture;
+}
+
+QUrl HelpBrowser::PictureAt(const QPoint& viewportPoint) const {
+  const QTextImageFormat format = PictureFormatAt(viewportPoint);
+  return format.name().isEmpty() ? QUrl() : PictureOf(format);
+}
+
+void HelpBrowser::resizeEvent(QResizeEvent* event) {
+  QTextBrowser::resizeEvent(event);
+  if (!loading_) FitPictures();
+}
+
+void HelpBrowser::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton ? PictureAt(event->position().toPoint()) : QUrl();
+  QTextBrowser::mousePressEvent(event);
+}
+
+void HelpBrowser::mouseReleaseEvent(QMouseEvent* event) {
+  QTextBrowser::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton || pressed_.isEmpty()) return;
+  const QUrl picture = PictureAt(event->position().toPoint());
+  const bool same = picture == pressed_;
+  pressed_.clear();
+  if (!same) return;
+  // The words the page gives for the picture name its window.
+  QString caption = PictureFormatAt(event->position().toPoint()).stringProperty(QTextFormat::ImageAltText);
+  if (caption.isEmpty()) caption = picture.fileName();
+  emit PictureClicked(picture, caption);
+}
+
+void HelpBrowser::mouseMoveEvent(QMouseEvent* event) {
+  QTextBrowser::mouseMoveEvent(event);
+  // A picture shows that it can be clicked.
+  const bool over = event->buttons() == Qt::NoButton && !PictureAt(event->position().toPoint()).isEmpty();
+  if (over == overPicture_) return;
+  overPicture_ = over;
+  if (over) {
+    cursorBefore_ = viewport()->cursor();
+    viewport()->setCursor(Qt::PointingHandCursor);
+  } else {
+    viewport()->setCursor(cursorBefore_);
+  }
+}
+
+PictureWindow::PictureWindow(QWidget* parent) : QDialog(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea;
+  scroll_->setAlignment(Qt::AlignCenter);
+  scroll_->setBackgroundRole(QPalette::Dark);
+  picture_ = new QLabel;
+  picture_->setObjectName(QStringLiteral("picture"));
+  scroll_->setWidget(picture_);
+  layout->addWidget(scroll_);
+}
+
+void PictureWindow::Show(const QImage& image, const QString& caption) {
+  setWindowTitle(QStringLiteral("Trevo Help - ") + caption);
+  picture_->setPixmap(QPixmap::fromImage(image));
+  picture_->resize(picture_->sizeHint());
+  const int frame = 2 * scroll_->frameWidth();
+  // The whole picture when the screen has room; scroll bars when it has not.
+  resize(picture_->width() + frame, picture_->height() + frame);
+  if (!isVisible()) FitOnScreen(this, parentWidget());
+  show();
+  raise();
+  activateWindow();
 }
 
 HelpWindow::HelpWindow(std::string folder) : folder_(std::move(folder)) {
@@ -78,6 +297,9 @@ HelpWindow::HelpWindow(std::string folder) : folder_(std::move(folder)) {
     setWindowTitle(title.isEmpty() ? QStringLiteral("Trevo Help")
                                    : QStringLiteral("Trevo Help - ") + title);
   });
+  connect(browser_, &HelpBrowser::PictureClicked, this, &HelpWindow::ShowPicture);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
   const int em = fontMetrics().horizontalAdvance(QLatin1Char('0'));
   resize(em * 90, fontMetrics().height() * 40);
 }
@@ -88,6 +310,13 @@ bool HelpWindow::ShowTopic(int context) {
   if (file != QLatin1String(kCommandLinePage) && !QFileInfo::exists(path)) return false;
   browser_->setSource(QUrl::fromLocalFile(path));
   return true;
+}
+
+void HelpWindow::ShowPicture(const QUrl& picture, const QString& caption) {
+  const QImage image = browser_->LoadPicture(picture);
+  if (image.isNull()) return;
+  if (!picture_) picture_ = new PictureWindow(this);
+  picture_->Show(image, caption);
 }
 
 }  // namespace trevo
