@@ -263,7 +263,7 @@ void PictureWindow::Show(const QImage& image, const QString& caption) {
   const int frame = 2 * scroll_->frameWidth();
   // The whole picture when the screen has room; scroll bars when it has not.
   resize(picture_->width() + frame, picture_->height() + frame);
-  if (!isVisible()) FitOnScreen(this, parentWidget());
+  FitOnScreen(this, parentWidget());
   show();
   raise();
   activateWindow();
