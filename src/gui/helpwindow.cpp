@@ -6,18 +6,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextLayout>
+#include <QTextObjectInterface>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <vector>
+#include <cmath>
 
 #include "app/cmdhelp.h"
 #include "gui/cp1252.h"
@@ -38,25 +38,6 @@ constexpr Topic kTopics[] = {
     {kHelpContents, "index.html"},
     {kHelpCommandLine, kCommandLinePage},
 };
-
-// A picture scaled down is shown from a name of its own, which says the
-// picture and the width: the browser then keeps each scaled copy apart from
-// the picture's own, and the copy is made smooth once instead of being
-// squeezed pixel by pixel at every paint.
-constexpr char kScaledScheme[] = "trevo-scaled";
-// The picture's own name, kept in the format of a picture shown scaled.
-constexpr int kPictureProperty = QTextFormat::UserProperty + 1;
-
-QUrl ScaledName(const QUrl& picture, int width) {
-  QUrl url;
-  url.setScheme(QString::fromLatin1(kScaledScheme));
-  url.setPath(QStringLiteral("picture"));
-  QUrlQuery query;
-  query.addQueryItem(QStringLiteral("width"), QString::number(width));
-  query.addQueryItem(QStringLiteral("of"), QString::fromLatin1(picture.toEncoded()));
-  url.setQuery(query);
-  return url;
-}
 
 // Where a picture of the page lies, in the document's coordinates.
 QRectF PictureRect(const QTextBlock& block, const QTextFragment& fragment) {
@@ -90,36 +71,44 @@ QString CommandLineHelpHtml() {
          QStringLiteral("</pre></body></html>");
 }
 
+namespace {
+
+// Draws the help pages' pictures for their document's layout: each as
+// large as it is, or scaled down to the width of its paragraph, so that a
+// picture never asks for sideways scrolling. The layout asks again at every
+// width, so the pictures follow the window.
+class PictureHandler : public QObject, public QTextObjectInterface {
+  Q_OBJECT
+  Q_INTERFACES(QTextObjectInterface)
+ public:
+  explicit PictureHandler(HelpBrowser* browser) : QObject(browser), browser_(browser) {}
+
+  QSizeF intrinsicSize(QTextDocument*, int position, const QTextFormat& format) override {
+    return browser_->PictureSize(format.toImageFormat(), position);
+  }
+
+  void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
+                  const QTextFormat& format) override {
+    const QImage image = browser_->PictureAtSize(browser_->PictureOf(format.toImageFormat()), rect.size().toSize());
+    if (!image.isNull()) painter->drawImage(rect, image);
+  }
+
+ private:
+  HelpBrowser* browser_;
+};
+
+}  // namespace
+
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
   // The pictures are fitted to the viewport's width: a scroll bar that came
   // and went with their height would change that width under them.
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setUndoRedoEnabled(false);
-}
-
-void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
-  // The page's pictures are named relative to it: fitted once it is the
-  // source, not while the new page is being laid out under the old name.
-  loading_ = true;
-  QTextBrowser::doSetSource(name, type);
-  loading_ = false;
-  FitPictures();
+  document()->documentLayout()->registerHandler(QTextFormat::ImageObject, new PictureHandler(this));
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
   if (type == QTextDocument::HtmlResource && name.fileName() == QLatin1String(kCommandLinePage))
     return CommandLineHelpHtml();
-  if (type == QTextDocument::ImageResource && name.scheme() == QLatin1String(kScaledScheme)) {
-    const QUrlQuery query(name);
-    const QImage picture = LoadPicture(QUrl::fromEncoded(query.queryItemValue(QStringLiteral("of")).toLatin1()));
-    const int width = query.queryItemValue(QStringLiteral("width")).toInt();
-    if (picture.isNull() || width <= 0) return {};
-    // Sharp on a screen of more pixels than points.
-    const qreal ratio = devicePixelRatioF();
-    QImage scaled = picture.scaledToWidth(std::max(1, qRound(width * ratio)), Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    return scaled;
-  }
   return QTextBrowser::loadResource(type, name);
 }
 
@@ -137,52 +126,38 @@ QSize HelpBrowser::NaturalSize(const QUrl& picture) {
   return size;
 }
 
-void HelpBrowser::FitPictures() {
-  QTextDocument* doc = document();
-  const qreal room = viewport()->width() - 2 * doc->documentMargin();
-  struct Change {
-    int Position;
-    int Length;
-    QTextImageFormat Format;
-  };
-  std::vector<Change> changes;
-  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-    const QTextBlockFormat paragraph = block.blockFormat();
-    const qreal blockRoom = room - paragraph.leftMargin() - paragraph.rightMargin() -
-                            std::max<qreal>(paragraph.textIndent(), 0) -
-                            paragraph.indent() * doc->indentWidth();
-    const int width = std::max(16, static_cast<int>(blockRoom));
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      if (!fragment.charFormat().isImageFormat()) continue;
-      QTextImageFormat format = fragment.charFormat().toImageFormat();
-      const QUrl picture = PictureOf(format);
-      const QSize natural = NaturalSize(picture);
-      if (natural.isEmpty()) continue;
-      QTextImageFormat fitted = format;
-      if (natural.width() <= width) {
-        fitted.setName(picture.toString());
-        fitted.setWidth(natural.width());
-        fitted.setHeight(natural.height());
-      } else {
-        fitted.setName(ScaledName(picture, width).toString());
-        fitted.setWidth(width);
-        fitted.setHeight(static_cast<qreal>(natural.height()) * width / natural.width());
-      }
-      fitted.setProperty(kPictureProperty, picture);
-      if (fitted == format) continue;
-      changes.push_back({fragment.position(), fragment.length(), fitted});
-    }
-  }
-  if (changes.empty()) return;
-  QTextCursor cursor(doc);
-  cursor.beginEditBlock();
-  for (const Change& change : changes) {
-    cursor.setPosition(change.Position);
-    cursor.setPosition(change.Position + change.Length, QTextCursor::KeepAnchor);
-    cursor.setCharFormat(change.Format);
-  }
-  cursor.endEditBlock();
+QSizeF HelpBrowser::PictureSize(const QTextImageFormat& format, int position) {
+  const QSize natural = NaturalSize(PictureOf(format));
+  // What the page asks for, where it does; a picture that cannot be read
+  // takes a small square.
+  QSizeF size(format.hasProperty(QTextFormat::ImageWidth) ? format.width() : natural.width(),
+              format.hasProperty(QTextFormat::ImageHeight) ? format.height() : natural.height());
+  if (size.isEmpty()) return QSizeF(16, 16);
+  const QTextDocument& doc = *document();
+  const QTextBlockFormat paragraph = doc.findBlock(position).blockFormat();
+  // The width the document is laid out at: the viewport's.
+  const qreal page = doc.textWidth() > 0 ? doc.textWidth() : viewport()->width();
+  const qreal room = page - 2 * doc.documentMargin() - paragraph.leftMargin() -
+                     paragraph.rightMargin() - std::max<qreal>(paragraph.textIndent(), 0) -
+                     paragraph.indent() * doc.indentWidth();
+  const qreal width = std::max<qreal>(16, std::floor(room));
+  if (size.width() > width) size = QSizeF(width, size.height() * width / size.width());
+  return size;
+}
+
+QImage HelpBrowser::PictureAtSize(const QUrl& picture, const QSize& size) {
+  // Sharp on a screen of more pixels than points.
+  const qreal ratio = viewport()->devicePixelRatioF();
+  const QSize pixels = (QSizeF(size) * ratio).toSize();
+  auto found = drawn_.constFind(picture);
+  if (found != drawn_.constEnd() && found->size() == pixels) return *found;
+  QImage image = LoadPicture(picture);
+  if (image.isNull() || pixels.isEmpty()) return {};
+  // Scaled smoothly once per size, rather than squeezed at every paint.
+  if (image.size() != pixels) image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  image.setDevicePixelRatio(ratio);
+  drawn_.insert(picture, image);
+  return image;
 }
 
 QTextImageFormat HelpBrowser::PictureFormatAt(const QPoint& viewportPoint) const {
@@ -198,18 +173,12 @@ QTextImageFormat HelpBrowser::PictureFormatAt(const QPoint& viewportPoint) const
 }
 
 QUrl HelpBrowser::PictureOf(const QTextImageFormat& format) const {
-  const QUrl picture = format.property(kPictureProperty).toUrl();
-  return picture.isEmpty() ? source().resolved(QUrl(format.name())) : picture;
+  return source().resolved(QUrl(format.name()));
 }
 
 QUrl HelpBrowser::PictureAt(const QPoint& viewportPoint) const {
   const QTextImageFormat format = PictureFormatAt(viewportPoint);
   return format.name().isEmpty() ? QUrl() : PictureOf(format);
-}
-
-void HelpBrowser::resizeEvent(QResizeEvent* event) {
-  QTextBrowser::resizeEvent(event);
-  if (!loading_) FitPictures();
 }
 
 void HelpBrowser::mousePressEvent(QMouseEvent* event) {
@@ -320,3 +289,5 @@ void HelpWindow::ShowPicture(const QUrl& picture, const QString& caption) {
 }
 
 }  // namespace trevo
+
+#include "helpwindow.moc"

@@ -32,23 +32,21 @@ class HelpBrowser : public QTextBrowser {
   // A picture of the pages as its file holds it; a null image when it
   // cannot be read.
   QImage LoadPicture(const QUrl& picture);
-  // The picture under a point of the viewport, as the page names it
-  // resolved against the page; empty where there is none.
-  QUrl PictureAt(const QPoint& viewportPoint) const;
-  // Scales every picture of the page that is wider than the viewport down
-  // to its width, keeping its proportions; the others are shown as they are.
-  void FitPictures();
-  // The picture a picture's format shows, scaled or not, resolved against
-  // the page.
+  // The picture a picture's format names, resolved against the page.
   QUrl PictureOf(const QTextImageFormat& format) const;
+  // The picture under a point of the viewport; empty where there is none.
+  QUrl PictureAt(const QPoint& viewportPoint) const;
+  // The size a picture is laid out at: its own, or scaled down, in its
+  // proportions, to the width its paragraph has in the viewport.
+  QSizeF PictureSize(const QTextImageFormat& format, int position);
+  // The picture drawn at size (device-independent pixels).
+  QImage PictureAtSize(const QUrl& picture, const QSize& size);
 
  signals:
   // A picture was clicked: its file and the words the page gives for it.
   void PictureClicked(const QUrl& picture, const QString& caption);
 
  protected:
-  void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
-  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -60,9 +58,10 @@ class HelpBrowser : public QTextBrowser {
   QTextImageFormat PictureFormatAt(const QPoint& viewportPoint) const;
 
   QHash<QUrl, QSize> natural_;
+  // The copy each picture was last drawn from, at the size it was drawn.
+  QHash<QUrl, QImage> drawn_;
   QUrl pressed_;
   bool overPicture_ = false;
-  bool loading_ = false;
   QCursor cursorBefore_;
 };
 

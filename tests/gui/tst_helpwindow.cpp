@@ -74,21 +74,27 @@ class TestHelpWindow : public QObject {
       const qreal room = browser->viewport()->width() - 2 * doc->documentMargin();
       const std::vector<Picture> pictures = Pictures(*doc);
       QVERIFY(pictures.size() >= 10);
+      // Laid out to its end, and nothing to scroll sideways.
+      QVERIFY2(doc->idealWidth() <= browser->viewport()->width(), qPrintable(QString::number(doc->idealWidth())));
+      QTRY_COMPARE(browser->horizontalScrollBar()->maximum(), 0);
       for (const Picture& p : pictures) {
         const QUrl picture = browser->PictureOf(p.Format);
         const QSize own = QImage(picture.toLocalFile()).size();
-        const QString what = QStringLiteral("%1, %2 wide in %3").arg(picture.fileName()).arg(p.Format.width()).arg(room);
-        QVERIFY2(!own.isEmpty(), qPrintable(what + picture.toString() + " src " + browser->source().toString() + " name " + p.Format.name()));
+        const QSizeF size = browser->PictureSize(p.Format, p.Position);
+        const QString what = QStringLiteral("%1, %2 wide in %3").arg(picture.fileName()).arg(size.width()).arg(room);
+        QVERIFY2(!own.isEmpty(), qPrintable(what));
         // As wide as it is, or as the room, and in its proportions.
-        QCOMPARE(qRound(p.Format.width()), qMin(own.width(), int(room)));
-        QVERIFY2(qAbs(p.Format.height() - own.height() * p.Format.width() / own.width()) < 1, qPrintable(what));
-        // Drawn from an image of the size it is laid out at.
-        const QImage shown = doc->resource(QTextDocument::ImageResource, QUrl(p.Format.name())).value<QImage>();
-        QCOMPARE(shown.width(), qRound(p.Format.width()));
+        QCOMPARE(qRound(size.width()), qMin(own.width(), int(room)));
+        QVERIFY2(qAbs(size.height() - own.height() * size.width() / own.width()) < 1, qPrintable(what));
+        // Laid out at that size.
+        const QTextBlock block = doc->findBlock(p.Position);
+        const QTextLine line = block.layout()->lineForTextPosition(p.Position - block.position());
+        QVERIFY2(line.isValid(), qPrintable(what));
+        const int at = p.Position - block.position();
+        QCOMPARE(qRound(line.cursorToX(at + 1) - line.cursorToX(at)), qRound(size.width()));
+        // Drawn from a copy of that size.
+        QCOMPARE(browser->PictureAtSize(picture, size.toSize()).size(), size.toSize());
       }
-      // Nothing to scroll sideways.
-      QVERIFY2(doc->idealWidth() <= browser->viewport()->width(), qPrintable(QString::number(doc->idealWidth())));
-      QTRY_COMPARE(browser->horizontalScrollBar()->maximum(), 0);
     }
   }
 
