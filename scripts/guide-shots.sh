@@ -8,11 +8,13 @@
 #
 # Scenes: keyboard (main-window, keyboard-entry, keyboard-result,
 # keyboard-factors), filejob (printer-setup, filejob-window, filejob-done,
-# report-file, printout), editor (delimited-editor), survey (survey-window, survey-file), geodb
-# (geodb-window, geodb-lines, geodb-file), commandline (command-line), nad27
-# (nad27-window, nad27-warning, nad27-result, grid-damaged). Without names
-# every scene runs; a scene that fails is named at the end (status 1). Needs (installed as root when
-# missing): xvfb openbox xdotool scrot xterm poppler-utils pngquant.
+# report-file, printout), editor (delimited-editor), survey (survey-window,
+# survey-file), geodb (geodb-window, geodb-lines, geodb-file), commandline
+# (command-line), nad27 (nad27-window, nad27-warning, nad27-result,
+# grid-damaged). Without names every scene runs; a scene that fails is named
+# at the end (status 1). The virtual screen takes the first free display from
+# TREVO_GUIDE_DISPLAY (91 when unset) up. Needs (installed as root when missing): xvfb openbox
+# xdotool scrot xterm poppler-utils pngquant.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TREVO_BUILD_DIR:-$here/build}
@@ -35,6 +37,12 @@ fi
 
 # A fixed folder, so that the paths the pictures show read the same each time.
 work=${TMPDIR:-/tmp}/trevo-guide
+# One run at a time owns it.
+exec 9>"$work.lock"
+if ! flock -n 9; then
+  echo "Another run is taking the pictures in $work; try again when it has ended." >&2
+  exit 1
+fi
 rm -rf "$work"
 mkdir -p "$work"
 pids=()
@@ -46,13 +54,30 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number.
-n=91
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+# A free display number, from TREVO_GUIDE_DISPLAY (91 without it) up. A
+# display another program took meanwhile makes our server end at once: the
+# next number is tried, so that nothing is ever typed into someone else's.
+n=${TREVO_GUIDE_DISPLAY:-91}
+xvfb=
+for _ in $(seq 10); do
+  while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    DISPLAY=:$n xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  kill -0 "$xvfb" 2>/dev/null && break
+  xvfb=
+  n=$((n + 1))
+done
+if [ -z "$xvfb" ]; then
+  echo "No virtual screen could be started." >&2
+  exit 1
+fi
+pids+=("$xvfb")
 export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || sleep 1
 HOME=$work openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
@@ -172,6 +197,9 @@ scene_keyboard() {
   xdotool key shift+Tab End
   sleep 0.4
   shot keyboard-factors
+  # The box is kept for the next start: off again, for the scenes after.
+  xdotool key alt+f
+  sleep 0.5
   stop
 }
 
