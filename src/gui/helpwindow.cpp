@@ -222,6 +222,9 @@ PictureWindow::PictureWindow(QWidget* parent) : QDialog(parent) {
   picture_ = new QLabel;
   picture_->setObjectName(QStringLiteral("picture"));
   scroll_->setWidget(picture_);
+  // The arrow and page keys scroll a picture larger than the window.
+  scroll_->setFocusPolicy(Qt::StrongFocus);
+  setFocusProxy(scroll_);
   layout->addWidget(scroll_);
 }
 
