@@ -6,13 +6,15 @@
 #
 #   bash scripts/guide-shots.sh [SCENE...]
 #
-# Scenes: keyboard (main-window, keyboard-entry, keyboard-result), filejob
-# (printer-setup, filejob-window, filejob-done, report-file, printout), editor
-# (delimited-editor), survey (survey-window, survey-file), geodb
-# (geodb-window, geodb-lines, geodb-file), commandline (command-line), nad27
-# (nad27-window, nad27-warning, nad27-result, grid-damaged). Without names
-# every scene runs; a scene that fails is named at the end (status 1). Needs (installed as root when
-# missing): xvfb openbox xdotool scrot xterm poppler-utils pngquant.
+# Scenes: keyboard (main-window, keyboard-entry, keyboard-result,
+# keyboard-factors), filejob (printer-setup, filejob-window, filejob-done,
+# report-file, printout), editor (delimited-editor), survey (survey-window,
+# survey-file), geodb (geodb-window, geodb-lines, geodb-file), commandline
+# (command-line), nad27 (nad27-window, nad27-warning, nad27-result,
+# grid-damaged). Without names every scene runs; a scene that fails is named
+# at the end (status 1). The virtual screen takes the first free display from
+# TREVO_GUIDE_DISPLAY (91 when unset) up. Needs (installed as root when missing): xvfb openbox
+# xdotool scrot xterm poppler-utils pngquant.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TREVO_BUILD_DIR:-$here/build}
@@ -35,6 +37,12 @@ fi
 
 # A fixed folder, so that the paths the pictures show read the same each time.
 work=${TMPDIR:-/tmp}/trevo-guide
+# One run at a time owns it.
+exec 9>"$work.lock"
+if ! flock -n 9; then
+  echo "Another run is taking the pictures in $work; try again when it has ended." >&2
+  exit 1
+fi
 rm -rf "$work"
 mkdir -p "$work"
 pids=()
@@ -46,13 +54,30 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number.
-n=91
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+# A free display number, from TREVO_GUIDE_DISPLAY (91 without it) up. A
+# display another program took meanwhile makes our server end at once: the
+# next number is tried, so that nothing is ever typed into someone else's.
+n=${TREVO_GUIDE_DISPLAY:-91}
+xvfb=
+for _ in $(seq 10); do
+  while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    DISPLAY=:$n xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  kill -0 "$xvfb" 2>/dev/null && break
+  xvfb=
+  n=$((n + 1))
+done
+if [ -z "$xvfb" ]; then
+  echo "No virtual screen could be started." >&2
+  exit 1
+fi
+pids+=("$xvfb")
 export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || sleep 1
 HOME=$work openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
@@ -111,6 +136,16 @@ accept_layouts() {
   done
 }
 
+# A text file in a terminal of its own, titled title and columns wide, as
+# high as its first lines (at most rows of them) need; the cursor hidden.
+show() {
+  local title=$1 columns=$2 file=$3 rows=${4:-100} lines
+  lines=$(awk 'END { print NR }' "$file")
+  [ "$lines" -le "$rows" ] || lines=$rows
+  xterm -geometry "${columns}x$lines" -fa Monospace -fs 10 -bg white -fg black -T "$title" \
+    -e bash -c "head -n $lines '$file' | head -c -1; printf '\033[?25l'; exec sleep 60" &
+}
+
 trevo_pid=
 start() {
   "$trevo" "$@" >"$work/trevo.log" 2>&1 &
@@ -126,11 +161,9 @@ stop() {
   wait "$trevo_pid" 2>/dev/null || true
 }
 
-printf 'Latitude,Longitude,Name,Number,Elevation\r\n' >points.csv
-printf '45.52417,93.41250,BRASS CAP NE COR SEC 12,101,912.35\r\n' >>points.csv
-printf '45.60083,93.20861,IRON PIN,102,897.1\r\n' >>points.csv
-printf '46.01250,94.10500,WITNESS POST,,1204.6\r\n' >>points.csv
-printf '46.75694,92.88833,TRIANGULATION STA VENNOR,104,1330\r\n' >>points.csv
+# The sample that ships with the program: NAD83 latitudes and longitudes in
+# the default form, Deg Min Sec packed as DDDMMSS.sss.
+cp "$here/data/samples/control-points.csv" .
 
 wanted=("$@")
 
@@ -157,11 +190,21 @@ scene_keyboard() {
   xdotool windowsize "$r" 1000 300
   sleep 0.5
   shot keyboard-result
+  # The same point with its scale factors (a typed point always has them),
+  # the grid scrolled to its last column: the window is as wide as the screen.
+  xdotool key alt+f
+  sleep 0.8
+  xdotool key shift+Tab End
+  sleep 0.4
+  shot keyboard-factors
+  # The box is kept for the next start: off again, for the scenes after.
+  xdotool key alt+f
+  sleep 0.5
   stop
 }
 
 scene_filejob() {
-  start "$work/jobs/points.csv" "$work/jobs/points-spc.csv" -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4 -Y11
+  start "$work/jobs/control-points.csv" "$work/jobs/points-spc.csv" -SF2 -TF2 -SP1 -TP4 -SUE -TUE -Y11
   w=$(wait_title '^Trevo Version')
   # The report's description, then the printer: Qt's "Print to File (PDF)"
   # (there is no printer here), which writes ~/print.pdf.
@@ -185,8 +228,7 @@ scene_filejob() {
   # The report file (written in Windows-1252) and the printout's first page.
   report=$(ls "$HOME"/.local/share/QzAppsData/Trevo*.rpt | head -1)
   iconv -f CP1252 -t UTF-8 "$report" >"$work/report.txt"
-  xterm -geometry 82x30 -fa Monospace -fs 10 -bg white -fg black -T "Report $(basename "$report")" \
-    -e bash -c "head -29 '$work/report.txt'; exec sleep 60" &
+  show "Report $(basename "$report")" 82 "$work/report.txt" 40
   pids+=($!)
   xterm_pid=$!
   wait_title '^Report' >/dev/null
@@ -211,15 +253,14 @@ scene_editor() {
 
 scene_survey() {
   # Delimited points to a survey format: the Geopak XY input file.
-  start "$work/jobs/points.csv" "$work/jobs/points.gpk" -SF2 -TF15 -SP1 -TP4 -SUE -TUE -F4 -Y11
+  start "$work/jobs/control-points.csv" "$work/jobs/points.gpk" -SF2 -TF15 -SP1 -TP4 -SUE -TUE -Y11
   w=$(wait_title '^Trevo Version')
   shot survey-window
   xdotool key alt+c
   accept_layouts
   r=$(wait_title 'Conversion Output')
   stop
-  xterm -geometry 82x12 -fa Monospace -fs 10 -bg white -fg black -T "points.gpk" \
-    -e bash -c "cat '$work/jobs/points.gpk'; exec sleep 60" &
+  show points.gpk 92 "$work/jobs/points.gpk"
   pids+=($!)
   xterm_pid=$!
   wait_title '^points.gpk' >/dev/null
@@ -249,8 +290,7 @@ scene_geodb() {
   wait_title 'Lines Not Converted' >/dev/null
   shot geodb-lines
   stop
-  xterm -geometry 100x14 -fa Monospace -fs 10 -bg white -fg black -T "stations-out.txt" \
-    -e bash -c "cat '$work/jobs/stations-out.txt'; exec sleep 60" &
+  show stations-out.txt 100 "$work/jobs/stations-out.txt"
   pids+=($!)
   xterm_pid=$!
   wait_title '^stations-out' >/dev/null
@@ -263,13 +303,14 @@ scene_commandline() {
   cat >"$work/cmd.sh" <<SH
 cd "$work/jobs"
 PS1='\$ '
-echo '\$ trevo -Q points.csv points-spc.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4'
-"$trevo" -Q points.csv points-spc.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -F4; echo "(exit status \$?)"
+echo '\$ trevo -Q control-points.csv points-spc.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE'
+"$trevo" -Q control-points.csv points-spc.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE; echo "(exit status \$?)"
 echo '\$ cat points-spc.csv'
 cat points-spc.csv
+printf '\033[?25l'
 exec sleep 60
 SH
-  xterm -geometry 100x14 -fa Monospace -fs 10 -bg white -fg black -T "Terminal" -e bash "$work/cmd.sh" &
+  xterm -geometry 100x12 -fa Monospace -fs 10 -bg white -fg black -T "Terminal" -e bash "$work/cmd.sh" &
   pids+=($!)
   xterm_pid=$!
   wait_title '^Terminal' >/dev/null
@@ -279,7 +320,7 @@ SH
 }
 
 scene_nad27() {
-  start "$work/jobs/points.csv" "$work/jobs/points-nad27.csv" -SF2 -TF2 -SP1 -TP104 -SUE -TUE -F4 -Y86
+  start "$work/jobs/control-points.csv" "$work/jobs/points-nad27.csv" -SF2 -TF2 -SP1 -TP104 -SUE -TUE -Y86
   w=$(wait_title '^Trevo Version')
   shot nad27-window
   xdotool key alt+c
@@ -295,8 +336,8 @@ scene_nad27() {
   # A damaged grid: the job is refused with one message.
   mkdir -p "$HOME/grids"
   head -c 60000 "$here/data/grids/us_noaa_conus.tif" >"$HOME/grids/us_noaa_conus.tif"
-  TREVO_NADCON_GRID=$HOME/grids/us_noaa_conus.tif start "$work/jobs/points.csv" "$work/jobs/points-nad27.csv" \
-    -SF2 -TF2 -SP1 -TP104 -SUE -TUE -F4 -Y86
+  TREVO_NADCON_GRID=$HOME/grids/us_noaa_conus.tif start "$work/jobs/control-points.csv" "$work/jobs/points-nad27.csv" \
+    -SF2 -TF2 -SP1 -TP104 -SUE -TUE -Y86
   w=$(wait_title '^Trevo Version')
   xdotool key alt+c
   wait_title '^Warning' >/dev/null
