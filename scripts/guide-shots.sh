@@ -225,9 +225,9 @@ scene_filejob() {
   sleep 0.5
   shot filejob-done
   stop
-  # The report file (written in Windows-1252) and the printout's first page.
+  # The report file (UTF-8, as a terminal shows it) and the printout's first page.
   report=$(ls "$HOME"/.local/share/QzAppsData/Trevo*.rpt | head -1)
-  iconv -f CP1252 -t UTF-8 "$report" >"$work/report.txt"
+  cp "$report" "$work/report.txt"
   show "Report $(basename "$report")" 82 "$work/report.txt" 40
   pids+=($!)
   xterm_pid=$!

@@ -623,7 +623,21 @@ void ConvertJob::EndJob() {
   // Finished, when no grid says it.
   if (!job.ReportsOn && state_.BatchMode == BatchKind::kInteractive && completed) {
     const std::string done = nothingWritten ? targetNote : "Output File Written";
-    events_.Notice(lost.empty() ? done : done + "\r\n\r\n" + lost, "Finished", NoticeKind::kInformation);
+    // Without the grid's list, the box names the first of them.
+    std::string listed;
+    constexpr std::size_t kBoxLines = 10;
+    const std::vector<NotConvertedPoint>& points = notConverted_.Points();
+    for (std::size_t i = 0; i < points.size() && i < kBoxLines; ++i) {
+      PointRecord named;
+      named.PointNumber = points[i].Number;
+      named.PointName = points[i].Name;
+      std::string label = PointLabel(named, points[i].Line);
+      label[0] = 'L';
+      listed += "\r\n" + label + ": " + points[i].Reason;
+    }
+    const int64_t more = static_cast<int64_t>(points.size()) + notConverted_.LeftOut() - static_cast<int64_t>(kBoxLines);
+    if (more > 0) listed += "\r\n... and " + GroupedInteger(more) + " more";
+    events_.Notice(lost.empty() ? done : done + "\r\n\r\n" + lost + listed, "Finished", NoticeKind::kInformation);
   }
   // What an unattended run tells at its end.
   if (state_.BatchMode != BatchKind::kInteractive && job.SourceFormat != kSrcKeyboard && (completed || cancelled || fault_)) {

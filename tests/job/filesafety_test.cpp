@@ -105,7 +105,12 @@ TEST_F(FileSafety, ConvertTheRestShowsNoMoreBoxesAndCountsTheLoss) {
   EXPECT_EQ(Lines(ReadBytes(Path("out.csv"))).size(), 8u);
   EXPECT_FALSE(std::filesystem::exists(Path("out.csv.partial")));
   ASSERT_EQ(ui.Boxes.back().Title, "Finished");
-  EXPECT_EQ(ui.Boxes.back().Text, "Output File Written\r\n\r\n3 of 10 points were not converted.");
+  // Without the grid, the box names them.
+  EXPECT_EQ(ui.Boxes.back().Text,
+            "Output File Written\r\n\r\n3 of 10 points were not converted.\r\n"
+            "Line 2, point 2 \"P2\": **** Point Outside The State Of Kestava ****\r\n"
+            "Line 5, point 5 \"P5\": **** Point Outside The State Of Kestava ****\r\n"
+            "Line 8, point 8 \"P8\": **** Point Outside The State Of Kestava ****");
 }
 
 TEST_F(FileSafety, UnattendedRunNamesEveryPointNotWritten) {

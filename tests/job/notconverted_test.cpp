@@ -114,6 +114,18 @@ TEST_F(NotConverted, AListLongerThanAPageRunsOnToTheNext) {
   const std::string report = ReadBytes(Path("report.rpt"));
   EXPECT_EQ(Count(report, "Points Not Converted: 20"), 2);
   EXPECT_EQ(Count(report, "3.280833333"), 3);
+
+  // Reports off: the box at the end names the first ten.
+  window->ChkSuppress.SetValue(true);
+  ui.ModalActions.clear();
+  ui.PointFailureAnswers = {PointFailureChoice::kConvertRest};
+  Convert();
+  ASSERT_EQ(ui.Boxes.back().Title, "Finished");
+  const std::string& box = ui.Boxes.back().Text;
+  EXPECT_NE(box.find("\r\nLine 1, point 101 \"P1\": "), std::string::npos) << box;
+  EXPECT_NE(box.find("\r\nLine 10, point 110 \"P10\": "), std::string::npos);
+  EXPECT_EQ(box.find("P11"), std::string::npos);
+  EXPECT_EQ(box.substr(box.size() - 15), "... and 10 more") << box;
 }
 
 // The hint names the form under which the refused points convert, and only
