@@ -4,7 +4,8 @@
 // off, then with the report file and the grid's rows, in pairs; prints the
 // median seconds of each and their ratio. A benchmark, not a test. Run by
 // hand:
-//   build/bin/bench_reports [POINTS [PAIRS]]
+//   build/bin/bench_reports [POINTS [PAIRS [THREADS]]]
+// THREADS: those a job converts on (default: as many as the machine has).
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +46,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   const long points = argc > 1 ? std::atol(argv[1]) : 1000000;
   const int pairs = argc > 2 ? std::atoi(argv[2]) : 3;
+  const int threads = argc > 3 ? std::atoi(argv[3]) : 0;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "trevo-bench-reports";
   std::filesystem::create_directories(dir);
   {
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
   state.Engine = std::move(engine);
   trevo::SetDefaults(state, "ABL1~csv");
   state.DataFolder = dir.string();
+  state.Threads = static_cast<uint16_t>(threads);
   trevo::frmTrevo window(state, ui);
   window.SetDefaultsWindowSteps();
   trevo::DelimitedDefinitions definitions;
@@ -113,8 +116,8 @@ int main(int argc, char** argv) {
     on.push_back(run(true));
   }
   const double a = Median(off), b = Median(on);
-  std::printf("%ld points, %d pairs: reports off %.3f s, report file and grid %.3f s, ratio %.2f\n", points, pairs,
-              a, b, b / a);
+  std::printf("%ld points, %d pairs, %s threads: reports off %.3f s, report file and grid %.3f s, ratio %.2f\n", points, pairs,
+              threads > 0 ? std::to_string(threads).c_str() : "all", a, b, b / a);
   std::filesystem::remove_all(dir);
   return 0;
 }
