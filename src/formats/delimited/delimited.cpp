@@ -4,10 +4,39 @@
 #include "core/numbers.h"
 
 #include <utility>
+#include <vector>
 
 namespace trevo {
 
 namespace {
+
+// A field list as the reader and the writer walk it, decoded once rather
+// than for every field of every record.
+struct DecodedList {
+  std::string List;
+  std::vector<int> Codes;          // at least one: an empty list reads its first field as Y
+  std::vector<bool> CommentNext;   // the field after this one is a Geopak comment
+  bool GeopakCode = false;         // "25" somewhere in the list
+};
+
+// The decoded list of this thread's last layout, made again when the list
+// differs.
+const DecodedList& Decoded(std::string_view list) {
+  thread_local DecodedList decoded;
+  thread_local bool made = false;
+  if (made && decoded.List == list) return decoded;
+  decoded.List.assign(list);
+  decoded.Codes.clear();
+  decoded.CommentNext.clear();
+  decoded.GeopakCode = list.find("25") != std::string_view::npos;
+  std::string_view rest = list;
+  do {
+    decoded.Codes.push_back(TakeFieldCode(rest));
+    decoded.CommentNext.push_back(NumericValue(rest) == 25.0);
+  } while (!rest.empty());
+  made = true;
+  return decoded;
+}
 
 // The fields the reader owns, as every record starts them.
 void ResetReaderFields(PointRecord& point) {
@@ -169,18 +198,16 @@ DelimitedLineRead ReadDelimitedLine(std::string_view line, const DelimFormat& fo
   ResetReaderFields(point);
   DelimitedLineRead read;
   char separator = format.Delim;
-  std::string_view list = format.FieldList;
+  const DecodedList& list = Decoded(format.FieldList);
   // A Geopak comment may follow its record after a ";" whatever the delimiter.
-  bool semicolonFallback = format.Delim != ';' && list.find("25") != std::string::npos;
+  bool semicolonFallback = format.Delim != ';' && list.GeopakCode;
 
   std::string_view rest = line;
   std::size_t p = FieldEnd(rest, separator, rules);
   bool inLine = true;  // rest is a field of the line, not past its end
   bool unclosed = false, strayText = false;
   int wanted = 0, given = 0;
-  // At least one pass: an empty field list reads the first field as Y.
-  do {
-    int code = TakeFieldCode(list);
+  for (const int code : list.Codes) {
     ++wanted;
     given += inLine;
     if (code == kFieldAnythingElse) {
@@ -208,7 +235,7 @@ DelimitedLineRead ReadDelimitedLine(std::string_view line, const DelimFormat& fo
       separator = ';';
       p = FieldEnd(rest, separator, rules);
     }
-  } while (!list.empty());
+  }
 
   if (rules.EveryField && given < wanted) {
     read.Reason = "too few fields (" + std::to_string(given) + " of " + std::to_string(wanted) + ")";
@@ -288,10 +315,10 @@ void AddText(std::string& line, std::string_view value, char delim, const char* 
 std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& format,
                                const DelimitedWriteSettings& settings, std::string* notes) {
   std::string line;
-  std::string_view list = format.FieldList;
+  const DecodedList& list = Decoded(format.FieldList);
   const char d = format.Delim;
-  do {
-    int code = TakeFieldCode(list);
+  for (std::size_t f = 0; f < list.Codes.size(); ++f) {
+    const int code = list.Codes[f];
     if (code == kFieldAnythingElse) {
       // The ";" stands in for the separator and is cut below.
       line += point.AnythingElse + ";";
@@ -332,8 +359,8 @@ std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& form
         break;  // any other code: an empty field
     }
     // A Geopak comment next is preceded by ";" instead of the delimiter.
-    if (separatorFollows) line += NumericValue(list) == 25.0 ? ';' : format.Delim;
-  } while (!list.empty());
+    if (separatorFollows) line += list.CommentNext[f] ? ';' : format.Delim;
+  }
   if (!line.empty()) line.pop_back();
   return line;
 }
