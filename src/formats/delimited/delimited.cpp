@@ -139,8 +139,8 @@ std::size_t FieldEnd(std::string_view rest, char separator, const DelimitedLineR
   return rest.find(separator, from);
 }
 
+// A geographic coordinate in the lat/long form of the layout.
 std::string Coordinate(double value, const DelimFormat& format, const DelimitedWriteSettings& settings) {
-  if (!settings.GeographicTarget) return RoundToAccuracy(value, settings.Accuracy);
   AngleParts a = SplitAngle(value, 'O', settings.Accuracy);
   switch (format.LLForm) {
     case 1: {
@@ -154,13 +154,30 @@ std::string Coordinate(double value, const DelimFormat& format, const DelimitedW
   }
 }
 
-// A factor with 9 decimals; empty when the point has no plane system.
-std::string Factor(const PointFactors& f, double value) {
-  return f.Plane ? FormatPattern(value, "0.000000000") : std::string();
+// A coordinate of the line: a plane one rounded to the accuracy, a
+// geographic one in the lat/long form of the layout.
+void AddCoordinate(std::string& line, double value, const DelimFormat& format, const DelimitedWriteSettings& settings) {
+  if (!settings.GeographicTarget) {
+    AppendRounded(line, value, settings.Accuracy);
+  } else {
+    line += Coordinate(value, format, settings);
+  }
 }
 
-std::string Length(double value, const DelimitedWriteSettings& settings) {
-  return value == 0 ? std::string() : RoundToAccuracy(value, settings.Accuracy);
+// A factor with 9 decimals; nothing when the point has no plane system.
+void AddFactor(std::string& line, const PointFactors& f, double value) {
+  if (f.Plane) line += FormatPattern(value, "0.000000000");
+}
+
+// A length rounded to the accuracy; nothing for 0 (none).
+void AddLength(std::string& line, double value, const DelimitedWriteSettings& settings) {
+  if (value != 0) AppendRounded(line, value, settings.Accuracy);
+}
+
+std::string_view TrimmedView(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 }  // namespace
@@ -299,7 +316,7 @@ namespace {
 // A text field of the line: trimmed, and the delimiter in it written as a
 // blank (told in notes). A blank delimiter cannot be kept out of a text.
 void AddText(std::string& line, std::string_view value, char delim, const char* field, std::string* notes) {
-  const std::string text = Trim(value);
+  const std::string_view text = TrimmedView(value);
   const std::size_t start = line.size();
   line += text;
   if (delim == ' ' || text.find(delim) == std::string::npos) return;
@@ -315,24 +332,32 @@ void AddText(std::string& line, std::string_view value, char delim, const char* 
 std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& format,
                                const DelimitedWriteSettings& settings, std::string* notes) {
   std::string line;
+  BuildDelimitedLineInto(line, point, format, settings, notes);
+  return line;
+}
+
+void BuildDelimitedLineInto(std::string& line, const PointRecord& point, const DelimFormat& format,
+                            const DelimitedWriteSettings& settings, std::string* notes) {
+  line.clear();
   const DecodedList& list = Decoded(format.FieldList);
   const char d = format.Delim;
   for (std::size_t f = 0; f < list.Codes.size(); ++f) {
     const int code = list.Codes[f];
     if (code == kFieldAnythingElse) {
       // The ";" stands in for the separator and is cut below.
-      line += point.AnythingElse + ";";
+      line += point.AnythingElse;
+      line += ';';
       break;
     }
     bool separatorFollows = true;
     switch (code) {
-      case kFieldY: line += Coordinate(point.TargetY, format, settings); break;
-      case kFieldX: line += Coordinate(point.TargetX, format, settings); break;
+      case kFieldY: AddCoordinate(line, point.TargetY, format, settings); break;
+      case kFieldX: AddCoordinate(line, point.TargetX, format, settings); break;
       case kFieldName: AddText(line, point.PointName, d, "name", notes); break;
       case kFieldNumber: AddText(line, point.PointNumber, d, "point number", notes); break;
-      case kFieldElevation: line += Length(point.Elevation, settings); break;
-      case kFieldGeoidHeight: line += Length(point.GeoidHeight, settings); break;
-      case kFieldEllipsoidHeight: line += Length(point.EllipsoidHeight, settings); break;
+      case kFieldElevation: AddLength(line, point.Elevation, settings); break;
+      case kFieldGeoidHeight: AddLength(line, point.GeoidHeight, settings); break;
+      case kFieldEllipsoidHeight: AddLength(line, point.EllipsoidHeight, settings); break;
       case kFieldPh: AddText(line, point.PhField, d, "PH field", notes); break;
       case kFieldOw: AddText(line, point.OwField, d, "OW field", notes); break;
       case kFieldOd: AddText(line, point.OdField, d, "OD field", notes); break;
@@ -342,9 +367,9 @@ std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& form
       case kFieldOffset: AddText(line, point.Offset, d, "offset", notes); break;
       case kFieldComment:
       case kFieldGeopakComment: AddText(line, point.Comment, d, "comment", notes); break;
-      case kFieldGridScale: line += Factor(point.Factors, point.Factors.GridScale); break;
-      case kFieldElevationFactor: line += Factor(point.Factors, point.Factors.ElevationFactor); break;
-      case kFieldCombinedFactor: line += Factor(point.Factors, point.Factors.Combined); break;
+      case kFieldGridScale: AddFactor(line, point.Factors, point.Factors.GridScale); break;
+      case kFieldElevationFactor: AddFactor(line, point.Factors, point.Factors.ElevationFactor); break;
+      case kFieldCombinedFactor: AddFactor(line, point.Factors, point.Factors.Combined); break;
       case kFieldWaypointStart:
         line = "WP,DMS,";
         separatorFollows = false;
@@ -362,12 +387,11 @@ std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& form
     if (separatorFollows) line += list.CommentNext[f] ? ';' : format.Delim;
   }
   if (!line.empty()) line.pop_back();
-  return line;
 }
 
 bool WriteDelimited(TextWriter& target, const PointRecord& point, const DelimFormat& format,
                     const DelimitedWriteSettings& settings, std::string& outputLine, std::string* notes) {
-  outputLine = BuildDelimitedLine(point, format, settings, notes);
+  BuildDelimitedLineInto(outputLine, point, format, settings, notes);
   return target.WriteLine(outputLine);
 }
 
