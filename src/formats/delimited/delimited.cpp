@@ -59,6 +59,13 @@ void ResetReaderFields(PointRecord& point) {
   for (auto& a : point.Attributes) a.clear();
 }
 
+// s without the blanks at its ends.
+std::string_view TrimmedView(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
 // How a field's text becomes a name, number or comment.
 enum class TextValue {
   kGetVal,    // getVal: the text inside quotes anywhere in the field, else trimmed
@@ -66,35 +73,45 @@ enum class TextValue {
   kUnquoted,  // a quoted field of an exchange file, already taken out of its quotes
 };
 
-std::string TextOf(std::string& field, TextValue how) {
+// The text value of a field: getVal's without a copy.
+std::string_view ValueOf(std::string_view field) {
+  const std::size_t quote = field.find('"');
+  if (quote == std::string_view::npos) return TrimmedView(field);
+  field.remove_prefix(quote + 1);
+  return field.substr(0, field.find('"'));
+}
+
+std::string_view TextOf(std::string_view field, TextValue how) {
   switch (how) {
-    case TextValue::kGetVal: return getVal(field);
-    case TextValue::kTrimmed: return Trim(field);
+    case TextValue::kGetVal: return ValueOf(field);
+    case TextValue::kTrimmed: return TrimmedView(field);
     case TextValue::kUnquoted: break;
   }
   return field;
 }
 
-void StoreField(int code, std::string field, TextValue how, PointRecord& point) {
+// The field into its place in point; the texts are copied into the strings
+// the point already has.
+void StoreField(int code, std::string_view field, TextValue how, PointRecord& point) {
   switch (code) {
     case kFieldY: point.SourceY = NumericValue(field); break;
     case kFieldX: point.SourceX = NumericValue(field); break;
-    case kFieldName: point.PointName = TextOf(field, how); break;
-    case kFieldNumber: point.PointNumber = TextOf(field, how); break;
+    case kFieldName: point.PointName.assign(TextOf(field, how)); break;
+    case kFieldNumber: point.PointNumber.assign(TextOf(field, how)); break;
     case kFieldElevation: point.Elevation = NumericValue(field); break;
     case kFieldGeoidHeight: point.GeoidHeight = NumericValue(field); break;
     case kFieldEllipsoidHeight: point.EllipsoidHeight = NumericValue(field); break;
-    case kFieldPh: point.PhField = std::move(field); break;
-    case kFieldOw: point.OwField = std::move(field); break;
-    case kFieldOd: point.OdField = std::move(field); break;
-    case kFieldFe: point.FeField = std::move(field); break;
-    case kFieldFg: point.FgField = std::move(field); break;
-    case kFieldStation: point.Station = std::move(field); break;
-    case kFieldOffset: point.Offset = std::move(field); break;
+    case kFieldPh: point.PhField.assign(field); break;
+    case kFieldOw: point.OwField.assign(field); break;
+    case kFieldOd: point.OdField.assign(field); break;
+    case kFieldFe: point.FeField.assign(field); break;
+    case kFieldFg: point.FgField.assign(field); break;
+    case kFieldStation: point.Station.assign(field); break;
+    case kFieldOffset: point.Offset.assign(field); break;
     case kFieldComment:
     case kFieldGeopakComment: point.Comment += TextOf(field, how); break;
     default:
-      if (code >= kFieldA1 && code <= kFieldA9) point.Attributes[code - kFieldA1] = std::move(field);
+      if (code >= kFieldA1 && code <= kFieldA9) point.Attributes[code - kFieldA1].assign(field);
       break;  // any other code: the field is skipped
   }
 }
@@ -174,11 +191,7 @@ void AddLength(std::string& line, double value, const DelimitedWriteSettings& se
   if (value != 0) AppendRounded(line, value, settings.Accuracy);
 }
 
-std::string_view TrimmedView(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+
 
 }  // namespace
 
@@ -228,7 +241,7 @@ DelimitedLineRead ReadDelimitedLine(std::string_view line, const DelimFormat& fo
     ++wanted;
     given += inLine;
     if (code == kFieldAnythingElse) {
-      point.AnythingElse = std::string(rest);
+      point.AnythingElse.assign(rest);
       break;
     }
     std::string_view field = rest.substr(0, p);
@@ -242,7 +255,7 @@ DelimitedLineRead ReadDelimitedLine(std::string_view line, const DelimFormat& fo
       else if (!Trim(field.substr(end)).empty())
         strayText = true;  // "B"7: the quotes do not hold the field
     } else {
-      StoreField(code, std::string(field), rules.QuotedFields ? TextValue::kTrimmed : TextValue::kGetVal, point);
+      StoreField(code, field, rules.QuotedFields ? TextValue::kTrimmed : TextValue::kGetVal, point);
     }
     inLine = p != std::string_view::npos;
     rest = inLine ? rest.substr(p + 1) : std::string_view();
