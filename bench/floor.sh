@@ -39,17 +39,22 @@ mkdir -p "$APPDATA"
 source "$here/bench/points.sh"
 job=(-SP1 -SUE -SF2 -TP2 -TUM -TF2 -A1)
 
-# One run: "wall cpu peak-kB". The target goes first, as neither replaces it.
+# One run: "wall-seconds cpu-seconds peak-kB". The target goes first, as
+# neither program replaces it.
 once() {  # label, command...
   local label=$1 status=0; shift
   rm -f "$work/out"
-  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>"$work/err.$label" || status=$?
+  # Wall time from the shell's clock (time's is in hundredths, too coarse
+  # for a tenth of a second); CPU and peak memory from time.
+  local t0=$EPOCHREALTIME
+  /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >/dev/null 2>"$work/err.$label" || status=$?
+  local t1=$EPOCHREALTIME
   if [ "$status" != 0 ]; then
     # Trevo's status 4 would mean points were refused, the floor's 3 a record
     # it does not know: either way the bench is void.
     echo "$label failed with status $status: $*" >&2; tail -3 "$work/err.$label" >&2; exit 1
   fi
-  awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$work/time"
+  awk -v t0="$t0" -v t1="$t1" '{ printf "%.4f %.3f %s\n", t1 - t0, $1 + $2, $3 }' "$work/time"
 }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
