@@ -66,6 +66,7 @@ void ConvertCommand::cmdExecute_Click() {
     job_.Run(adjustmentSuffix);
     outcome_ = job_.LastOutcome();
   }
+  FlushDiagnostics();
   running_ = false;
 }
 
@@ -347,10 +348,12 @@ void ConvertCommand::RunDatabaseJob() {
 // What the job tells
 
 void ConvertCommand::Notice(const std::string& text, const std::string& title, NoticeKind kind) {
+  FlushDiagnostics();
   ui_.MessageBox(text, title, kind == NoticeKind::kInformation ? BoxStyle::kInformation : BoxStyle::kExclamation);
 }
 
 void ConvertCommand::Fault(const std::string& text, const std::string& title) {
+  FlushDiagnostics();
   if (state_.BatchMode == BatchKind::kBatch) LeaveBatchMode(state_, window_, ui_);
   ui_.MessageBox(text, title, BoxStyle::kExclamation);
 }
@@ -358,10 +361,25 @@ void ConvertCommand::Fault(const std::string& text, const std::string& title) {
 void ConvertCommand::Diagnostic(const std::string& line) {
   if (Diagnostics) {
     Diagnostics(line);
-  } else {
-    std::fputs(("Trevo: " + line + "\n").c_str(), stderr);
+    return;
   }
+  // One write for many lines: standard error is not buffered, and a write
+  // for each of a million points' lines was most of a -V job's time.
+  constexpr std::size_t kHeld = 64 * 1024;
+  heldLines_ += "Trevo: ";
+  heldLines_ += line;
+  heldLines_ += '\n';
+  if (heldLines_.size() >= kHeld) FlushDiagnostics();
 }
+
+void ConvertCommand::FlushDiagnostics() {
+  if (heldLines_.empty()) return;
+  std::fwrite(heldLines_.data(), 1, heldLines_.size(), stderr);
+  std::fflush(stderr);
+  heldLines_.clear();
+}
+
+ConvertCommand::~ConvertCommand() { FlushDiagnostics(); }
 
 void ConvertCommand::Busy(bool busy) { ui_.SetBusy(busy); }
 
@@ -383,6 +401,7 @@ void ConvertCommand::NextNumber(int32_t next) { window_.tPNo.SetText(std::to_str
 void ConvertCommand::PointShown(const PointRecord& point) { results_.Grid.AddGridRow(gridRow_, point, state_.Job); }
 
 FailedPointChoice ConvertCommand::PointFailed(const std::string& text, const std::string& title, bool more) {
+  FlushDiagnostics();
   switch (ui_.PointFailed(text, title, more)) {
     case PointFailureChoice::kConvertRest:
       return FailedPointChoice::kConvertRest;
@@ -395,6 +414,7 @@ FailedPointChoice ConvertCommand::PointFailed(const std::string& text, const std
 }
 
 bool ConvertCommand::NextTypedPoint(PointRecord& point) {
+  FlushDiagnostics();
   entry_.Open(state_.Job, std::exchange(typedFailed_, false));
   ui_.SetBusy(false);
   ui_.ShowModal(ModalWindow::kKeyboardEntry, &entry_);
@@ -405,6 +425,7 @@ bool ConvertCommand::NextTypedPoint(PointRecord& point) {
 }
 
 void ConvertCommand::TypedPointConverted() {
+  FlushDiagnostics();
   results_.Open(state_.Job);
   results_.Visible = true;
   ui_.ShowModal(ModalWindow::kResultGrid, &results_);
@@ -412,6 +433,7 @@ void ConvertCommand::TypedPointConverted() {
 }
 
 void ConvertCommand::TypedPointFailed(const std::string& why) {
+  FlushDiagnostics();
   typedFailed_ = true;
   ui_.MessageBox(why, "TrevoX Conversion Error", BoxStyle::kOkOnly);
 }
@@ -419,6 +441,7 @@ void ConvertCommand::TypedPointFailed(const std::string& why) {
 Printer* ConvertCommand::ReportPrinter() { return ui_.ReportPrinter(); }
 
 void ConvertCommand::JobResults(bool show, const std::string& note, const NotConvertedList& notConverted) {
+  FlushDiagnostics();
   if (show) {
     results_.Open(state_.Job);
     results_.Note = note;

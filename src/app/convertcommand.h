@@ -49,6 +49,12 @@ class ConvertCommand : private JobEvents {
   // end); standard error when not set.
   std::function<void(const std::string&)> Diagnostics;
 
+  // The lines held for standard error, written out. They are held while a
+  // job runs (a -V job has one or two a point) and go out in their order
+  // before anything else is shown or written there, and when the job ends.
+  void FlushDiagnostics();
+  ~ConvertCommand() override;
+
  private:
   // The settings of the job from the window, into state.Job.
   void ReadSettingsFromWindow(std::string& adjustmentSuffix);
@@ -103,6 +109,7 @@ class ConvertCommand : private JobEvents {
   bool running_ = false;
   int32_t gridRow_ = -1;
   bool typedFailed_ = false;  // the point typed last did not convert: its values stay for correction
+  std::string heldLines_;     // for standard error, not yet written
   Outcome outcome_ = Outcome::kNotRun;
 };
 

@@ -118,6 +118,12 @@ AngleParts SplitAngle(double value, char form, int accuracy) {
 }
 
 std::string RoundToAccuracy(double value, int accuracy) {
+  std::string out;
+  AppendRounded(out, value, accuracy);
+  return out;
+}
+
+void AppendRounded(std::string& out, double value, int accuracy) {
   accuracy = std::clamp(accuracy, 0, 5);
   if (accuracy < 3 && std::fabs(value) < 1e12) {
     // "0.000", "0.00" or "0.0" of the value rounded to as many decimals: the
@@ -129,20 +135,19 @@ std::string RoundToAccuracy(double value, int accuracy) {
     if (ec == std::errc()) {
       const std::string_view digits(buf, static_cast<std::size_t>(end - buf));
       const bool zero = digits.find_first_not_of("0.") == std::string_view::npos;
-      std::string out;
-      out.reserve(digits.size() + 1);
       if (value < 0 && !zero) out.push_back('-');
       out.append(digits);
-      return out;
+      return;
     }
   }
   if (accuracy < 3) {
     const std::string pattern = std::string("0.000").substr(0, static_cast<std::size_t>(5 - accuracy));
-    return FormatPattern(RoundHalfEven(value, 3 - accuracy), pattern);
+    out += FormatPattern(RoundHalfEven(value, 3 - accuracy), pattern);
+    return;
   }
   const double step = std::pow(10.0, accuracy - 3);
   const double q = std::nearbyint(value / step);  // halves to even
-  return GeneralForm(q * step);
+  out += GeneralForm(q * step);
 }
 
 std::string AlignOnPoint(double value) {

@@ -28,6 +28,8 @@ std::string SecondsPattern(int accuracy);
 
 // A length rounded to the accuracy index 0..5 (.001 .. 100 units) as text.
 std::string RoundToAccuracy(double value, int accuracy);
+// The same text appended to out.
+void AppendRounded(std::string& out, double value, int accuracy);
 
 // General form cut or padded to exactly three places after the point, or four
 // blanks when there is none, so points line up in a column.

@@ -112,7 +112,7 @@ class LineMakers {
     lines.clear();
     if (delimited_) {
       std::string notes;
-      lines = BuildDelimitedLine(record.Point, format_, settings_, &notes);
+      BuildDelimitedLineInto(lines, record.Point, format_, settings_, &notes);
       lines += "\r\n";
       return WriteResult::Written(std::move(notes));
     }

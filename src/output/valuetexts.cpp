@@ -1,6 +1,7 @@
 #include "output/valuetexts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -74,7 +75,21 @@ std::string EastHeading(int projection, const std::string& unitsHeading) {
   return IsGeographic(projection) ? "Longitude" : "Easting/X " + unitsHeading;
 }
 
-std::string FactorText(double factor) { return FormatPattern(factor, "0.000000000"); }
+std::string FactorText(double factor) {
+  // FormatPattern's "0.000000000" written at once: -V tells two factors a
+  // point, on the thread that writes the points in order.
+  char buf[400];
+  const auto [end, ec] =
+      std::isfinite(factor) ? std::to_chars(buf, buf + sizeof buf, std::fabs(factor), std::chars_format::fixed, 9)
+                            : std::to_chars_result{buf, std::errc::value_too_large};
+  if (ec != std::errc()) return FormatPattern(factor, "0.000000000");
+  const std::string_view digits(buf, static_cast<std::size_t>(end - buf));
+  std::string text;
+  text.reserve(digits.size() + 1);
+  if (factor < 0 && digits.find_first_not_of("0.") != std::string_view::npos) text += '-';
+  text += digits;
+  return text;
+}
 
 std::string DistortionText(const PointFactors& factors, double limit) {
   const double parts = std::round(1 / limit);

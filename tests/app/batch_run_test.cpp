@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/testsupport.h"
 
@@ -193,6 +194,56 @@ TEST_F(BatchRun, TextsFromFilesReachStandardErrorEscapedAndWhole) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("the definition \"Bad\\x1B[2J\\x00name\" was ignored"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\x1B'), std::string::npos);
+}
+
+// -V's lines are held and written many at once: they still come out every
+// one and in order, around the line that names a refused point, before the
+// summary and before the fault that ends a job.
+TEST_F(BatchRun, VerboseLinesComeWholeAndInOrder) {
+  std::string in;
+  for (int i = 1; i <= 3000; ++i) {
+    in += i == 1500 ? "30.5,93.15,FAR SOUTH,1500\r\n"
+                    : "45." + std::to_string(10 + i % 50) + ",93.15,P" + std::to_string(i) + "," + std::to_string(i) + "\r\n";
+  }
+  WriteBytes(dir / "in.csv", in);
+  const std::string fault = "LD_PRELOAD='" + (BinDir() / "trevo_failing_read.so").string() +
+                            "' TREVO_FAIL_PATH=in.csv TREVO_FAIL_AFTER=" + std::to_string(in.find(",P2000,"));
+  for (const bool faulty : {false, true}) {
+    SCOPED_TRACE(faulty ? "a read fault at point 2000" : "the whole file");
+    std::filesystem::remove(dir / "out.csv");
+    std::filesystem::remove(dir / "out.csv.partial");
+    const ProgramRun run = Trevo("-Q in.csv out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE -V", faulty ? fault : "");
+    EXPECT_EQ(run.status, faulty ? 1 : 4);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = run.err.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(run.err.substr(at, end - at));
+    // Each point's factors (and distortion) lines, the refused one named
+    // in its place.
+    int next = 1;
+    std::size_t i = 0;
+    for (; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (next == 1500) {
+        EXPECT_EQ(line, "Trevo: line 1500, point 1500 \"FAR SOUTH\": **** Point Outside The State Of Kestava ****");
+        ++next;
+      } else if (line.rfind("Trevo: Factors: ", 0) == 0) {
+        ASSERT_EQ(line.substr(0, line.find(',')), "Trevo: Factors: " + std::to_string(next)) << "line " << i;
+        ++next;
+      } else if (line.rfind("Trevo: Distortion: ", 0) != 0) {
+        break;
+      }
+    }
+    EXPECT_EQ(next, faulty ? 2000 : 3001);  // every record before the torn one
+    ASSERT_LT(i, lines.size());
+    EXPECT_EQ(lines[i], faulty ? "Trevo: 1,998 of 1,999 points converted before the job ended"
+                               : "Trevo: 2,999 of 3,000 points converted");
+    if (faulty) {
+      ASSERT_EQ(lines.size(), i + 4);
+      EXPECT_EQ(lines[i + 1], "Batch Mode Error: The source file \"in.csv\" cannot be read: Input/output error.");
+    } else {
+      EXPECT_EQ(lines.size(), i + 1);
+    }
+  }
 }
 
 TEST_F(BatchRun, AReachableDisplayRunsTheJobInTheWindows) {

@@ -4,10 +4,39 @@
 #include "core/numbers.h"
 
 #include <utility>
+#include <vector>
 
 namespace trevo {
 
 namespace {
+
+// A field list as the reader and the writer walk it, decoded once rather
+// than for every field of every record.
+struct DecodedList {
+  std::string List;
+  std::vector<int> Codes;          // at least one: an empty list reads its first field as Y
+  std::vector<bool> CommentNext;   // the field after this one is a Geopak comment
+  bool GeopakCode = false;         // "25" somewhere in the list
+};
+
+// The decoded list of this thread's last layout, made again when the list
+// differs.
+const DecodedList& Decoded(std::string_view list) {
+  thread_local DecodedList decoded;
+  thread_local bool made = false;
+  if (made && decoded.List == list) return decoded;
+  decoded.List.assign(list);
+  decoded.Codes.clear();
+  decoded.CommentNext.clear();
+  decoded.GeopakCode = list.find("25") != std::string_view::npos;
+  std::string_view rest = list;
+  do {
+    decoded.Codes.push_back(TakeFieldCode(rest));
+    decoded.CommentNext.push_back(NumericValue(rest) == 25.0);
+  } while (!rest.empty());
+  made = true;
+  return decoded;
+}
 
 // The fields the reader owns, as every record starts them.
 void ResetReaderFields(PointRecord& point) {
@@ -30,6 +59,13 @@ void ResetReaderFields(PointRecord& point) {
   for (auto& a : point.Attributes) a.clear();
 }
 
+// s without the blanks at its ends.
+std::string_view TrimmedView(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
 // How a field's text becomes a name, number or comment.
 enum class TextValue {
   kGetVal,    // getVal: the text inside quotes anywhere in the field, else trimmed
@@ -37,35 +73,45 @@ enum class TextValue {
   kUnquoted,  // a quoted field of an exchange file, already taken out of its quotes
 };
 
-std::string TextOf(std::string& field, TextValue how) {
+// The text value of a field: getVal's without a copy.
+std::string_view ValueOf(std::string_view field) {
+  const std::size_t quote = field.find('"');
+  if (quote == std::string_view::npos) return TrimmedView(field);
+  field.remove_prefix(quote + 1);
+  return field.substr(0, field.find('"'));
+}
+
+std::string_view TextOf(std::string_view field, TextValue how) {
   switch (how) {
-    case TextValue::kGetVal: return getVal(field);
-    case TextValue::kTrimmed: return Trim(field);
+    case TextValue::kGetVal: return ValueOf(field);
+    case TextValue::kTrimmed: return TrimmedView(field);
     case TextValue::kUnquoted: break;
   }
   return field;
 }
 
-void StoreField(int code, std::string field, TextValue how, PointRecord& point) {
+// The field into its place in point; the texts are copied into the strings
+// the point already has.
+void StoreField(int code, std::string_view field, TextValue how, PointRecord& point) {
   switch (code) {
     case kFieldY: point.SourceY = NumericValue(field); break;
     case kFieldX: point.SourceX = NumericValue(field); break;
-    case kFieldName: point.PointName = TextOf(field, how); break;
-    case kFieldNumber: point.PointNumber = TextOf(field, how); break;
+    case kFieldName: point.PointName.assign(TextOf(field, how)); break;
+    case kFieldNumber: point.PointNumber.assign(TextOf(field, how)); break;
     case kFieldElevation: point.Elevation = NumericValue(field); break;
     case kFieldGeoidHeight: point.GeoidHeight = NumericValue(field); break;
     case kFieldEllipsoidHeight: point.EllipsoidHeight = NumericValue(field); break;
-    case kFieldPh: point.PhField = std::move(field); break;
-    case kFieldOw: point.OwField = std::move(field); break;
-    case kFieldOd: point.OdField = std::move(field); break;
-    case kFieldFe: point.FeField = std::move(field); break;
-    case kFieldFg: point.FgField = std::move(field); break;
-    case kFieldStation: point.Station = std::move(field); break;
-    case kFieldOffset: point.Offset = std::move(field); break;
+    case kFieldPh: point.PhField.assign(field); break;
+    case kFieldOw: point.OwField.assign(field); break;
+    case kFieldOd: point.OdField.assign(field); break;
+    case kFieldFe: point.FeField.assign(field); break;
+    case kFieldFg: point.FgField.assign(field); break;
+    case kFieldStation: point.Station.assign(field); break;
+    case kFieldOffset: point.Offset.assign(field); break;
     case kFieldComment:
     case kFieldGeopakComment: point.Comment += TextOf(field, how); break;
     default:
-      if (code >= kFieldA1 && code <= kFieldA9) point.Attributes[code - kFieldA1] = std::move(field);
+      if (code >= kFieldA1 && code <= kFieldA9) point.Attributes[code - kFieldA1].assign(field);
       break;  // any other code: the field is skipped
   }
 }
@@ -110,8 +156,8 @@ std::size_t FieldEnd(std::string_view rest, char separator, const DelimitedLineR
   return rest.find(separator, from);
 }
 
+// A geographic coordinate in the lat/long form of the layout.
 std::string Coordinate(double value, const DelimFormat& format, const DelimitedWriteSettings& settings) {
-  if (!settings.GeographicTarget) return RoundToAccuracy(value, settings.Accuracy);
   AngleParts a = SplitAngle(value, 'O', settings.Accuracy);
   switch (format.LLForm) {
     case 1: {
@@ -125,14 +171,27 @@ std::string Coordinate(double value, const DelimFormat& format, const DelimitedW
   }
 }
 
-// A factor with 9 decimals; empty when the point has no plane system.
-std::string Factor(const PointFactors& f, double value) {
-  return f.Plane ? FormatPattern(value, "0.000000000") : std::string();
+// A coordinate of the line: a plane one rounded to the accuracy, a
+// geographic one in the lat/long form of the layout.
+void AddCoordinate(std::string& line, double value, const DelimFormat& format, const DelimitedWriteSettings& settings) {
+  if (!settings.GeographicTarget) {
+    AppendRounded(line, value, settings.Accuracy);
+  } else {
+    line += Coordinate(value, format, settings);
+  }
 }
 
-std::string Length(double value, const DelimitedWriteSettings& settings) {
-  return value == 0 ? std::string() : RoundToAccuracy(value, settings.Accuracy);
+// A factor with 9 decimals; nothing when the point has no plane system.
+void AddFactor(std::string& line, const PointFactors& f, double value) {
+  if (f.Plane) line += FormatPattern(value, "0.000000000");
 }
+
+// A length rounded to the accuracy; nothing for 0 (none).
+void AddLength(std::string& line, double value, const DelimitedWriteSettings& settings) {
+  if (value != 0) AppendRounded(line, value, settings.Accuracy);
+}
+
+
 
 }  // namespace
 
@@ -169,22 +228,20 @@ DelimitedLineRead ReadDelimitedLine(std::string_view line, const DelimFormat& fo
   ResetReaderFields(point);
   DelimitedLineRead read;
   char separator = format.Delim;
-  std::string_view list = format.FieldList;
+  const DecodedList& list = Decoded(format.FieldList);
   // A Geopak comment may follow its record after a ";" whatever the delimiter.
-  bool semicolonFallback = format.Delim != ';' && list.find("25") != std::string::npos;
+  bool semicolonFallback = format.Delim != ';' && list.GeopakCode;
 
   std::string_view rest = line;
   std::size_t p = FieldEnd(rest, separator, rules);
   bool inLine = true;  // rest is a field of the line, not past its end
   bool unclosed = false, strayText = false;
   int wanted = 0, given = 0;
-  // At least one pass: an empty field list reads the first field as Y.
-  do {
-    int code = TakeFieldCode(list);
+  for (const int code : list.Codes) {
     ++wanted;
     given += inLine;
     if (code == kFieldAnythingElse) {
-      point.AnythingElse = std::string(rest);
+      point.AnythingElse.assign(rest);
       break;
     }
     std::string_view field = rest.substr(0, p);
@@ -198,7 +255,7 @@ DelimitedLineRead ReadDelimitedLine(std::string_view line, const DelimFormat& fo
       else if (!Trim(field.substr(end)).empty())
         strayText = true;  // "B"7: the quotes do not hold the field
     } else {
-      StoreField(code, std::string(field), rules.QuotedFields ? TextValue::kTrimmed : TextValue::kGetVal, point);
+      StoreField(code, field, rules.QuotedFields ? TextValue::kTrimmed : TextValue::kGetVal, point);
     }
     inLine = p != std::string_view::npos;
     rest = inLine ? rest.substr(p + 1) : std::string_view();
@@ -208,7 +265,7 @@ DelimitedLineRead ReadDelimitedLine(std::string_view line, const DelimFormat& fo
       separator = ';';
       p = FieldEnd(rest, separator, rules);
     }
-  } while (!list.empty());
+  }
 
   if (rules.EveryField && given < wanted) {
     read.Reason = "too few fields (" + std::to_string(given) + " of " + std::to_string(wanted) + ")";
@@ -272,7 +329,7 @@ namespace {
 // A text field of the line: trimmed, and the delimiter in it written as a
 // blank (told in notes). A blank delimiter cannot be kept out of a text.
 void AddText(std::string& line, std::string_view value, char delim, const char* field, std::string* notes) {
-  const std::string text = Trim(value);
+  const std::string_view text = TrimmedView(value);
   const std::size_t start = line.size();
   line += text;
   if (delim == ' ' || text.find(delim) == std::string::npos) return;
@@ -288,24 +345,32 @@ void AddText(std::string& line, std::string_view value, char delim, const char* 
 std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& format,
                                const DelimitedWriteSettings& settings, std::string* notes) {
   std::string line;
-  std::string_view list = format.FieldList;
+  BuildDelimitedLineInto(line, point, format, settings, notes);
+  return line;
+}
+
+void BuildDelimitedLineInto(std::string& line, const PointRecord& point, const DelimFormat& format,
+                            const DelimitedWriteSettings& settings, std::string* notes) {
+  line.clear();
+  const DecodedList& list = Decoded(format.FieldList);
   const char d = format.Delim;
-  do {
-    int code = TakeFieldCode(list);
+  for (std::size_t f = 0; f < list.Codes.size(); ++f) {
+    const int code = list.Codes[f];
     if (code == kFieldAnythingElse) {
       // The ";" stands in for the separator and is cut below.
-      line += point.AnythingElse + ";";
+      line += point.AnythingElse;
+      line += ';';
       break;
     }
     bool separatorFollows = true;
     switch (code) {
-      case kFieldY: line += Coordinate(point.TargetY, format, settings); break;
-      case kFieldX: line += Coordinate(point.TargetX, format, settings); break;
+      case kFieldY: AddCoordinate(line, point.TargetY, format, settings); break;
+      case kFieldX: AddCoordinate(line, point.TargetX, format, settings); break;
       case kFieldName: AddText(line, point.PointName, d, "name", notes); break;
       case kFieldNumber: AddText(line, point.PointNumber, d, "point number", notes); break;
-      case kFieldElevation: line += Length(point.Elevation, settings); break;
-      case kFieldGeoidHeight: line += Length(point.GeoidHeight, settings); break;
-      case kFieldEllipsoidHeight: line += Length(point.EllipsoidHeight, settings); break;
+      case kFieldElevation: AddLength(line, point.Elevation, settings); break;
+      case kFieldGeoidHeight: AddLength(line, point.GeoidHeight, settings); break;
+      case kFieldEllipsoidHeight: AddLength(line, point.EllipsoidHeight, settings); break;
       case kFieldPh: AddText(line, point.PhField, d, "PH field", notes); break;
       case kFieldOw: AddText(line, point.OwField, d, "OW field", notes); break;
       case kFieldOd: AddText(line, point.OdField, d, "OD field", notes); break;
@@ -315,9 +380,9 @@ std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& form
       case kFieldOffset: AddText(line, point.Offset, d, "offset", notes); break;
       case kFieldComment:
       case kFieldGeopakComment: AddText(line, point.Comment, d, "comment", notes); break;
-      case kFieldGridScale: line += Factor(point.Factors, point.Factors.GridScale); break;
-      case kFieldElevationFactor: line += Factor(point.Factors, point.Factors.ElevationFactor); break;
-      case kFieldCombinedFactor: line += Factor(point.Factors, point.Factors.Combined); break;
+      case kFieldGridScale: AddFactor(line, point.Factors, point.Factors.GridScale); break;
+      case kFieldElevationFactor: AddFactor(line, point.Factors, point.Factors.ElevationFactor); break;
+      case kFieldCombinedFactor: AddFactor(line, point.Factors, point.Factors.Combined); break;
       case kFieldWaypointStart:
         line = "WP,DMS,";
         separatorFollows = false;
@@ -332,15 +397,14 @@ std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& form
         break;  // any other code: an empty field
     }
     // A Geopak comment next is preceded by ";" instead of the delimiter.
-    if (separatorFollows) line += NumericValue(list) == 25.0 ? ';' : format.Delim;
-  } while (!list.empty());
+    if (separatorFollows) line += list.CommentNext[f] ? ';' : format.Delim;
+  }
   if (!line.empty()) line.pop_back();
-  return line;
 }
 
 bool WriteDelimited(TextWriter& target, const PointRecord& point, const DelimFormat& format,
                     const DelimitedWriteSettings& settings, std::string& outputLine, std::string* notes) {
-  outputLine = BuildDelimitedLine(point, format, settings, notes);
+  BuildDelimitedLineInto(outputLine, point, format, settings, notes);
   return target.WriteLine(outputLine);
 }
 

@@ -103,6 +103,10 @@ DelimitedWriteSettings DelimitedWriteSettingsOf(const FormatJob& job);
 // ("; " between several). The rest of the line (code 7) is written as it is.
 std::string BuildDelimitedLine(const PointRecord& point, const DelimFormat& format,
                                const DelimitedWriteSettings& settings, std::string* notes = nullptr);
+// The same line appended to line (emptied first), which keeps its room from
+// one point to the next.
+void BuildDelimitedLineInto(std::string& line, const PointRecord& point, const DelimFormat& format,
+                            const DelimitedWriteSettings& settings, std::string* notes = nullptr);
 
 // Builds the line for the point into outputLine and writes it to target;
 // notes as BuildDelimitedLine's. False when the write failed (target.Error()
