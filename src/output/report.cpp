@@ -56,9 +56,10 @@ PointTexts TextsFor(const PointRecord& point, const JobSettings& job) {
     t.TargetX = RoundToAccuracy(point.TargetX, job.Accuracy);
     if (HasConvergenceAngle(job.TargetProjection)) t.Theta = ThetaText(point.ThetaAngle);
   }
-  t.Elevation = RoundToAccuracy(point.Elevation, job.Accuracy);
-  t.GeoidHeight = RoundToAccuracy(point.GeoidHeight, job.Accuracy);
-  t.EllipsoidHeight = RoundToAccuracy(point.EllipsoidHeight, job.Accuracy);
+  // A height of 0 is none, and is not shown.
+  if (point.Elevation != 0) t.Elevation = RoundToAccuracy(point.Elevation, job.Accuracy);
+  if (point.GeoidHeight != 0) t.GeoidHeight = RoundToAccuracy(point.GeoidHeight, job.Accuracy);
+  if (point.EllipsoidHeight != 0) t.EllipsoidHeight = RoundToAccuracy(point.EllipsoidHeight, job.Accuracy);
   return t;
 }
 
