@@ -21,6 +21,7 @@
 #include "formats/delimited/definitions.h"
 #include "job/events.h"
 #include "job/formats.h"
+#include "job/joblines.h"
 #include "output/notconverted.h"
 #include "output/report.h"
 
@@ -113,6 +114,9 @@ class ConvertJob {
   // A point written to the target: counted, told (-V), shown and added to
   // the report.
   void PointWritten(const PointRecord& point, bool fromFile);
+  // With the grid's inverses on: the line to a shown point from the one
+  // shown before it, told to the grid and added to the traverse's totals.
+  void TellLine(const PointRecord& point);
   // A geodetic CSV station's latitude and longitude (as its point takes
   // them) outside the zone of the job's target system, csvArea_.
   bool OutsideCsvZone(double latitude, double longitude) const;
@@ -189,6 +193,12 @@ class ConvertJob {
   bool factorsOn_ = false;      // factors switched on for this job
   bool factorsWanted_ = false;  // the engine works them out (factorsOn_, or a keyboard job)
   std::optional<ProjectionArea> csvArea_;  // the target's zone, for a geodetic CSV job
+  // The lines between the shown points, when the grid shows them.
+  std::unique_ptr<JobLines> lines_;
+  std::optional<TraverseTotals> traverse_;
+  bool anyStation_ = false;               // a point was shown before
+  std::optional<LineStation> lastStation_;  // its station (none: outside the system)
+  std::string lastName_;
 };
 
 }  // namespace trevo

@@ -1,6 +1,7 @@
 #include "output/resultgrid.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/formatting.h"
 #include "core/numbers.h"
@@ -39,6 +40,24 @@ std::array<GridColumn, kFactorColumns> FactorColumns() {
   }};
 }
 
+std::array<GridColumn, kInverseColumns> InverseColumns(const std::string& bearing, const std::string& first,
+                                                       const std::string& second) {
+  using A = CellAlignment;
+  return {{
+      {1700, bearing, A::kRight, A::kRight},
+      {1300, first, A::kRight, A::kRight},
+      {1300, second, A::kRight, A::kRight},
+  }};
+}
+
+PointRecord GridPoint::Record() const {
+  PointRecord p;
+  p.SourceY = SourceY, p.SourceX = SourceX, p.TargetY = TargetY, p.TargetX = TargetX;
+  p.Elevation = Elevation, p.GeoidHeight = GeoidHeight, p.EllipsoidHeight = EllipsoidHeight;
+  p.PointNumber = PointNumber, p.PointName = PointName;
+  return p;
+}
+
 GridRowFactors GridFactorsFor(const PointRecord& point, bool warnings, double limit) {
   GridRowFactors f;
   const PointFactors& k = point.Factors;
@@ -50,7 +69,12 @@ GridRowFactors GridFactorsFor(const PointRecord& point, bool warnings, double li
 
 GridColumn ResultGrid::ColumnAt(int column) const {
   if (column < kGridColumns) return columns_.at(static_cast<std::size_t>(column));
-  return FactorColumns().at(static_cast<std::size_t>(column - kGridColumns));
+  column -= kGridColumns;
+  if (factorsShown_) {
+    if (column < kFactorColumns) return FactorColumns().at(static_cast<std::size_t>(column));
+    column -= kFactorColumns;
+  }
+  return inverseColumns_.at(static_cast<std::size_t>(column));
 }
 
 GridRowTexts GridRowFor(const PointRecord& point, const JobSettings& job) {
@@ -87,11 +111,16 @@ bool ResultGrid::AddGridRow(int32_t& gridRow, const PointRecord& point, const Jo
   ++pointsAdded_;
   rows_.push_back(GridRowFor(point, job));
   factors_.push_back(GridFactorsFor(point, warnings_, limit_));
+  inverses_.push_back(std::exchange(nextInverse_, {}));
+  points_.push_back({point.SourceY, point.SourceX, point.TargetY, point.TargetX, point.Elevation, point.GeoidHeight,
+                     point.EllipsoidHeight, point.PointNumber, point.PointName});
   // A long job keeps its newest points in sight rather than starting an
   // empty grid at its 1000th point.
   if (rows_.size() > static_cast<std::size_t>(kGridCapacity)) {
     rows_.pop_front();
     factors_.pop_front();
+    inverses_.pop_front();
+    points_.pop_front();
   }
   gridRow = static_cast<int32_t>(rows_.size());
   return restart;
@@ -100,6 +129,9 @@ bool ResultGrid::AddGridRow(int32_t& gridRow, const PointRecord& point, const Jo
 void ResultGrid::Clear() {
   rows_.clear();
   factors_.clear();
+  inverses_.clear();
+  points_.clear();
+  nextInverse_ = {};
   columns_ = {};
   pointsAdded_ = 0;
 }
@@ -119,8 +151,13 @@ std::string ResultGrid::ShowingText() const {
 std::string ResultGrid::Cell(int row, int column) const {
   if (column < 0 || column >= ColumnCount() || row < 0 || row >= RowCount()) return {};
   if (row == 0) return ColumnAt(column).Heading;
-  if (column >= kGridColumns) return RowFactors(row).Texts[static_cast<std::size_t>(column - kGridColumns)];
-  return Row(row)[static_cast<std::size_t>(column)];
+  if (column < kGridColumns) return Row(row)[static_cast<std::size_t>(column)];
+  column -= kGridColumns;
+  if (factorsShown_) {
+    if (column < kFactorColumns) return RowFactors(row).Texts[static_cast<std::size_t>(column)];
+    column -= kFactorColumns;
+  }
+  return RowInverse(row)[static_cast<std::size_t>(column)];
 }
 
 std::string ResultGrid::CopyText(const GridSelection& selection) const {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "output/notconverted.h"
@@ -26,6 +27,14 @@ class frmTrevoOutput : public WindowModel {
   // The points the job did not convert, listed beside the grid (never among
   // its rows, so that a copy of the grid is of converted points only).
   NotConvertedList NotConverted;
+  // The traverse's totals under the grid, with the inverse columns; empty
+  // when the job did not work them out.
+  std::vector<std::string> Traverse;
+  // The "Show Inverses" box: the grid shows or hides its inverse columns.
+  void SetInverseColumns(bool on) { Grid.ShowInverses(on); }
+  // "Inverse of the Selected Rows": the inverse window for data rows r1
+  // and r2 (1-based). Unset: not offered.
+  std::function<void(int, int)> InverseOfRows;
   // True while the window is on screen.
   bool Visible = false;
 
@@ -49,6 +58,7 @@ class frmTrevoOutput : public WindowModel {
     Grid.Clear();
     Note.clear();
     NotConverted.Clear();
+    Traverse.clear();
     Visible = false;
   }
 };
