@@ -13,6 +13,7 @@
 #include "engine/inverse.h"
 #include "job/job_fixture.h"
 #include "job/joblines.h"
+#include "ui/frmtrevoinverse.h"
 
 namespace trevo::test {
 namespace {
@@ -167,6 +168,42 @@ TEST_F(TraverseJob, NothingIsWorkedOutWithTheInversesOff) {
   Convert();
   EXPECT_TRUE(traverse.empty());
   EXPECT_EQ(cell, "");
+}
+
+}  // namespace
+}  // namespace trevo::test
+
+namespace trevo::test {
+namespace {
+
+// The File menu's window works on the job the main window holds and adds
+// its figures to that job's report file, after what the file held.
+TEST_F(JobTest, TheInverseWindowAddsItsFiguresToTheReportFile) {
+  Setup(1, 1, File("in.csv", "464120,921130,A,1,,,\r\n"), Path("out.csv"), 0, 5);
+  WriteBytes(dir / "report.rpt", "an earlier report\r\n");
+  std::string failure = "not run";
+  std::vector<std::string> figures;
+  ui.ModalActions = {[&](ModalWindow w, WindowModel* m) {
+    ASSERT_EQ(w, ModalWindow::kInverse);
+    auto& inverse = *static_cast<frmTrevoInverse*>(m);
+    EXPECT_EQ(inverse.lblSystem.substr(0, 5), "Abeli");
+    inverse.Point1.NorthY = "46 41 20";
+    inverse.Point1.EastX = "92 11 30";
+    inverse.Point2.NorthY = "46 42 05.5";
+    inverse.Point2.EastX = "92 10 40.25";
+    ASSERT_FALSE(inverse.Compute());
+    ASSERT_TRUE(inverse.CanReport());
+    figures = inverse.Figures;
+    failure = inverse.AddToReport();
+  }};
+  window->mnuInverse.Click();
+  EXPECT_EQ(failure, "");
+  const std::string report = ReadBytes(dir / "report.rpt");
+  EXPECT_EQ(report.rfind("an earlier report\r\n", 0), 0u);
+  ASSERT_GE(figures.size(), 20u);
+  for (const std::string& line : figures) EXPECT_NE(report.find(line), std::string::npos) << line;
+  // Nothing of the job was changed by reading it from the window.
+  EXPECT_TRUE(state.Job.SourceProjectionText.empty()) << state.Job.SourceProjectionText;
 }
 
 }  // namespace
