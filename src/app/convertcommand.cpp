@@ -50,6 +50,12 @@ ConvertCommand::ConvertCommand(AppState& state, frmTrevo& window, Ui& ui, Delimi
       SaveFactorColumns(std::filesystem::path(state_.DataFolder) / kViewSettingsFileName, on);
     job_.FactorColumnsChanged();
   };
+  if (!state_.DataFolder.empty())
+    results_.Grid.ShowInverses(LoadInverseColumns(std::filesystem::path(state_.DataFolder) / kViewSettingsFileName));
+  results_.InverseColumnsChanged = [this](bool on) {
+    if (!state_.DataFolder.empty())
+      SaveInverseColumns(std::filesystem::path(state_.DataFolder) / kViewSettingsFileName, on);
+  };
   results_.InverseOfRows = [this](int r1, int r2) {
     const PointRecord first = results_.Grid.RowPoint(r1).Record();
     const PointRecord second = results_.Grid.RowPoint(r2).Record();

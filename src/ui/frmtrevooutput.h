@@ -31,7 +31,12 @@ class frmTrevoOutput : public WindowModel {
   // when the job did not work them out.
   std::vector<std::string> Traverse;
   // The "Show Inverses" box: the grid shows or hides its inverse columns.
-  void SetInverseColumns(bool on) { Grid.ShowInverses(on); }
+  // InverseColumnsChanged keeps the choice for the next run.
+  std::function<void(bool)> InverseColumnsChanged;
+  void SetInverseColumns(bool on) {
+    Grid.ShowInverses(on);
+    if (InverseColumnsChanged) InverseColumnsChanged(on);
+  }
   // "Inverse of the Selected Rows": the inverse window for data rows r1
   // and r2 (1-based). Unset: not offered.
   std::function<void(int, int)> InverseOfRows;
@@ -63,11 +68,14 @@ class frmTrevoOutput : public WindowModel {
   }
 };
 
-// The result window's settings file in the data folder ("Trevo.view"): one
-// line "FactorColumns=1" or "=0". A missing or unreadable file means off.
+// The result window's settings file in the data folder ("Trevo.view"): a
+// line "FactorColumns=1" or "=0", and one "InverseColumns=". A missing or
+// unreadable file, or a missing line, means off.
 inline constexpr char kViewSettingsFileName[] = "Trevo.view";
 bool LoadFactorColumns(const std::filesystem::path& file);
 // Replaces the file whole; false, with the reason in error, when it could not.
 bool SaveFactorColumns(const std::filesystem::path& file, bool on, std::string* error = nullptr);
+bool LoadInverseColumns(const std::filesystem::path& file);
+bool SaveInverseColumns(const std::filesystem::path& file, bool on, std::string* error = nullptr);
 
 }  // namespace trevo

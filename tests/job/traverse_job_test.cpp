@@ -208,3 +208,25 @@ TEST_F(JobTest, TheInverseWindowAddsItsFiguresToTheReportFile) {
 
 }  // namespace
 }  // namespace trevo::test
+
+namespace trevo::test {
+namespace {
+
+// Show Inverses is kept for the next run beside Show Scale Factors, neither
+// choice losing the other.
+TEST(ViewSettings, EachChoiceKeepsTheOther) {
+  TempDir dir;
+  const auto file = dir / kViewSettingsFileName;
+  EXPECT_FALSE(LoadInverseColumns(file));
+  ASSERT_TRUE(SaveFactorColumns(file, true));
+  ASSERT_TRUE(SaveInverseColumns(file, true));
+  EXPECT_TRUE(LoadFactorColumns(file));
+  EXPECT_TRUE(LoadInverseColumns(file));
+  ASSERT_TRUE(SaveFactorColumns(file, false));
+  EXPECT_FALSE(LoadFactorColumns(file));
+  EXPECT_TRUE(LoadInverseColumns(file));
+  EXPECT_EQ(ReadBytes(file), "FactorColumns=0\r\nInverseColumns=1\r\n");
+}
+
+}  // namespace
+}  // namespace trevo::test
