@@ -1,5 +1,7 @@
 #include "gui/frmtrevoinverse_view.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "gui/cp1252.h"
@@ -117,8 +120,9 @@ frmTrevoInverseView::frmTrevoInverseView(frmTrevoInverse& model, Ui& ui, QWidget
   txtFigures->setLineWrapMode(QPlainTextEdit::NoWrap);
   txtFigures->setTabChangesFocus(true);
   txtFigures->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  txtFigures->setMinimumSize(txtFigures->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 92,
-                             txtFigures->fontMetrics().lineSpacing() * 14);
+  // Wide enough for a point's line, lat/long and height included.
+  txtFigures->setMinimumSize(txtFigures->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 116,
+                             txtFigures->fontMetrics().lineSpacing() * 10);
   layout->addWidget(LabelFor(QStringLiteral("&Figures"), txtFigures));
   layout->addWidget(txtFigures, 1);
 
@@ -165,6 +169,12 @@ frmTrevoInverseView::frmTrevoInverseView(frmTrevoInverse& model, Ui& ui, QWidget
   connect(cmdCopy, &QPushButton::clicked, this, &frmTrevoInverseView::CopyClicked);
   connect(cmdReport, &QPushButton::clicked, this, &frmTrevoInverseView::ReportClicked);
   connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+  // The figures of a line and a forward point in sight at once where the
+  // screen has the room.
+  const int wanted = sizeHint().height() + txtFigures->fontMetrics().lineSpacing() * 34;
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const int room = screen ? screen->availableGeometry().height() - 60 : wanted;
+  resize(sizeHint().width(), std::max(sizeHint().height(), std::min(wanted, room)));
   txtPoint1[0]->setFocus();
 }
 
