@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -234,6 +235,85 @@ class TestInverse : public QObject {
     QVERIFY(enabledByTwo);
     QCOMPARE(boxes.join(QLatin1Char('|')), QStringLiteral("464120|921130|100|||464205.5|921130|100||"));
     QCOMPARE(inverse.Figures[1].substr(0, 9), std::string("Point 1: "));
+  }
+
+  // Each refusal sends the user to the box it is about, and leaves no
+  // figures behind.
+  void refusalsNameTheirBox() {
+    frmTrevoInverse inverse;
+    std::string why;
+    QVERIFY2(inverse.Open(*engine_, Job(), why), why.c_str());
+    struct Case {
+      const char *y1, *x1, *y2, *x2, *azimuth, *distance;
+      InverseBox box;
+      const char* says;
+    } cases[] = {
+        {"", "921130", "464205", "921040", "", "", InverseBox::kNorth1, "Please enter the Latitude of point 1."},
+        {"464120", "92 11 3O", "464205", "921040", "", "", InverseBox::kEast1, "not a number"},
+        {"464120", "921130", "", "", "", "", InverseBox::kNorth2, "Please enter point 2"},
+        {"464120", "921130", "464120", "921130", "", "", InverseBox::kNorth2, "No line from point 1 to point 2"},
+        {"464120", "921130", "654120", "921130", "", "", InverseBox::kNorth2, "Point 2 does not convert"},
+        {"464120", "921130", "", "", "N 95 E", "100", InverseBox::kAzimuth, "not an azimuth"},
+        {"464120", "921130", "", "", "45", "0", InverseBox::kDistance, "greater than 0"},
+    };
+    for (const Case& c : cases) {
+      inverse.Figures = {"left from before"};
+      inverse.Point1 = {c.y1, c.x1, "", "", ""};
+      inverse.Point2 = {c.y2, c.x2, "", "", ""};
+      inverse.txtAzimuth = c.azimuth;
+      inverse.txtDistance = c.distance;
+      const std::optional<InverseMessage> no = inverse.Compute();
+      QVERIFY2(no, c.says);
+      QVERIFY2(no->Text.find(c.says) != std::string::npos, no->Text.c_str());
+      QCOMPARE(no->Focus, c.box);
+      QVERIFY(inverse.Figures.empty());
+    }
+  }
+
+  // Show Inverses (Alt+I) adds the three columns after the seven and the
+  // totals under the grid; off again, both go.
+  void showInversesAddsTheColumnsAndTheTotals() {
+    QtUi ui(HelpFolder());
+    const JobSettings job = Job();
+    frmTrevoOutput results;
+    int32_t gridRow = -1;
+    PointRecord p;
+    p.PointNumber = "1";
+    results.Grid.AddGridRow(gridRow, p, job);
+    results.Grid.SetNextInverse({"N 45 00 00.000 E", "100.0000", "99.9900"});
+    p.PointNumber = "2";
+    results.Grid.AddGridRow(gridRow, p, job);
+    results.Traverse = {"Traverse of 1 line: ground 99.9900 ft, grid 100.0000 ft"};
+    results.Open(job);
+    bool saved = false;
+    results.InverseColumnsChanged = [&](bool on) { saved = on; };
+    ModalScript script;
+    int columnsOn = 0, columnsOff = 0;
+    QString cell, heading;
+    bool totalsOn = false, totalsOff = true;
+    script.Then<frmTrevoOutputView>([&](frmTrevoOutputView* v) {
+      QVERIFY(!v->lblTraverse->isVisible());
+      QTest::keyClick(v, Qt::Key_I, Qt::AltModifier);
+      QTRY_VERIFY(v->chkInverses->isChecked());
+      columnsOn = v->msfgOutput->columnCount();
+      heading = v->msfgOutput->horizontalHeaderItem(kGridColumns)->text();
+      cell = v->msfgOutput->item(1, kGridColumns + 2)->text();
+      totalsOn = v->lblTraverse->isVisible() && v->lblTraverse->text().startsWith(QStringLiteral("Traverse of 1"));
+      v->chkInverses->click();
+      columnsOff = v->msfgOutput->columnCount();
+      totalsOff = v->lblTraverse->isVisible();
+      v->chkInverses->click();
+      Click(v, QStringLiteral("Return"));
+    });
+    ui.ShowModal(ModalWindow::kResultGrid, &results);
+    SCRIPT_OK(script);
+    QCOMPARE(columnsOn, kGridColumns + kInverseColumns);
+    QCOMPARE(heading, QStringLiteral("Grid Bearing"));
+    QCOMPARE(cell, QStringLiteral("99.9900"));
+    QVERIFY(totalsOn);
+    QCOMPARE(columnsOff, kGridColumns);
+    QVERIFY(!totalsOff);
+    QVERIFY(saved);
   }
 };
 
