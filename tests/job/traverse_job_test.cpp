@@ -230,3 +230,40 @@ TEST(ViewSettings, EachChoiceKeepsTheOther) {
 
 }  // namespace
 }  // namespace trevo::test
+
+namespace trevo::test {
+namespace {
+
+// What a printout prints, as one text.
+class TextPrinter : public Printer {
+ public:
+  std::string Text;
+  bool Ended = false;
+  bool StartDocument(std::string&) override { return true; }
+  void SetFont(const PrinterFont&) override {}
+  void Tab(int) override { Text += ' '; }
+  void Print(std::string_view text) override { Text += text; }
+  void EndLine() override { Text += '\n'; }
+  void DrawPicture(std::string_view, int, int, int, int) override {}
+  int Page() const override { return 1; }
+  void NewPage() override { Text += "\f"; }
+  void EndDocument() override { Ended = true; }
+};
+
+TEST(InverseReport, TheFiguresArePrintedUnderTheirTitle) {
+  TextPrinter printer;
+  ConversionReport report;
+  ASSERT_EQ(report.StartPrintout(printer), "");
+  JobSettings job;
+  const std::vector<std::string> lines = {"Grid distance: 258.9707 ft", "Ground distance: 258.9546 ft"};
+  EXPECT_EQ(report.ReportFigures("Inverse / Forward", lines, job), "");
+  report.EndPrintout();
+  EXPECT_TRUE(printer.Ended);
+  const std::size_t title = printer.Text.find("Inverse / Forward");
+  ASSERT_NE(title, std::string::npos) << printer.Text;
+  EXPECT_LT(title, printer.Text.find(lines[0]));
+  EXPECT_LT(printer.Text.find(lines[0]), printer.Text.find(lines[1]));
+}
+
+}  // namespace
+}  // namespace trevo::test
