@@ -16,6 +16,10 @@
 #                          no point converted, the hint names the right one
 #   keyboard-failed.png    the entry window after a typed point that failed,
 #                          its values kept for correction
+#   result-grid-inverses.png  a closed traverse in the result grid with Show
+#                          Inverses: bearings, distances, totals, misclosure
+#   inverse-window.png     the Inverse / Forward window for the last two rows
+#                          of that grid, computed, with a forward leg typed
 #   printed-page-1.png     the first and the last page of a printed report
 #   printed-page-last.png  (PDF rendered with pdftoppm)
 #
@@ -196,6 +200,48 @@ shot result-grid-none.png
 key "$grid" Return
 sleep 0.5
 finish_job
+
+# --- A closed traverse with its inverses. ---------------------------------
+# Nine stations round a field, and station 1 again, 0.02 ft off in the last
+# decimal places its surveyor carried.
+awk 'BEGIN {
+  split("451012.000 451015.210 451019.744 451023.012 451024.530 451021.902 451017.333 451013.480 451010.905", lat)
+  split("932015.000 932010.422 932008.918 932010.730 932015.601 932020.114 932022.870 932021.405 932018.266", lon)
+  for (i = 1; i <= 9; i++) printf "%s,%s,STA %d,%d,%.2f\r\n", lat[i], lon[i], i, i, 905 + i * 1.5
+  printf "451012.0002,932015.0001,STA 1,1,906.50\r\n"
+}' >traverse.csv
+# The first run turns Show Inverses on (kept for the next run); the second
+# one works them out.
+for run in 1 2; do
+  "$trevo" traverse.csv traverse-out.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE >/dev/null 2>&1 &
+  app=$!
+  main=$(wait_window "^Trevo")
+  key "$main" alt+c
+  accept_layouts
+  grid=$(wait_window "Conversion Output" 60)
+  if [ "$run" = 1 ]; then
+    key "$grid" alt+i          # Show Inverses
+    sleep 0.5
+  else
+    shot result-grid-inverses.png
+    key "$grid" shift+Up       # the last two rows: station 9 and station 1 again
+    sleep 0.3
+    key "$grid" alt+r          # Inverse of the Selected Rows
+    inverse=$(wait_window "Inverse / Forward")
+    key "$inverse" alt+i
+    xdotool type --delay 10 "N 12 30 00 E"
+    key "$inverse" alt+s
+    xdotool type --delay 10 "250"
+    key "$inverse" Return      # Compute
+    sleep 0.5
+    shot inverse-window.png
+    key "$inverse" Escape
+    sleep 0.3
+  fi
+  key "$grid" Return
+  sleep 0.5
+  finish_job
+done
 
 # --- A typed point outside the state. -------------------------------------
 "$trevo" >/dev/null 2>&1 &

@@ -50,6 +50,59 @@ ConvertCommand::ConvertCommand(AppState& state, frmTrevo& window, Ui& ui, Delimi
       SaveFactorColumns(std::filesystem::path(state_.DataFolder) / kViewSettingsFileName, on);
     job_.FactorColumnsChanged();
   };
+  if (!state_.DataFolder.empty())
+    results_.Grid.ShowInverses(LoadInverseColumns(std::filesystem::path(state_.DataFolder) / kViewSettingsFileName));
+  results_.InverseColumnsChanged = [this](bool on) {
+    if (!state_.DataFolder.empty())
+      SaveInverseColumns(std::filesystem::path(state_.DataFolder) / kViewSettingsFileName, on);
+  };
+  results_.InverseOfRows = [this](int r1, int r2) {
+    const PointRecord first = results_.Grid.RowPoint(r1).Record();
+    const PointRecord second = results_.Grid.RowPoint(r2).Record();
+    ShowInverse(state_.Job, &first, &second);
+  };
+  window_.OpenInverse = [this] { OpenInverseWindow(); };
+}
+
+void ConvertCommand::OpenInverseWindow() {
+  if (running_ || !state_.Engine) return;
+  // The job as the window holds it, read without changing the job kept.
+  const JobSettings kept = state_.Job;
+  std::string suffix;
+  ReadSettingsFromWindow(suffix);
+  const bool resolved = ResolveUserProjects();
+  const JobSettings job = state_.Job;
+  state_.Job = kept;
+  if (!resolved) return;
+  ShowInverse(job, nullptr, nullptr);
+}
+
+void ConvertCommand::ShowInverse(const JobSettings& job, const PointRecord* first, const PointRecord* second) {
+  std::string why;
+  if (!inverse_.Open(*state_.Engine, job, why)) {
+    ui_.MessageBox(why, "Inverse / Forward", BoxStyle::kExclamation);
+    return;
+  }
+  if (first && second) inverse_.SetPoints(*first, *second);
+  inverse_.Report = [this, job](const std::vector<std::string>& lines) {
+    // Added to the report file as a job adds to it, never replacing it.
+    ConversionReport report(ReportOptions{job.ReportTitle}, Clock);
+    int32_t pagesBefore = 0;
+    std::string failure;
+    if (!Trim(job.ReportFile).empty()) failure = report.OpenReport(job, /*append=*/true, pagesBefore);
+    Printer* printer = job.PrintReport ? ui_.ReportPrinter() : nullptr;
+    if (printer) {
+      const std::string printing = report.StartPrintout(*printer);
+      if (failure.empty()) failure = printing;
+    }
+    const std::string written = report.ReportFigures("Inverse / Forward", lines, job);
+    if (failure.empty()) failure = written;
+    report.EndPrintout();
+    const std::string closed = report.CloseReport();
+    if (failure.empty()) failure = closed;
+    return failure;
+  };
+  ui_.ShowModal(ModalWindow::kInverse, &inverse_);
 }
 
 void ConvertCommand::cmdExecute_Click() {
@@ -399,6 +452,17 @@ void ConvertCommand::FactorsShown(bool on, double distortionLimit) {
 void ConvertCommand::NextNumber(int32_t next) { window_.tPNo.SetText(std::to_string(next)); }
 
 void ConvertCommand::PointShown(const PointRecord& point) { results_.Grid.AddGridRow(gridRow_, point, state_.Job); }
+
+bool ConvertCommand::InversesShown() {
+  results_.Grid.SetInverseColumns(InverseColumnsFor(state_.Job));
+  return results_.Grid.InversesShown();
+}
+
+void ConvertCommand::LineShown(const LineResult& line) { results_.Grid.SetNextInverse(InverseCells(line)); }
+
+void ConvertCommand::TraverseEnded(const TraverseTotals& /*totals*/, const std::vector<std::string>& text) {
+  results_.Traverse = text;
+}
 
 FailedPointChoice ConvertCommand::PointFailed(const std::string& text, const std::string& title, bool more) {
   FlushDiagnostics();

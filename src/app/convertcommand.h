@@ -18,6 +18,7 @@
 #include "ui/frmtrevodelorme.h"
 #include "ui/frmtrevoinput.h"
 #include "ui/frmtrevomaptech.h"
+#include "ui/frmtrevoinverse.h"
 #include "ui/frmtrevooutput.h"
 #include "ui/frmtrevowaypointname.h"
 #include "ui/ui.h"
@@ -35,6 +36,10 @@ class ConvertCommand : private JobEvents {
   frmTrevoInput& EntryWindow() { return entry_; }
   frmTrevoOutput& ResultWindow() { return results_; }
   frmTrevoWaypointName& WaypointNameWindow() { return waypointName_; }
+  frmTrevoInverse& InverseWindow() { return inverse_; }
+
+  // The "Inverse / Forward" window for the job the main window holds.
+  void OpenInverseWindow();
 
   // The clock of the report's "Conversion Date" line (tests fix it).
   ConversionReport::Clock Clock = &LocalTime::Now;
@@ -88,6 +93,11 @@ class ConvertCommand : private JobEvents {
   void FactorsShown(bool on, double distortionLimit) override;
   void NextNumber(int32_t next) override;
   void PointShown(const PointRecord& point) override;
+  bool InversesShown() override;
+  void LineShown(const LineResult& line) override;
+  void TraverseEnded(const TraverseTotals& totals, const std::vector<std::string>& text) override;
+  // The inverse window for job, opened with what it says when it cannot be.
+  void ShowInverse(const JobSettings& job, const PointRecord* first, const PointRecord* second);
   FailedPointChoice PointFailed(const std::string& text, const std::string& title, bool more) override;
   bool NextTypedPoint(PointRecord& point) override;
   void TypedPointConverted() override;
@@ -101,6 +111,7 @@ class ConvertCommand : private JobEvents {
   DelimitedDefinitions& definitions_;
   frmTrevoInput entry_;
   frmTrevoOutput results_;
+  frmTrevoInverse inverse_;
   frmTrevoComDel editor_;
   frmTrevoDelorme delorme_;
   frmTrevoMaptech maptech_;

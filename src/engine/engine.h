@@ -43,6 +43,19 @@ struct ProjectionArea {
   double South = 0, North = 0, West = 0, East = 0;
 };
 
+// A system as the lines between points are worked out on it (engine/
+// inverse.h): a catalogue code's (Engine::SystemOf) or any projection
+// definition given directly.
+struct LineSystem {
+  std::string Definition;  // PROJ's definition in metres, its ellipsoid included; empty: geographic
+  double A = 6378137.0;    // the datum's ellipsoid (metres), which the geodesics are on
+  double Rf = 298.257222101;
+  double H0 = 0;           // metres: the projection's ellipsoid is the datum's with a + h0
+  double Unit = 1;         // metres in one of the system's length units
+  // The latitudes and longitudes the system answers for; none: the whole earth.
+  std::optional<ProjectionArea> Limits;
+};
+
 // How the engine shows its chooser: implemented by the user-interface layer
 // (the windows, or a scripted fake), handed to the engine at start.
 class ProjectionChooser {
@@ -152,6 +165,11 @@ class Engine {
   // The area of the zone a code names (a county or state plane zone);
   // nullopt for a system without one.
   virtual std::optional<ProjectionArea> AreaOf(int16_t /*code*/) { return std::nullopt; }
+  // The system a projection text names, for the lines between its points;
+  // nullopt for a text the catalogue does not define (or no user project).
+  // Its limits are those a conversion accepts: the state and its margin for
+  // a plane system, none for a geographic one.
+  virtual std::optional<LineSystem> SystemOf(const std::string& /*projectionText*/) { return std::nullopt; }
 
   virtual void SetChooser(ProjectionChooser* chooser) = 0;
 

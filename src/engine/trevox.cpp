@@ -510,6 +510,27 @@ class TrevoX final : public Engine {
     return ProjectionArea{row->ZoneArea->South, row->ZoneArea->North, row->ZoneArea->West, row->ZoneArea->East};
   }
 
+  std::optional<LineSystem> SystemOf(const std::string& projectionText) override {
+    const auto text = ParseProjectionText(projectionText);
+    if (!text || !Defined(text->Code)) return std::nullopt;
+    int16_t error = 0;
+    const Projection* p = ProjectionFor(text->Code, error);
+    if (!p) return std::nullopt;
+    const Ellipsoid e = EllipsoidOf(p->OnDatum);
+    LineSystem sys;
+    sys.Definition = p->Definition;
+    sys.A = e.A;
+    sys.Rf = e.Rf;
+    sys.H0 = p->H0;
+    sys.Unit = text->Meters ? 1.0 : kUsFoot;
+    if (!p->Geographic) {
+      const double m = cat_.StateMargin;
+      sys.Limits = ProjectionArea{cat_.StateArea.South - m, cat_.StateArea.North + m, cat_.StateArea.West - m,
+                                  cat_.StateArea.East + m};
+    }
+    return sys;
+  }
+
   std::vector<ProjectionEntry> Projections() override {
     std::vector<ProjectionEntry> list;
     std::vector<int> codes;

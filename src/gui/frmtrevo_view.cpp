@@ -78,6 +78,8 @@ void frmTrevoView::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   mnuComDel = BindMenu(model_.mnuComDel);
   file->addAction(mnuComDel);
+  mnuInverse = BindMenu(model_.mnuInverse);
+  file->addAction(mnuInverse);
   file->addSeparator();
   mnuFileExit = BindMenu(model_.mnuFileExit);
   file->addAction(mnuFileExit);

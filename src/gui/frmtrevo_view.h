@@ -64,6 +64,7 @@ class frmTrevoView : public QMainWindow {
   QToolButton *chooseSource, *chooseTarget;
   QPushButton *cmdExecute, *cmdClose, *cmdSetDefPN;
   QAction *mnuComDel, *mnuFileExit, *mnuHelpFile, *mnuHelpAbout;
+  QAction* mnuInverse;
 
  signals:
   // The window has closed: the model is unloaded and the program ends.

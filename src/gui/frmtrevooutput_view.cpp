@@ -98,7 +98,8 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   msfgOutput = new QTableWidget(grid.RowCount() - 1, grid.ColumnCount());
   msfgOutput->setToolTip(QString::fromLatin1(kResultGridToolTip));
   msfgOutput->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  msfgOutput->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  // Ctrl picks rows apart from each other (two rows for their inverse).
+  msfgOutput->setSelectionMode(QAbstractItemView::ExtendedSelection);
   msfgOutput->setSelectionBehavior(QAbstractItemView::SelectItems);
   msfgOutput->verticalHeader()->setVisible(false);
   msfgOutput->setWordWrap(false);
@@ -169,23 +170,47 @@ frmTrevoOutputView::frmTrevoOutputView(frmTrevoOutput& model, QWidget* parent)
   chkFactors->setChecked(grid.FactorsShown());
   connect(chkFactors, &QCheckBox::toggled, this, [this](bool on) {
     model_.SetFactorColumns(on);
-    FillGrid();
-    msfgOutput->setMinimumWidth(GridMinimumWidth());
-    if (width() < minimumSizeHint().width()) resize(minimumSizeHint().width(), height());
-    // Once the layout has taken the grid's new width.
-    QTimer::singleShot(0, this, [this] {
-      KeepOnScreen();
-      FitColumns();
-    });
-    FitColumns();
+    ColumnsChanged();
   });
   buttons->addWidget(chkFactors);
+  chkInverses = new QCheckBox(QStringLiteral("Show &Inverses"));
+  chkInverses->setObjectName(QStringLiteral("chkInverses"));
+  chkInverses->setToolTip(QStringLiteral("Bearing and distances from the row before, and the traverse's totals "
+                                         "(worked out by a job run with this box on)"));
+  chkInverses->setChecked(grid.InversesShown());
+  connect(chkInverses, &QCheckBox::toggled, this, [this](bool on) {
+    model_.SetInverseColumns(on);
+    ColumnsChanged();
+  });
+  buttons->addWidget(chkInverses);
+  cmdInverse = new QPushButton(QStringLiteral("Inverse of the Selected &Rows"));
+  cmdInverse->setObjectName(QStringLiteral("cmdInverse"));
+  cmdInverse->setToolTip(QStringLiteral("Select two rows (Ctrl+click) for the lines between their points"));
+  cmdInverse->setAutoDefault(false);
+  cmdInverse->setVisible(static_cast<bool>(model.InverseOfRows));
+  cmdInverse->setEnabled(false);
+  connect(cmdInverse, &QPushButton::clicked, this, &frmTrevoOutputView::InverseOfSelectedRows);
+  connect(msfgOutput, &QTableWidget::itemSelectionChanged, this,
+          [this] { cmdInverse->setEnabled(SelectedRows().size() == 2); });
+  buttons->addWidget(cmdInverse);
   buttons->addStretch();
   cmdReturn = new QPushButton(QString::fromLatin1(kReturnButtonText));
   cmdReturn->setToolTip(QString::fromLatin1(kReturnButtonToolTip));
   cmdReturn->setDefault(true);
   connect(cmdReturn, &QPushButton::clicked, this, &QDialog::accept);
   buttons->addWidget(cmdReturn);
+  lblTraverse = new QLabel;
+  lblTraverse->setObjectName(QStringLiteral("lblTraverse"));
+  lblTraverse->setTextFormat(Qt::PlainText);
+  lblTraverse->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblTraverse->setWordWrap(true);
+  {
+    QStringList totals;
+    for (const std::string& line : model.Traverse) totals << Q(line);
+    lblTraverse->setText(totals.join(QLatin1Char('\n')));
+  }
+  lblTraverse->setVisible(grid.InversesShown() && !model.Traverse.empty());
+  layout->addWidget(lblTraverse);
   layout->addLayout(buttons);
 
   // Wide enough for every column at its width, and about fifteen rows high.
@@ -368,15 +393,50 @@ void frmTrevoOutputView::showEvent(QShowEvent* event) {
   if (msfgOutput->rowCount() > 0) msfgOutput->scrollToBottom();
 }
 
+void frmTrevoOutputView::ColumnsChanged() {
+  FillGrid();
+  lblTraverse->setVisible(model_.Grid.InversesShown() && !model_.Traverse.empty());
+  msfgOutput->setMinimumWidth(GridMinimumWidth());
+  if (width() < minimumSizeHint().width()) resize(minimumSizeHint().width(), height());
+  // Once the layout has taken the grid's new width.
+  QTimer::singleShot(0, this, [this] {
+    KeepOnScreen();
+    FitColumns();
+  });
+  FitColumns();
+}
+
+QList<int> frmTrevoOutputView::SelectedRows() const {
+  QList<int> rows;
+  for (const QTableWidgetSelectionRange& r : msfgOutput->selectedRanges())
+    for (int row = r.topRow(); row <= r.bottomRow(); ++row)
+      if (!rows.contains(row + 1)) rows << row + 1;
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void frmTrevoOutputView::InverseOfSelectedRows() {
+  const QList<int> rows = SelectedRows();
+  if (rows.size() != 2 || !model_.InverseOfRows) return;
+  model_.InverseOfRows(rows[0], rows[1]);
+}
+
 GridSelection frmTrevoOutputView::Selection() const {
   const QList<QTableWidgetSelectionRange> ranges = msfgOutput->selectedRanges();
   GridSelection s;
   if (!ranges.isEmpty()) {
+    // Several ranges (picked with Ctrl) copy as the rectangle around them.
     const QTableWidgetSelectionRange& r = ranges.front();
     s.Row1 = r.topRow() + 1;
     s.Row2 = r.bottomRow() + 1;
     s.Col1 = r.leftColumn();
     s.Col2 = r.rightColumn();
+    for (const QTableWidgetSelectionRange& more : ranges) {
+      s.Row1 = std::min(s.Row1, more.topRow() + 1);
+      s.Row2 = std::max(s.Row2, more.bottomRow() + 1);
+      s.Col1 = std::min(s.Col1, more.leftColumn());
+      s.Col2 = std::max(s.Col2, more.rightColumn());
+    }
   } else if (msfgOutput->currentRow() >= 0) {
     s.Row1 = s.Row2 = msfgOutput->currentRow() + 1;
     s.Col1 = s.Col2 = msfgOutput->currentColumn();

@@ -4,6 +4,7 @@
 // selected cells; Return, or closing the window, hides it.
 
 #include <QDialog>
+#include <QList>
 
 #include "output/resultgrid.h"
 
@@ -37,6 +38,12 @@ class frmTrevoOutputView : public QDialog {
   QLabel* lblNote;  // above the grid; hidden when there is nothing to say
   QPushButton* cmdReturn;
   QCheckBox* chkFactors;  // the factor columns on or off (kept between runs)
+  QCheckBox* chkInverses;  // the inverse columns and the traverse's totals on or off
+  QLabel* lblTraverse;     // the traverse's totals, with the inverse columns
+  QPushButton* cmdInverse;  // "Inverse of the Selected Rows": two rows selected
+  // The data rows (1-based) with a selected cell, in order.
+  QList<int> SelectedRows() const;
+  void InverseOfSelectedRows();
   QMenu* popup;
   QAction* mnuCopy;
 
@@ -46,6 +53,8 @@ class frmTrevoOutputView : public QDialog {
 
  private:
   void FitColumns();
+  // The grid's columns changed: its width, the window's, and the totals.
+  void ColumnsChanged();
   void FillNotConverted();
   // The headings and cells of the columns on show, from the model's grid.
   void FillGrid();

@@ -24,6 +24,7 @@
 #include "gui/frmtrevodelorme_view.h"
 #include "gui/frmtrevomaptech_view.h"
 #include "gui/frmtrevoinput_view.h"
+#include "gui/frmtrevoinverse_view.h"
 #include "gui/frmtrevooutput_view.h"
 #include "gui/frmtrevowaypointname_view.h"
 #include "gui/helpwindow.h"
@@ -36,6 +37,7 @@
 #include "ui/frmtrevomaptech.h"
 #include "ui/frmtrevowaypointname.h"
 #include "ui/frmtrevoinput.h"
+#include "ui/frmtrevoinverse.h"
 #include "ui/frmtrevooutput.h"
 
 namespace trevo {
@@ -262,6 +264,14 @@ void QtUi::ShowModal(ModalWindow window, WindowModel* model) {
     case ModalWindow::kKeyboardEntry:
       if (auto* m = dynamic_cast<frmTrevoInput*>(model)) {
         frmTrevoInputView view(*m, *this, main_);
+        PlaceBeside(&view, main_);
+        view.exec();
+        return;
+      }
+      break;
+    case ModalWindow::kInverse:
+      if (auto* m = dynamic_cast<frmTrevoInverse*>(model)) {
+        frmTrevoInverseView view(*m, *this, main_);
         PlaceBeside(&view, main_);
         view.exec();
         return;

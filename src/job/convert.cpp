@@ -248,6 +248,16 @@ void ConvertJob::Run(const std::string& adjustmentSuffix) {
     if (csvArea_ && csvReader)
       csvReader->CheckZone([this](double latitude, double longitude) { return OutsideCsvZone(latitude, longitude); });
   }
+  // The grid's traverse: worked out only when its inverses are on.
+  lines_.reset();
+  traverse_.reset();
+  anyStation_ = false;
+  lastStation_.reset();
+  if (job.ReportsOn && state_.BatchMode == BatchKind::kInteractive && state_.Engine && events_.InversesShown()) {
+    std::string why;
+    lines_ = JobLines::Make(*state_.Engine, job, why);
+    if (lines_) traverse_.emplace(lines_->Reduction().System());
+  }
   RunFiles(adjustmentSuffix);
   running_ = false;
 }
@@ -446,6 +456,32 @@ std::string ConvertJob::ReportNoteOf(const PointRecord& point, const std::string
   return note;
 }
 
+void ConvertJob::TellLine(const PointRecord& point) {
+  if (!lines_) return;
+  std::string why;
+  std::optional<LineStation> here = lines_->StationOf(point, why);
+  const std::string name = StationName(point);
+  if (anyStation_) {
+    LineResult line;
+    if (!lastStation_) {
+      line.Error = "the point before lies outside the system";
+    } else if (!here) {
+      line.Error = why;
+    } else {
+      line = lines_->Reduction().Inverse(*lastStation_, *here);
+    }
+    if (line) {
+      traverse_->Add(lastName_, name, *line.Line);
+    } else {
+      traverse_->Missed(lastName_, name);
+    }
+    events_.LineShown(line);
+  }
+  anyStation_ = true;
+  lastStation_ = std::move(here);
+  lastName_ = name;
+}
+
 void ConvertJob::PointWritten(const PointRecord& point, bool fromFile, std::string_view reportText) {
   const JobSettings& job = state_.Job;
   TellFactors(point);
@@ -456,6 +492,7 @@ void ConvertJob::PointWritten(const PointRecord& point, bool fromFile, std::stri
     ++state_.LastJob.Converted;
   }
   if (!job.ReportsOn) return;
+  TellLine(point);
   events_.PointShown(point);
   if (report_) {
     const std::string note = ReportNoteOf(point, point.WriterNote, fromFile);
@@ -615,6 +652,7 @@ void ConvertJob::EndJob() {
     if (state_.BatchMode == BatchKind::kInteractive) {
       if (printing_) report_->EndPrintout();
       const bool show = job.SourceFormat != kSrcKeyboard && completed && !events_.ClosingProgram();
+      if (traverse_) events_.TraverseEnded(*traverse_, TraverseLines(*traverse_, lines_->Plane(), lines_->UnitName()));
       events_.JobResults(show, nothingWritten ? (lost.empty() ? targetNote : lost + " " + targetNote) : lost,
                          notConverted_);
     }

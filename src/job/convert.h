@@ -21,6 +21,7 @@
 #include "formats/delimited/definitions.h"
 #include "job/events.h"
 #include "job/formats.h"
+#include "job/joblines.h"
 #include "output/notconverted.h"
 #include "output/report.h"
 
@@ -118,6 +119,9 @@ class ConvertJob {
   // What the report says of a point besides its values: what its writer
   // changed, and for a geodetic CSV station outside its zone, that.
   std::string ReportNoteOf(const PointRecord& point, const std::string& writerNote, bool fromFile) const;
+  // With the grid's inverses on: the line to a shown point from the one
+  // shown before it, told to the grid and added to the traverse's totals.
+  void TellLine(const PointRecord& point);
   // A geodetic CSV station's latitude and longitude (as its point takes
   // them) outside the zone of the job's target system, csvArea_.
   bool OutsideCsvZone(double latitude, double longitude) const;
@@ -194,6 +198,12 @@ class ConvertJob {
   bool factorsOn_ = false;      // factors switched on for this job
   bool factorsWanted_ = false;  // the engine works them out (factorsOn_, or a keyboard job)
   std::optional<ProjectionArea> csvArea_;  // the target's zone, for a geodetic CSV job
+  // The lines between the shown points, when the grid shows them.
+  std::unique_ptr<JobLines> lines_;
+  std::optional<TraverseTotals> traverse_;
+  bool anyStation_ = false;               // a point was shown before
+  std::optional<LineStation> lastStation_;  // its station (none: outside the system)
+  std::string lastName_;
 };
 
 }  // namespace trevo

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "output/notconverted.h"
@@ -13,6 +14,8 @@
 namespace trevo {
 
 class Printer;  // output/printer.h
+struct LineResult;  // engine/inverse.h
+class TraverseTotals;
 
 // How a job ended, for the callers that want to know.
 enum class JobOutcome { kNotRun, kRefused, kEndedQuietly, kFailed, kCancelled, kCompleted };
@@ -56,6 +59,14 @@ class JobEvents {
   virtual void FactorsShown(bool on, double distortionLimit) = 0;
   // The next point number after the one a point was given.
   virtual void NextNumber(int32_t next) = 0;
+  // Whether the result grid shows the lines between its points: the job
+  // then works out each line and its traverse's totals.
+  virtual bool InversesShown() { return false; }
+  // The line to the point shown next from the one shown before it (told
+  // just before that point; a line not worked out has its reason).
+  virtual void LineShown(const LineResult& /*line*/) {}
+  // The traverse's totals, and their lines of text, just before JobResults.
+  virtual void TraverseEnded(const TraverseTotals& /*totals*/, const std::vector<std::string>& /*text*/) {}
   // A point written (and shown, when the job reports).
   virtual void PointShown(const PointRecord& point) = 0;
   // A point of a file the job could not convert: text says which and why;

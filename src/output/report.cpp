@@ -661,4 +661,37 @@ void ConversionReport::EndPrintout() {
   printer_ = nullptr;
 }
 
+std::string ConversionReport::ReportFigures(const std::string& title, const std::vector<std::string>& lines,
+                                           const JobSettings& job) {
+  if (printer_ != nullptr) {
+    PrintPageHeader(job);
+    PrintedLines l(font_);
+    l.At(12, title);
+    l.EndLine();
+    l.At(12, Repeat('-', 106));
+    l.EndLine();
+    for (const std::string& line : lines) {
+      l.At(12, line);
+      l.EndLine();
+    }
+    Print(l);
+    pageSizes_ += l.LineSizes();
+  }
+  if (!file_.IsOpen()) return {};
+  WritePageTop(job);
+  At(4, title);
+  EndLine();
+  At(4, Repeat('-', 76));
+  EndLine();
+  for (const std::string& line : lines) {
+    At(4, line);
+    EndLine();
+  }
+  if (file_.Ok()) return {};
+  const std::string reason = file_.Error();
+  file_.Close();
+  failureTold_ = true;
+  return FileFailure("written", reason);
+}
+
 }  // namespace trevo

@@ -103,6 +103,11 @@ class ConversionReport {
   // ReportPoint.
   std::string ReportNotConverted(const NotConvertedList& points, const JobSettings& job);
 
+  // Figures worked out between points (the inverse window), under title on a
+  // page of their own: in the report file when open, and on the printout
+  // when it runs. Returns "" or the failure, as ReportPoint.
+  std::string ReportFigures(const std::string& title, const std::vector<std::string>& lines,
+                            const JobSettings& job);
   // Writes the file's last footer and closes it. Returns "" when the whole
   // file was written, else the failure (unless ReportPoint already told it).
   std::string CloseReport();

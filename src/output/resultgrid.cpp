@@ -1,6 +1,7 @@
 #include "output/resultgrid.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/formatting.h"
 #include "core/numbers.h"
@@ -39,6 +40,24 @@ std::array<GridColumn, kFactorColumns> FactorColumns() {
   }};
 }
 
+std::array<GridColumn, kInverseColumns> InverseColumns(const std::string& bearing, const std::string& first,
+                                                       const std::string& second) {
+  using A = CellAlignment;
+  return {{
+      {1700, bearing, A::kRight, A::kRight},
+      {1300, first, A::kRight, A::kRight},
+      {1300, second, A::kRight, A::kRight},
+  }};
+}
+
+PointRecord GridPoint::Record() const {
+  PointRecord p;
+  p.SourceY = SourceY, p.SourceX = SourceX, p.TargetY = TargetY, p.TargetX = TargetX;
+  p.Elevation = Elevation, p.GeoidHeight = GeoidHeight, p.EllipsoidHeight = EllipsoidHeight;
+  p.PointNumber = PointNumber, p.PointName = PointName;
+  return p;
+}
+
 GridRowFactors GridFactorsFor(const PointRecord& point, bool warnings, double limit) {
   GridRowFactors f;
   const PointFactors& k = point.Factors;
@@ -50,7 +69,12 @@ GridRowFactors GridFactorsFor(const PointRecord& point, bool warnings, double li
 
 GridColumn ResultGrid::ColumnAt(int column) const {
   if (column < kGridColumns) return columns_.at(static_cast<std::size_t>(column));
-  return FactorColumns().at(static_cast<std::size_t>(column - kGridColumns));
+  column -= kGridColumns;
+  if (factorsShown_) {
+    if (column < kFactorColumns) return FactorColumns().at(static_cast<std::size_t>(column));
+    column -= kFactorColumns;
+  }
+  return inverseColumns_.at(static_cast<std::size_t>(column));
 }
 
 GridRowTexts GridRowFor(const PointRecord& point, const JobSettings& job) {
@@ -90,16 +114,13 @@ bool ResultGrid::AddGridRow(int32_t& gridRow, const PointRecord& point, const Jo
   // empty grid at its 1000th point.
   if (held_.size() == static_cast<std::size_t>(kGridCapacity)) held_.pop_front();
   HeldRow& row = held_.emplace_back();
-  row.Name = point.PointName;
-  row.Number = point.PointNumber;
+  row.Point = {point.SourceY,   point.SourceX,     point.TargetY,         point.TargetX,  point.Elevation,
+               point.GeoidHeight, point.EllipsoidHeight, point.PointNumber, point.PointName};
   row.Theta = point.ThetaAngle;
-  row.SourceY = point.SourceY;
-  row.SourceX = point.SourceX;
-  row.TargetY = point.TargetY;
-  row.TargetX = point.TargetX;
   row.Factors = point.Factors;
   row.Warnings = warnings_;
   row.Limit = limit_;
+  row.Inverse = std::exchange(nextInverse_, {});
   gridRow = static_cast<int32_t>(held_.size());
   return restart;
 }
@@ -107,14 +128,8 @@ bool ResultGrid::AddGridRow(int32_t& gridRow, const PointRecord& point, const Jo
 const GridRowTexts& ResultGrid::Row(int r) const {
   const HeldRow& row = HeldAt(r);
   if (!row.Texts) {
-    PointRecord point;
-    point.PointName = row.Name;
-    point.PointNumber = row.Number;
+    PointRecord point = row.Point.Record();
     point.ThetaAngle = row.Theta;
-    point.SourceY = row.SourceY;
-    point.SourceX = row.SourceX;
-    point.TargetY = row.TargetY;
-    point.TargetX = row.TargetX;
     row.Texts = GridRowFor(point, job_);
   }
   return *row.Texts;
@@ -132,6 +147,7 @@ const GridRowFactors& ResultGrid::RowFactors(int r) const {
 
 void ResultGrid::Clear() {
   held_.clear();
+  nextInverse_ = {};
   columns_ = {};
   pointsAdded_ = 0;
 }
@@ -151,8 +167,13 @@ std::string ResultGrid::ShowingText() const {
 std::string ResultGrid::Cell(int row, int column) const {
   if (column < 0 || column >= ColumnCount() || row < 0 || row >= RowCount()) return {};
   if (row == 0) return ColumnAt(column).Heading;
-  if (column >= kGridColumns) return RowFactors(row).Texts[static_cast<std::size_t>(column - kGridColumns)];
-  return Row(row)[static_cast<std::size_t>(column)];
+  if (column < kGridColumns) return Row(row)[static_cast<std::size_t>(column)];
+  column -= kGridColumns;
+  if (factorsShown_) {
+    if (column < kFactorColumns) return RowFactors(row).Texts[static_cast<std::size_t>(column)];
+    column -= kFactorColumns;
+  }
+  return RowInverse(row)[static_cast<std::size_t>(column)];
 }
 
 std::string ResultGrid::CopyText(const GridSelection& selection) const {

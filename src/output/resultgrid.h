@@ -56,6 +56,25 @@ struct GridRowFactors {
 // The factor cells of one point; the warning only when warnings is set.
 GridRowFactors GridFactorsFor(const PointRecord& point, bool warnings, double limit);
 
+// The optional columns of the lines between rows ("Show Inverses"), after
+// the factor columns: the azimuth as a bearing, and two distances, from the
+// row before in the file's order (empty on the first row). The job names
+// them for its system.
+constexpr int kInverseColumns = 3;
+using GridRowInverse = std::array<std::string, kInverseColumns>;
+std::array<GridColumn, kInverseColumns> InverseColumns(const std::string& bearing = "Grid Bearing",
+                                                       const std::string& first = "Grid Distance",
+                                                       const std::string& second = "Ground Distance");
+
+// What a row keeps of its point besides its texts, so that the lines
+// between two rows can be worked out afresh.
+struct GridPoint {
+  double SourceY = 0, SourceX = 0, TargetY = 0, TargetX = 0;
+  double Elevation = 0, GeoidHeight = 0, EllipsoidHeight = 0;  // the target's units
+  std::string PointNumber, PointName;
+  PointRecord Record() const;
+};
+
 // A rectangle of selected cells, rows and columns counted as the grid does:
 // row 0 is the heading row, data rows from 1. The corners may come in either
 // order.
@@ -90,8 +109,19 @@ class ResultGrid {
     warnings_ = on;
     limit_ = limit;
   }
-  // The columns on show: the seven, and the factor columns when shown.
-  int ColumnCount() const { return kGridColumns + (factorsShown_ ? kFactorColumns : 0); }
+  // The inverse columns on or off (kept across jobs and Clear), their
+  // headings, and the cells of the row added next (AddGridRow takes them).
+  void ShowInverses(bool shown) { inversesShown_ = shown; }
+  bool InversesShown() const { return inversesShown_; }
+  void SetInverseColumns(const std::array<GridColumn, kInverseColumns>& columns) { inverseColumns_ = columns; }
+  void SetNextInverse(const GridRowInverse& cells) { nextInverse_ = cells; }
+  const GridRowInverse& RowInverse(int r) const { return HeldAt(r).Inverse; }
+  const GridPoint& RowPoint(int r) const { return HeldAt(r).Point; }
+  // The columns on show: the seven, and the factor and inverse columns when
+  // shown.
+  int ColumnCount() const {
+    return kGridColumns + (factorsShown_ ? kFactorColumns : 0) + (inversesShown_ ? kInverseColumns : 0);
+  }
   // Heading of any column on show.
   GridColumn ColumnAt(int column) const;
   // The factors of data row r (1-based).
@@ -120,9 +150,10 @@ class ResultGrid {
   // when the row is first looked at, so that a long job spends nothing on
   // the rows the grid lets go.
   struct HeldRow {
-    std::string Name, Number, Theta;
-    double SourceY = 0, SourceX = 0, TargetY = 0, TargetX = 0;
+    GridPoint Point;
+    std::string Theta;
     PointFactors Factors;
+    GridRowInverse Inverse;  // the line from the row before, as the job gave it
     bool Warnings = false;  // as SetWarnings was when the point came
     double Limit = 0;
     mutable std::optional<GridRowTexts> Texts;
@@ -132,6 +163,9 @@ class ResultGrid {
   std::array<GridColumn, kGridColumns> columns_{};
   JobSettings job_;  // the job of the rows held
   std::deque<HeldRow> held_;
+  GridRowInverse nextInverse_{};
+  std::array<GridColumn, kInverseColumns> inverseColumns_ = InverseColumns();
+  bool inversesShown_ = false;
   long long pointsAdded_ = 0;
   bool factorsShown_ = false;
   bool warnings_ = false;

@@ -141,6 +141,7 @@ void frmTrevo::SetUpControls() {
   cmdSetDefPN.ToolTip = "Set default values for unnumbered points";
 
   mnuComDel.Caption = "&Delimited File Utility";
+  mnuInverse.Caption = "&Inverse / Forward...";
   mnuFileExit.Caption = "E&xit";
   mnuHelpFile.Caption = "Trevo Help";
   mnuHelpAbout.Caption = "&About";
@@ -199,6 +200,9 @@ void frmTrevo::WireRules() {
     } else {
       ui_.ShowModal(ModalWindow::kDelimitedEditor, nullptr);
     }
+  };
+  mnuInverse.OnClick = [this] {
+    if (OpenInverse) OpenInverse();
   };
   mnuHelpFile.OnClick = [this] { ui_.ShowHelp(kHelpContents); };
   mnuHelpAbout.OnClick = [this] { ui_.ShowModal(ModalWindow::kAbout, nullptr); };

@@ -83,6 +83,7 @@ class frmTrevo : public WindowModel {
   Button cmdSetDefPN;
 
   Button mnuComDel, mnuFileExit, mnuHelpFile, mnuHelpAbout;
+  Button mnuInverse;  // "Inverse / Forward": lines between two points of the job's systems
 
   // --- State kept by the window ---
   int16_t SavedSourceProjection = -1;
@@ -96,6 +97,9 @@ class frmTrevo : public WindowModel {
   // The delimited format editor in utility mode ("&Delimited File Utility").
   // Unset: the editor window is opened without a model.
   std::function<void()> OpenDelimitedEditor;
+  // The "Inverse / Forward" window for the job the window holds. Unset: the
+  // menu item does nothing.
+  std::function<void()> OpenInverse;
   // Runs after the window has been unloaded (the program ends).
   std::function<void()> OnUnload;
   // Asked when Exit is pressed, before the window unloads; false keeps the

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "output/notconverted.h"
@@ -26,6 +27,19 @@ class frmTrevoOutput : public WindowModel {
   // The points the job did not convert, listed beside the grid (never among
   // its rows, so that a copy of the grid is of converted points only).
   NotConvertedList NotConverted;
+  // The traverse's totals under the grid, with the inverse columns; empty
+  // when the job did not work them out.
+  std::vector<std::string> Traverse;
+  // The "Show Inverses" box: the grid shows or hides its inverse columns.
+  // InverseColumnsChanged keeps the choice for the next run.
+  std::function<void(bool)> InverseColumnsChanged;
+  void SetInverseColumns(bool on) {
+    Grid.ShowInverses(on);
+    if (InverseColumnsChanged) InverseColumnsChanged(on);
+  }
+  // "Inverse of the Selected Rows": the inverse window for data rows r1
+  // and r2 (1-based). Unset: not offered.
+  std::function<void(int, int)> InverseOfRows;
   // True while the window is on screen.
   bool Visible = false;
 
@@ -49,15 +63,19 @@ class frmTrevoOutput : public WindowModel {
     Grid.Clear();
     Note.clear();
     NotConverted.Clear();
+    Traverse.clear();
     Visible = false;
   }
 };
 
-// The result window's settings file in the data folder ("Trevo.view"): one
-// line "FactorColumns=1" or "=0". A missing or unreadable file means off.
+// The result window's settings file in the data folder ("Trevo.view"): a
+// line "FactorColumns=1" or "=0", and one "InverseColumns=". A missing or
+// unreadable file, or a missing line, means off.
 inline constexpr char kViewSettingsFileName[] = "Trevo.view";
 bool LoadFactorColumns(const std::filesystem::path& file);
 // Replaces the file whole; false, with the reason in error, when it could not.
 bool SaveFactorColumns(const std::filesystem::path& file, bool on, std::string* error = nullptr);
+bool LoadInverseColumns(const std::filesystem::path& file);
+bool SaveInverseColumns(const std::filesystem::path& file, bool on, std::string* error = nullptr);
 
 }  // namespace trevo

@@ -50,6 +50,7 @@ enum class ModalWindow {
   kWaypointName,
   kPointNumbering,    // frmTrevoDefPtNo
   kAbout,
+  kInverse,           // frmTrevoInverse
 };
 
 // What every window model derives from, so that a modal window can be handed
