@@ -436,6 +436,11 @@ std::string DmsText(double degrees) {
   return (degrees < 0 && total != 0 ? "-" : "") + MilliText(total);
 }
 
+std::string AzimuthText(double azimuth) {
+  if (!std::isfinite(azimuth)) return "";
+  return MilliText(std::llround(Norm360(azimuth) * kMilli) % (360 * kMilli));
+}
+
 std::string BearingText(double azimuth) {
   if (!std::isfinite(azimuth)) return "";
   const long long full = 360 * kMilli;
