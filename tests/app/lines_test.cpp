@@ -183,5 +183,22 @@ TEST_F(LinesRun, RefusedJobLeavesTheTargetAlone) {
   EXPECT_EQ(ReadBytes(dir / "out.csv"), "keep me\n");
 }
 
+// A source that cannot be read on mid-file is no end of it: the target is
+// left as it was, the lines written before the fault are kept beside it.
+TEST_F(LinesRun, ReadFaultKeepsTheTargetAndTheLinesWritten) {
+  WriteBytes(dir / "lines.csv", "keep me\n");
+  const std::string failing = "LD_PRELOAD='" + (BinDir() / "trevo_failing_read.so").string() +
+                              "' TREVO_FAIL_PATH=loop.csv TREVO_FAIL_AFTER=110";
+  const ProgramRun run = RunTrevo(dir.path(), "--inverse loop.csv lines.csv -SP4 -SUE", failing);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("Trevo: The source file loop.csv cannot be read: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the lines written are in "), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(dir / "lines.csv"), "keep me\n");
+  const std::vector<std::string> kept = Lines(ReadBytes(dir / "lines.csv.partial"));
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0], kInverseHeader);
+  EXPECT_EQ(kept[2].substr(0, 4), "2,3,");
+}
+
 }  // namespace
 }  // namespace trevo::test

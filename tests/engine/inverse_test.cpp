@@ -510,6 +510,8 @@ TEST(Angles, TextsAndTypedAzimuths) {
                               {225.504166666667, "S 45 30 15.000 W"}, {314.495833333333, "N 45 30 15.000 W"},
                               {359.9999999999, "N 0 00 00.000 E"},   {90, "N 90 00 00.000 E"}};
   for (const Bearing& b : bearings) EXPECT_EQ(BearingText(b.Azimuth), b.Text) << b.Azimuth;
+  EXPECT_EQ(AzimuthText(359.9999999999), "0 00 00.000");
+  EXPECT_EQ(AzimuthText(-0.5), "359 30 00.000");
 
   struct Typed {
     const char* Text;
