@@ -139,17 +139,11 @@ class Run {
     transform_ = engine_.CheckJob(job.SourceProjectionText, job.TargetProjectionText,
                                   TransformOptions{job.AngleFormat, false, false}, cannot);
     if (!transform_) return Refuse(cannot);
-    // The target's plane system, else the source's, else the target's
-    // geographic one.
-    const auto target = engine_.SystemOf(job.TargetProjectionText);
-    const auto source = engine_.SystemOf(job.SourceProjectionText);
-    if (!target || !source) return Refuse("The job's systems are not defined in the projection catalogue.");
-    onTarget_ = !target->Definition.empty() || source->Definition.empty();
-    system_ = onTarget_ ? *target : *source;
     std::string why;
-    reduction_ = LineReduction::Make(system_, why);
-    if (!reduction_) return Refuse(why);
-    units_ = system_.Unit == 1 ? "m" : "ft";
+    lines_ = JobLines::Make(engine_, job.SourceProjectionText, job.TargetProjectionText, why);
+    if (!lines_) return Refuse(why);
+    reduction_ = &lines_->Reduction();
+    units_ = lines_->Units();
 
     definitions_.InstallBatchLists();
     if (row->OwnLayout) (definitions_.*(row->OwnLayout))();
@@ -202,15 +196,13 @@ class Run {
     PointRecord& p = record_.Point;
     out = SourcePoint{};
     out.Label = LabelOf(p, r.Line);
-    out.Id = Trimmed(p.PointNumber).empty() ? Trimmed(p.PointName) : Trimmed(p.PointNumber);
+    out.Id = StationName(p);
     out.Rest = p.AnythingElse;
-    out.LengthScale = onTarget_ ? transform_->Length(1) : 1;
+    out.LengthScale = lines_->SystemLength(1, *transform_);
     if (r.What == ReadResult::Kind::kPassedOver) {
       out.Why = r.Reason;
       return true;
     }
-    const double height = FactorHeight(p, p.Elevation);
-    const double sourceY = p.SourceY, sourceX = p.SourceX;
     const int16_t status = ConvertPoint(*transform_, p);
     if (status > 0) {
       int16_t code = status;
@@ -218,14 +210,7 @@ class Run {
       return true;
     }
     std::string why;
-    if (!onTarget_) {
-      out.Station = reduction_->AtGrid(sourceY, sourceX, height, why);
-    } else if (reduction_->Plane()) {
-      out.Station = reduction_->AtGrid(p.TargetY, p.TargetX, transform_->Length(height), why);
-    } else {
-      out.Station = reduction_->AtLatLon(engine::UnpackDms(p.TargetY), engine::UnpackDms(p.TargetX),
-                                         transform_->Length(height), why);
-    }
+    out.Station = lines_->StationOf(p, *transform_, why);
     if (!out.Station) out.Why = why;
     return true;
   }
@@ -239,7 +224,7 @@ class Run {
   }
 
   bool Inverses() {
-    TraverseTotals totals(system_);
+    TraverseTotals totals(lines_->System());
     std::optional<SourcePoint> before;
     SourcePoint p;
     while (Next(p)) {
@@ -399,9 +384,8 @@ class Run {
   DelimitedDefinitions& definitions_;
   const std::function<void(const std::string&)>& tell_;
   std::unique_ptr<PointTransform> transform_;
-  LineSystem system_;
-  bool onTarget_ = true;
-  std::unique_ptr<LineReduction> reduction_;
+  std::unique_ptr<JobLines> lines_;
+  const LineReduction* reduction_ = nullptr;
   std::string units_;
   std::unique_ptr<SourceReader> reader_;
   const std::string date_, time_;
@@ -416,6 +400,38 @@ class Run {
 };
 
 }  // namespace
+
+std::unique_ptr<JobLines> JobLines::Make(Engine& engine, const std::string& sourceProjectionText,
+                                         const std::string& targetProjectionText, std::string& why) {
+  const auto target = engine.SystemOf(targetProjectionText);
+  const auto source = engine.SystemOf(sourceProjectionText);
+  if (!target || !source) {
+    why = "The job's systems are not defined in the projection catalogue.";
+    return nullptr;
+  }
+  auto lines = std::make_unique<JobLines>();
+  // The target's plane system, else the source's, else the target's
+  // geographic one.
+  lines->onTarget_ = !target->Definition.empty() || source->Definition.empty();
+  lines->system_ = lines->onTarget_ ? *target : *source;
+  lines->reduction_ = LineReduction::Make(lines->system_, why);
+  if (!lines->reduction_) return nullptr;
+  return lines;
+}
+
+std::optional<LineStation> JobLines::StationOf(const PointRecord& p, const PointTransform& transform,
+                                               std::string& why) const {
+  // The conversion left the elevation and the heights in the target's units.
+  const double targetHeight = FactorHeight(p, p.Elevation);
+  if (!onTarget_) return reduction_->AtGrid(p.SourceY, p.SourceX, targetHeight / transform.Length(1), why);
+  if (reduction_->Plane()) return reduction_->AtGrid(p.TargetY, p.TargetX, targetHeight, why);
+  return reduction_->AtLatLon(engine::UnpackDms(p.TargetY), engine::UnpackDms(p.TargetX), targetHeight, why);
+}
+
+std::string StationName(const PointRecord& point) {
+  const std::string number = Trimmed(point.PointNumber);
+  return number.empty() ? Trimmed(point.PointName) : number;
+}
 
 std::string InverseHeader(bool plane, const std::string& units) {
   return "From,To," + (plane ? PlaneFigureNames(units) : GeodeticFigureNames(units));

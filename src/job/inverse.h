@@ -9,6 +9,8 @@
 // temporary file renamed at the end, under the target's lock.
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/state.h"
@@ -17,6 +19,42 @@
 #include "formats/delimited/definitions.h"
 
 namespace trevo {
+
+// The system a conversion job's lines are worked out on, and its converted
+// points as stations of it: what the lines job and the result grid's
+// traverse share. Used on one thread.
+class JobLines {
+ public:
+  // nullptr, with the message in why, when a system is not in the
+  // catalogue or PROJ refuses it.
+  static std::unique_ptr<JobLines> Make(Engine& engine, const std::string& sourceProjectionText,
+                                        const std::string& targetProjectionText, std::string& why);
+
+  const LineReduction& Reduction() const { return *reduction_; }
+  const LineSystem& System() const { return system_; }
+  // The lines are on the target's system (else the source's plane one).
+  bool OnTarget() const { return onTarget_; }
+  // "ft" or "m": the system's length unit.
+  std::string Units() const { return system_.Unit == 1 ? "m" : "ft"; }
+
+  // A point as the job's conversion left it (ConvertPoint through
+  // transform): its station, at the height its factors take (FactorHeight);
+  // nullopt, with the message in why, when it lies outside the system.
+  std::optional<LineStation> StationOf(const PointRecord& converted, const PointTransform& transform,
+                                       std::string& why) const;
+  // A length in the source's units in the system's.
+  double SystemLength(double sourceLength, const PointTransform& transform) const {
+    return onTarget_ ? transform.Length(sourceLength) : sourceLength;
+  }
+
+ private:
+  LineSystem system_;
+  bool onTarget_ = true;
+  std::unique_ptr<LineReduction> reduction_;
+};
+
+// The name a point is known by as a station: its number, else its name.
+std::string StationName(const PointRecord& point);
 
 struct LinesJob {
   enum class Kind { kInverse, kForward };

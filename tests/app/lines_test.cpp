@@ -70,6 +70,28 @@ TEST_F(LinesRun, TraverseThatClosesGivesItsMisclosureAndPrecision) {
   EXPECT_EQ(out[9], "Precision,1:" + std::to_string(static_cast<long long>(grid / 0.05)));
 }
 
+// The lines are on the target's plane system, else the source's: converted
+// to UTM in metres the loop keeps its geodesic and ground distances; to
+// latitudes and longitudes it is worked out on the source's zone as it is.
+TEST_F(LinesRun, LinesAreOnTheTargetsPlaneSystemElseTheSources) {
+  ASSERT_EQ(Trevo("--inverse loop.csv zone.csv -SP4 -SUE").status, 0);
+  ASSERT_EQ(Trevo("--inverse loop.csv utm.csv -SP4 -SUE -TP2 -TUM").status, 0);
+  ASSERT_EQ(Trevo("--inverse loop.csv geo.csv -SP4 -SUE -TP1 -TUM").status, 0);
+  const std::vector<std::string> zone = Lines(ReadBytes(dir / "zone.csv"));
+  const std::vector<std::string> utm = Lines(ReadBytes(dir / "utm.csv"));
+  EXPECT_EQ(Lines(ReadBytes(dir / "geo.csv")), zone);
+  ASSERT_EQ(utm.size(), zone.size());
+  EXPECT_EQ(Fields(utm[0])[4], "Grid Distance (m)");
+  constexpr double kFoot = 1200.0 / 3937.0;
+  for (std::size_t i = 1; i <= 4; ++i) {
+    const std::vector<std::string> f = Fields(zone[i]), g = Fields(utm[i]);
+    EXPECT_NEAR(std::stod(g[6]), std::stod(f[6]) * kFoot, 1e-4) << i;  // geodesic
+    EXPECT_NEAR(std::stod(g[5]), std::stod(f[5]) * kFoot, 1e-4) << i;  // ground
+    EXPECT_EQ(g[7], f[7]) << i;                                         // geodetic azimuth
+    EXPECT_NE(g[4], f[4]) << i;                                         // the grids differ
+  }
+}
+
 // Pairs 1-2 and 3-4; the fifth point has no partner: named, exit status 4,
 // and no misclosure for lines that are no traverse.
 TEST_F(LinesRun, PairsNameTheUnpairedPoint) {
