@@ -150,6 +150,7 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
   // unattended, before any option is read as the main window's.
   if (AsksForLines(env.Arguments) && !AsksForHelp(BuildCommandLine(env.Arguments)))
     return {false, RunLines(state, ui, env, services)};
+
   // TREVO_THREADS: the threads a file job converts on (1: one at a time).
   if (env.GetEnv) {
     if (const auto threads = env.GetEnv("TREVO_THREADS")) {

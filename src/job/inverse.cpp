@@ -370,7 +370,11 @@ class Run {
       return LinesOutcome::kRefused;
     }
     lock_.Release();
-    if (missed_ > 0 || written_ == 0) {
+    if (missed_ == 0 && written_ == 0) {
+      tell_("The source gives no line: it holds " + std::to_string(points_) + (points_ == 1 ? " point." : " points."));
+      return LinesOutcome::kLinesMissed;
+    }
+    if (missed_ > 0) {
       const char* what = job_.What == LinesJob::Kind::kForward ? " new points" : " lines";
       tell_(std::to_string(missed_) + " of the" + what + " were not worked out; " + std::to_string(written_) +
             " are in " + job_.Job.TargetFile + ".");

@@ -107,6 +107,13 @@ TEST_F(LinesRun, PairsNameTheUnpairedPoint) {
   EXPECT_EQ(out[3].substr(0, 14), "Total,2 lines,");
 }
 
+TEST_F(LinesRun, OnePointMakesNoLine) {
+  WriteBytes(dir / "one.csv", "500000,2600000,A,1\r\n");
+  const ProgramRun run = Trevo("--inverse one.csv one-lines.csv -SP4 -SUE");
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(run.err, "Trevo: The source gives no line: it holds 1 point.\n");
+}
+
 // A point the conversion refuses breaks the two lines it is on; the rest are
 // written, and the misclosure is not made up.
 TEST_F(LinesRun, PointOutsideTheStateBreaksItsLines) {
