@@ -527,6 +527,10 @@ TEST(Angles, TextsAndTypedAzimuths) {
       {"-10", 'D', std::nullopt},                {"N 91 E", 'D', std::nullopt}, {"45.6015", 'S', std::nullopt},
       {"45 60 00", 'D', std::nullopt},           {"abc", 'D', std::nullopt}, {"", 'D', std::nullopt},
   };
+  // Digits past a double's range in the seconds' fraction are no fault.
+  const std::string tiny = "4." + std::string(400, '0') + "5301";
+  EXPECT_EQ(ParseAzimuth(tiny, 'S'), 4.0);
+  EXPECT_EQ(ParseAzimuth(tiny, 'M'), 4.0);
   for (const Typed& t : typed) {
     const auto got = ParseAzimuth(t.Text, t.Form);
     ASSERT_EQ(got.has_value(), t.Azimuth.has_value()) << t.Text;
