@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
   page += ".SH NAME\ntrevo \\- convert survey points between coordinate systems and file formats\n";
   page += ".SH SYNOPSIS\n.B trevo\n[\\fIsource file\\fR] [\\fItarget file\\fR] [\\fIoptions\\fR]\n";
   page += ".br\n.B trevo\n\\fIpoint file\\fR\n";
+  page += ".br\n.B trevo \\-\\-inverse\n\\fIsource file\\fR \\fItarget file\\fR [\\fIoptions\\fR]\n";
+  page += ".br\n.B trevo \\-\\-forward\n\\fIsource file\\fR \\fItarget file\\fR [\\fIoptions\\fR]\n";
   page += ".SH DESCRIPTION\n";
   page += "A lone \\fIpoint file\\fR (as a file manager passes it) opens the main window with\n"
           "that file dropped on the source field.\n";

@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
   env.Now = trevo::LocalTime::Now();
 
   const std::string commandLine = trevo::BuildCommandLine(env.Arguments);
-  const bool help = trevo::AsksForHelp(commandLine) || trevo::AsksForVersion(env.Arguments);
+  const bool help = trevo::AsksForHelp(commandLine) || trevo::AsksForVersion(env.Arguments) ||
+                    trevo::AsksForLines(env.Arguments);
   const bool quiet = trevo::PeekBatchMode(commandLine) == trevo::BatchKind::kQuietBatch;
   if (help || quiet || !HasDisplay()) return RunHeadless(env);
 

@@ -92,6 +92,40 @@ command line that only fills in the main window prints what the window would
 show and ends. A display that is set but cannot be reached (a stale DISPLAY
 over ssh or from cron) counts as none, and one line on standard error says so.
 
+Lines between points, worked out unattended (these words are read before
+any option, so they are never taken for file names):
+  trevo --inverse [source file] [target file] [options]
+          every line between the source's points, each point from the one
+          before (a traverse): grid azimuth and quadrant bearing, grid,
+          ground and geodesic distances, geodetic and back azimuths,
+          convergence and arc-to-chord correction at both ends, the grid
+          scale factors, the line's scale factor k12, elevation and combined
+          factors; then the totals, and when the last point is the first
+          station again (same number, else same name) the misclosure in
+          northing and easting, its length and the precision 1:N
+  trevo --forward [source file] [target file] [options]
+          a new point from each line of a comma-delimited file: the point in
+          the standard layout's fields (Y, X, name, number, elevation, geoid
+          height, ellipsoid height), then an azimuth or a quadrant bearing
+          (N 45 30 15 E), a distance and, if given, the new point's height
+          (else the point's own); the new point's coordinates, latitude and
+          longitude (decimal degrees, east positive) and its line's figures
+  --pairs with --inverse: the lines of points 1-2, 3-4, ... instead
+  --azimuth grid|geodetic
+          with --forward: what the azimuth is (grid when not given)
+  --distance ground|grid|geodesic
+          with --forward: what the distance is (ground when not given)
+  The job's options -SFn (comma-delimited when not given), -SPn, -SUx, -TPn
+  and -TUx (the source's when not given) and -Fn apply; an azimuth written
+  as one number is in the -F form: packed DDD.MMSS unless -F4 (decimal
+  degrees) or -F5 (DDD.MMmmm). The lines are worked out on the target's
+  plane system, else the source's; a geographic job gives the geodesic and
+  its azimuths only. Distances and heights are read in the source's units
+  and written in that system's. The target is a comma-delimited file with a
+  header line naming every column, written as every job writes its target;
+  lines not worked out are named on standard error (exit status 4).
+  Distances are written to 0.0001 units, angles to 0.001".
+
 Exit status:
   0  the run ended normally
   1  the job was refused, failed or was stopped, or a batch error was
@@ -101,8 +135,10 @@ Exit status:
   4  some points were not converted, or the run converted none (-Q and -B
      name each on standard error and end with "N of M points converted")
 
-Example:
+Examples:
   trevo -Q "field points.csv" grid.csv -SF2 -TF2 -SP1 -TP4 -SUE -TUE
+  trevo --inverse traverse.csv lines.csv -SP4 -SUE
+  trevo --forward legs.csv new.csv -SP4 -SUE --azimuth geodetic --distance grid
 )";
   return text;
 }

@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "core/numbers.h"
+#include "formats/registry.h"
 #include "ui/batchmode.h"
 #include "ui/frmtrevo.h"
 
@@ -136,6 +138,121 @@ bool AsksForVersion(const std::vector<std::string>& arguments) {
   for (const std::string& word : arguments)
     if (word == "--version") return true;
   return false;
+}
+
+bool AsksForLines(const std::vector<std::string>& arguments) {
+  for (const std::string& word : arguments)
+    if (word == "--inverse" || word == "--forward") return true;
+  return false;
+}
+
+LinesJob ParseLinesCommand(const std::vector<std::string>& arguments, std::string& error) {
+  LinesJob lines;
+  JobSettings& job = lines.Job;
+  job.SourceFormat = -1;
+  std::vector<std::string> faults;
+  bool inverse = false, forward = false, pairs = false;
+  std::optional<std::string> azimuth, distance;
+  std::optional<int16_t> sourceCode, targetCode;
+  std::optional<bool> sourceMetric, targetMetric;
+  job.AngleFormat = "S";
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    auto value = [&](const std::string& option) -> std::optional<std::string> {
+      if (word.size() > option.size() && word.compare(0, option.size() + 1, option + "=") == 0)
+        return word.substr(option.size() + 1);
+      if (word != option) return std::nullopt;
+      if (i + 1 < arguments.size()) return arguments[++i];
+      faults.push_back(option + " needs a value.");
+      return std::string();
+    };
+    if (word == "--inverse") {
+      inverse = true;
+    } else if (word == "--forward") {
+      forward = true;
+    } else if (word == "--pairs") {
+      pairs = true;
+    } else if (auto a = value("--azimuth")) {
+      azimuth = *a;
+    } else if (auto d = value("--distance")) {
+      distance = *d;
+    } else if (word.size() >= 2 && word[0] == '-') {
+      const char letter = UpperChar(word[1]);
+      const char sub = word.size() > 2 ? UpperChar(word[2]) : ' ';
+      const std::string rest = word.size() > 3 ? word.substr(3) : "";
+      if ((letter == 'S' || letter == 'T') && sub == 'P') {
+        (letter == 'S' ? sourceCode : targetCode) = ZeroBased(NumericValue(rest));
+      } else if ((letter == 'S' || letter == 'T') && sub == 'U') {
+        const char unit = rest.empty() ? ' ' : UpperChar(rest[0]);
+        if (unit == 'E' || unit == 'M') (letter == 'S' ? sourceMetric : targetMetric) = unit == 'M';
+        else faults.push_back(word + ": the units are E (US survey feet) or M (metres).");
+      } else if (letter == 'S' && sub == 'F') {
+        job.SourceFormat = ZeroBased(NumericValue(rest));
+        if (!SourceFormatAt(job.SourceFormat)) faults.push_back("Improper Source File Format Was Specified.");
+      } else if (letter == 'F') {
+        const double n = NumericValue(word.substr(2));
+        if (n >= 1 && n <= 3 && n == std::floor(n)) job.AngleFormat = "S";
+        else if (n == 4) job.AngleFormat = "D";
+        else if (n == 5) job.AngleFormat = "M";
+        else faults.push_back(word + ": the lat/long form is 1 to 5.");
+      } else if ((letter == 'B' || letter == 'Q') && word.size() == 2) {
+        // The lines are always worked out unattended.
+      } else {
+        faults.push_back("The option " + word + " does not apply to --inverse or --forward.");
+      }
+    } else if (job.SourceFile.empty()) {
+      job.SourceFile = word;
+    } else if (job.TargetFile.empty()) {
+      job.TargetFile = word;
+    } else {
+      faults.push_back("\"" + word + "\" is a third file name: the lines take a source and a target file.");
+    }
+  }
+  lines.What = forward ? LinesJob::Kind::kForward : LinesJob::Kind::kInverse;
+  lines.Pairs = pairs;
+  if (inverse && forward) faults.push_back("Give --inverse or --forward, not both.");
+  if (pairs && forward) faults.push_back("--pairs goes with --inverse only.");
+  if ((azimuth || distance) && !forward) faults.push_back("--azimuth and --distance go with --forward only.");
+  if (azimuth) {
+    if (ToUpper(*azimuth) == "GRID") lines.Azimuth = AzimuthKind::kGrid;
+    else if (ToUpper(*azimuth) == "GEODETIC") lines.Azimuth = AzimuthKind::kGeodetic;
+    else faults.push_back("--azimuth is grid or geodetic, not \"" + *azimuth + "\".");
+  }
+  if (distance) {
+    if (ToUpper(*distance) == "GROUND") lines.Distance = DistanceKind::kGround;
+    else if (ToUpper(*distance) == "GRID") lines.Distance = DistanceKind::kGrid;
+    else if (ToUpper(*distance) == "GEODESIC") lines.Distance = DistanceKind::kGeodesic;
+    else faults.push_back("--distance is ground, grid or geodesic, not \"" + *distance + "\".");
+  }
+  if (job.SourceFile.empty()) faults.push_back("Source File Was Not Specified.");
+  else if (std::error_code ec; !std::filesystem::is_regular_file(job.SourceFile, ec))
+    faults.push_back("Source File Does Not Exist.");
+  if (job.TargetFile.empty()) faults.push_back("Target File Was Not Specified.");
+  if (job.SourceFormat < 0) job.SourceFormat = kSrcDelimited;
+  // The target's system and units are the source's unless given.
+  const bool targetGiven = targetCode.has_value();
+  if (!targetCode) targetCode = sourceCode;
+  if (!targetMetric) targetMetric = sourceMetric;
+  if (!sourceMetric) faults.push_back("Source File Units Were Not Specified.");
+  auto projection = [&](const std::optional<int16_t>& code, bool metric, const char* side, std::string& text) {
+    if (!code) {
+      faults.push_back(std::string(side) + " File Projection Was Not Specified.");
+    } else if (*code == kUserDefinedProjection) {
+      faults.push_back(std::string("Batch Mode ") + side + " Projection Cannot Be User Defined.");
+    } else if (*code < 0 || *code >= 269) {
+      faults.push_back(std::string("Improper ") + side + " Projection Was Specified.");
+    } else {
+      text = PlainInteger(*code) + (metric ? "M" : "");
+    }
+  };
+  projection(sourceCode, sourceMetric.value_or(false), "Source", job.SourceProjectionText);
+  if (targetGiven || !job.SourceProjectionText.empty())
+    projection(targetCode, targetMetric.value_or(false), "Target", job.TargetProjectionText);
+  if (sourceCode) job.SourceProjection = *sourceCode;
+  if (targetCode) job.TargetProjection = *targetCode;
+  error.clear();
+  for (const std::string& f : faults) error += (error.empty() ? "" : "\r\n") + f;
+  return lines;
 }
 
 BatchKind PeekBatchMode(const std::string& commandLine) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "job/inverse.h"
 
 namespace trevo {
 
@@ -32,6 +33,17 @@ bool AsksForHelp(const std::string& commandLine);
 
 // "--version" as a word of its own, in any place.
 bool AsksForVersion(const std::vector<std::string>& arguments);
+
+// "--inverse" or "--forward" as a word of its own, in any place: the lines
+// between the points of a source file, run without any window.
+bool AsksForLines(const std::vector<std::string>& arguments);
+
+// The lines job the words describe: the source and target file names, the
+// options -SFn (a comma-delimited file when not given), -SPn, -SUx, -TPn and
+// -TUx (the source's system and units when not given), -Fn, and --pairs,
+// --azimuth grid|geodetic and --distance ground|grid|geodesic. Any fault is
+// in error, one message a line; the job is then not to run.
+LinesJob ParseLinesCommand(const std::vector<std::string>& arguments, std::string& error);
 
 // The batch mode the command line will end in ("-B", "-Q" or neither), found
 // without touching any window, so that the program can choose between the

@@ -1,12 +1,14 @@
 #include "app/startup.h"
 
 #include <algorithm>
-
+#include <cstdio>
 #include <filesystem>
 
 #include "app/cmdhelp.h"
 #include "core/numbers.h"
 #include "engine/engine.h"
+#include "formats/delimited/definitions.h"
+#include "job/inverse.h"
 #include "ui/batchmode.h"
 #include "ui/frmtrevo.h"
 #include "ui/ui.h"
@@ -30,6 +32,31 @@ std::optional<std::string> Env(const StartupEnvironment& env, const std::string&
 
 std::string Join(const std::string& folder, const std::string& name) {
   return (std::filesystem::path(folder) / name).lexically_normal().string();
+}
+
+// The lines job of the command line: its faults are a command-line error,
+// its lines not worked out an exit status of their own, as a conversion's
+// points not written are.
+int RunLines(AppState& state, Ui& ui, const StartupEnvironment& env, const StartupServices& services) {
+  std::string error;
+  const LinesJob job = ParseLinesCommand(env.Arguments, error);
+  if (!error.empty()) {
+    ui.MessageBox(error, "Command Line Error", BoxStyle::kOkOnly);
+    return kExitCommandLine;
+  }
+  std::string reason;
+  std::shared_ptr<Engine> engine = services.CreateEngine ? services.CreateEngine(state, reason) : nullptr;
+  if (!engine) {
+    ui.MessageBox("The TrevoX Object could not be loaded." + (reason.empty() ? "" : "\r\n" + reason),
+                  "Missing Component", BoxStyle::kOkOnly);
+    return kExitNoEngine;
+  }
+  DelimitedDefinitions definitions;
+  const LinesOutcome outcome = RunLinesJob(job, *engine, definitions, [](const std::string& line) {
+    std::fputs(("Trevo: " + line + "\n").c_str(), stderr);
+  });
+  if (outcome == LinesOutcome::kRefused) return kExitRefused;
+  return outcome == LinesOutcome::kLinesMissed ? kExitPointsLost : kExitNormal;
 }
 
 }  // namespace
@@ -118,6 +145,12 @@ StartupResult Main(AppState& state, frmTrevo& window, Ui& ui, const StartupEnvir
 
   // Per-user data folder.
   state.DataFolder = DataFolderFor(env);
+
+  // "--inverse" and "--forward" work out the lines between a file's points,
+  // unattended, before any option is read as the main window's.
+  if (AsksForLines(env.Arguments) && !AsksForHelp(BuildCommandLine(env.Arguments)))
+    return {false, RunLines(state, ui, env, services)};
+
   // TREVO_THREADS: the threads a file job converts on (1: one at a time).
   if (env.GetEnv) {
     if (const auto threads = env.GetEnv("TREVO_THREADS")) {

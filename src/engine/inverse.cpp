@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -436,6 +437,11 @@ std::string DmsText(double degrees) {
   return (degrees < 0 && total != 0 ? "-" : "") + MilliText(total);
 }
 
+std::string AzimuthText(double azimuth) {
+  if (!std::isfinite(azimuth)) return "";
+  return MilliText(std::llround(Norm360(azimuth) * kMilli) % (360 * kMilli));
+}
+
 std::string BearingText(double azimuth) {
   if (!std::isfinite(azimuth)) return "";
   const long long full = 360 * kMilli;
@@ -486,8 +492,11 @@ std::optional<double> AngleOf(const std::string& text, char form) {
       if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
     const double d = std::floor(*v);
     digits.resize(std::max<std::size_t>(digits.size(), form == 'S' ? 4 : 2), '0');
-    const double m = std::stod(form == 'S' ? digits.substr(0, 2) : digits.substr(0, 2) + "." + digits.substr(2));
-    const double s = form == 'S' ? std::stod(digits.substr(2, 2) + "." + digits.substr(4)) : 0;
+    // strtod, which throws nothing: a fraction of a second too small for a
+    // double (underflow) is 0.
+    auto decimal = [](const std::string& part) { return std::strtod(part.c_str(), nullptr); };
+    const double m = decimal(form == 'S' ? digits.substr(0, 2) : digits.substr(0, 2) + "." + digits.substr(2));
+    const double s = form == 'S' ? decimal(digits.substr(2, 2) + "." + digits.substr(4)) : 0;
     if (m >= 60 || s >= 60) return std::nullopt;
     return d + m / 60 + s / 3600;
   }

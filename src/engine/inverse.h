@@ -159,6 +159,9 @@ class TraverseTotals {
 // "N 45 30 15.000 E".
 std::string DmsText(double degrees);
 std::string BearingText(double azimuth);
+// An azimuth in [0, 360) as DmsText shows it: one that rounds to 360 shows
+// as 0 00 00.000.
+std::string AzimuthText(double azimuth);
 
 // An azimuth or bearing as typed: a quadrant bearing ("N 45 30 15 E",
 // "S45.5W", its angle at most 90), degrees minutes and seconds apart

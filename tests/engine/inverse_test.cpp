@@ -510,6 +510,8 @@ TEST(Angles, TextsAndTypedAzimuths) {
                               {225.504166666667, "S 45 30 15.000 W"}, {314.495833333333, "N 45 30 15.000 W"},
                               {359.9999999999, "N 0 00 00.000 E"},   {90, "N 90 00 00.000 E"}};
   for (const Bearing& b : bearings) EXPECT_EQ(BearingText(b.Azimuth), b.Text) << b.Azimuth;
+  EXPECT_EQ(AzimuthText(359.9999999999), "0 00 00.000");
+  EXPECT_EQ(AzimuthText(-0.5), "359 30 00.000");
 
   struct Typed {
     const char* Text;
@@ -525,6 +527,10 @@ TEST(Angles, TextsAndTypedAzimuths) {
       {"-10", 'D', std::nullopt},                {"N 91 E", 'D', std::nullopt}, {"45.6015", 'S', std::nullopt},
       {"45 60 00", 'D', std::nullopt},           {"abc", 'D', std::nullopt}, {"", 'D', std::nullopt},
   };
+  // Digits past a double's range in the seconds' fraction are no fault.
+  const std::string tiny = "4." + std::string(400, '0') + "5301";
+  EXPECT_EQ(ParseAzimuth(tiny, 'S'), 4.0);
+  EXPECT_EQ(ParseAzimuth(tiny, 'M'), 4.0);
   for (const Typed& t : typed) {
     const auto got = ParseAzimuth(t.Text, t.Form);
     ASSERT_EQ(got.has_value(), t.Azimuth.has_value()) << t.Text;
