@@ -140,7 +140,7 @@ class Run {
                                   TransformOptions{job.AngleFormat, false, false}, cannot);
     if (!transform_) return Refuse(cannot);
     std::string why;
-    lines_ = JobLines::Make(engine_, job.SourceProjectionText, job.TargetProjectionText, why);
+    lines_ = LineJobSystem::Make(engine_, job.SourceProjectionText, job.TargetProjectionText, why);
     if (!lines_) return Refuse(why);
     reduction_ = &lines_->Reduction();
     units_ = lines_->Units();
@@ -388,7 +388,7 @@ class Run {
   DelimitedDefinitions& definitions_;
   const std::function<void(const std::string&)>& tell_;
   std::unique_ptr<PointTransform> transform_;
-  std::unique_ptr<JobLines> lines_;
+  std::unique_ptr<LineJobSystem> lines_;
   const LineReduction* reduction_ = nullptr;
   std::string units_;
   std::unique_ptr<SourceReader> reader_;
@@ -405,7 +405,7 @@ class Run {
 
 }  // namespace
 
-std::unique_ptr<JobLines> JobLines::Make(Engine& engine, const std::string& sourceProjectionText,
+std::unique_ptr<LineJobSystem> LineJobSystem::Make(Engine& engine, const std::string& sourceProjectionText,
                                          const std::string& targetProjectionText, std::string& why) {
   const auto target = engine.SystemOf(targetProjectionText);
   const auto source = engine.SystemOf(sourceProjectionText);
@@ -413,7 +413,7 @@ std::unique_ptr<JobLines> JobLines::Make(Engine& engine, const std::string& sour
     why = "The job's systems are not defined in the projection catalogue.";
     return nullptr;
   }
-  auto lines = std::make_unique<JobLines>();
+  auto lines = std::make_unique<LineJobSystem>();
   // The target's plane system, else the source's, else the target's
   // geographic one.
   lines->onTarget_ = !target->Definition.empty() || source->Definition.empty();
@@ -423,18 +423,13 @@ std::unique_ptr<JobLines> JobLines::Make(Engine& engine, const std::string& sour
   return lines;
 }
 
-std::optional<LineStation> JobLines::StationOf(const PointRecord& p, const PointTransform& transform,
+std::optional<LineStation> LineJobSystem::StationOf(const PointRecord& p, const PointTransform& transform,
                                                std::string& why) const {
   // The conversion left the elevation and the heights in the target's units.
   const double targetHeight = FactorHeight(p, p.Elevation);
   if (!onTarget_) return reduction_->AtGrid(p.SourceY, p.SourceX, targetHeight / transform.Length(1), why);
   if (reduction_->Plane()) return reduction_->AtGrid(p.TargetY, p.TargetX, targetHeight, why);
   return reduction_->AtLatLon(engine::UnpackDms(p.TargetY), engine::UnpackDms(p.TargetX), targetHeight, why);
-}
-
-std::string StationName(const PointRecord& point) {
-  const std::string number = Trimmed(point.PointNumber);
-  return number.empty() ? Trimmed(point.PointName) : number;
 }
 
 std::string InverseHeader(bool plane, const std::string& units) {

@@ -17,17 +17,18 @@
 #include "engine/engine.h"
 #include "engine/inverse.h"
 #include "formats/delimited/definitions.h"
+#include "job/joblines.h"
 
 namespace trevo {
 
-// The system a conversion job's lines are worked out on, and its converted
-// points as stations of it: what the lines job and the result grid's
-// traverse share. Used on one thread.
-class JobLines {
+// The system the lines job works its lines out on, and the points it
+// converted as stations of it (the source's heights taken to the system's
+// units through the job's conversion). Used on one thread.
+class LineJobSystem {
  public:
   // nullptr, with the message in why, when a system is not in the
   // catalogue or PROJ refuses it.
-  static std::unique_ptr<JobLines> Make(Engine& engine, const std::string& sourceProjectionText,
+  static std::unique_ptr<LineJobSystem> Make(Engine& engine, const std::string& sourceProjectionText,
                                         const std::string& targetProjectionText, std::string& why);
 
   const LineReduction& Reduction() const { return *reduction_; }
@@ -52,9 +53,6 @@ class JobLines {
   bool onTarget_ = true;
   std::unique_ptr<LineReduction> reduction_;
 };
-
-// The name a point is known by as a station: its number, else its name.
-std::string StationName(const PointRecord& point);
 
 struct LinesJob {
   enum class Kind { kInverse, kForward };
