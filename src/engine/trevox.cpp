@@ -16,6 +16,7 @@
 #include "engine/angles.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/filecrs.h"
 #include "engine/userstore.h"
 
 namespace trevo {
@@ -528,6 +529,27 @@ class TrevoX final : public Engine {
   }
 
   void SetChooser(ProjectionChooser* chooser) override { chooser_ = chooser; }
+
+  std::optional<FileCrs> FileCrsOf(const std::string& projectionText, std::string& error) override {
+    const std::optional<ProjectionText> text = ParseProjectionText(projectionText);
+    if (!text) {
+      error = "\"" + projectionText + "\" is no projection";
+      return std::nullopt;
+    }
+    if (text->Code == kUserCode) {
+      if (!userProject_) {
+        error = "no project coordinate system is selected";
+        return std::nullopt;
+      }
+      return FileCrsOfProject(*userProject_, text->Meters, &error);
+    }
+    const CatalogueRow* row = cat_.Find(text->Code);
+    if (!row) {
+      error = "projection " + std::to_string(text->Code) + " is not defined";
+      return std::nullopt;
+    }
+    return FileCrsOfRow(*row, text->Meters, &error);
+  }
 
  private:
   struct County {
