@@ -178,6 +178,22 @@ class Engine {
     error = "this engine gives no coordinate system for GIS files";
     return std::nullopt;
   }
+  // How the system a GIS file names (WKT) stands to a projection text's.
+  // Two systems are the same when their datums are of one family (NAD83,
+  // NAD27) and they put the corners and the centre of the system's area
+  // within a millimetre of each other, whatever form each is written in.
+  // nullopt, with error, when the file's text is no system PROJ knows.
+  struct FileCrsMatch {
+    bool Same = false;
+    std::string FileName;   // the name the file gives its system
+    std::string Match;      // when not the same: the projection text of the program's system that is ("25M"); empty: none
+    std::string MatchName;  // its name
+  };
+  virtual std::optional<FileCrsMatch> MatchFileCrs(const std::string& /*wkt*/, const std::string& /*projectionText*/,
+                                                   std::string& error) {
+    error = "this engine cannot compare coordinate systems";
+    return std::nullopt;
+  }
 
   // A second engine like this one (same catalogue, grid and user project),
   // for converting points on another thread: one engine must never be used

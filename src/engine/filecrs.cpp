@@ -220,6 +220,91 @@ std::optional<FileCrs> FileCrsOfRow(const CatalogueRow& row, bool meters, std::s
   return Build(s, error);
 }
 
+std::string FileSystemName(const std::string& wkt) {
+  Context owned(proj_context_create());
+  proj_log_level(owned.get(), PJ_LOG_NONE);
+  Pj crs(proj_create(owned.get(), wkt.c_str()));
+  const char* name = crs ? proj_get_name(crs.get()) : nullptr;
+  return name ? name : "";
+}
+
+namespace {
+
+// NAD83 and its realisations, or NAD27; 0 for any other datum.
+char DatumFamily(PJ_CONTEXT* ctx, PJ* crs) {
+  Pj datum(proj_crs_get_datum(ctx, crs));
+  if (!datum) datum.reset(proj_crs_get_datum_ensemble(ctx, crs));
+  const char* n = datum ? proj_get_name(datum.get()) : nullptr;
+  if (!n) return 0;
+  const std::string name = n;
+  if (name.find("1983") != std::string::npos || name.find("NAD83") != std::string::npos ||
+      name.find("North_American_1983") != std::string::npos)
+    return '8';
+  if (name.find("1927") != std::string::npos || name.find("NAD27") != std::string::npos ||
+      name.find("North_American_1927") != std::string::npos)
+    return '2';
+  return 0;
+}
+
+bool IsGeographicCrs(PJ* crs) {
+  const PJ_TYPE t = proj_get_type(crs);
+  return t == PJ_TYPE_GEOGRAPHIC_2D_CRS || t == PJ_TYPE_GEOGRAPHIC_3D_CRS || t == PJ_TYPE_GEOGRAPHIC_CRS;
+}
+
+// The conversion from a projected system's own geographic system to it, in
+// longitude, latitude and easting, northing order.
+Pj ProjectionOf(PJ_CONTEXT* ctx, PJ* crs) {
+  Pj geog(proj_crs_get_geodetic_crs(ctx, crs));
+  if (!geog) return nullptr;
+  Pj op(proj_create_crs_to_crs_from_pj(ctx, geog.get(), crs, nullptr, nullptr));
+  if (!op) return nullptr;
+  return Pj(proj_normalize_for_visualization(ctx, op.get()));
+}
+
+}  // namespace
+
+std::optional<bool> SameFileSystem(const std::string& wkt, const FileCrs& crs, const Area& area, std::string& error) {
+  Context owned(proj_context_create());
+  PJ_CONTEXT* ctx = owned.get();
+  proj_log_level(ctx, PJ_LOG_NONE);
+  Pj file(proj_create(ctx, wkt.c_str()));
+  if (!file || !proj_is_crs(file.get())) {
+    error = "its coordinate system is none PROJ knows";
+    return std::nullopt;
+  }
+  Pj ours(crs.Epsg ? proj_create_from_database(ctx, "EPSG", std::to_string(crs.Epsg).c_str(), PJ_CATEGORY_CRS, 0,
+                                               nullptr)
+                   : proj_create(ctx, crs.Wkt1.c_str()));
+  if (!ours) {
+    error = "PROJ cannot make the system " + crs.Name;
+    return std::nullopt;
+  }
+  if (proj_get_type(file.get()) == PJ_TYPE_BOUND_CRS) file.reset(proj_get_source_crs(ctx, file.get()));
+  if (!file) return false;
+  const char family = DatumFamily(ctx, file.get());
+  if (family == 0 || family != DatumFamily(ctx, ours.get())) return false;
+  const bool geographic = IsGeographicCrs(file.get());
+  if (geographic != crs.Geographic) return false;
+  if (geographic) return true;
+  if (proj_get_type(file.get()) != PJ_TYPE_PROJECTED_CRS) return false;
+  Pj there(ProjectionOf(ctx, file.get()));
+  Pj here(ProjectionOf(ctx, ours.get()));
+  if (!there || !here) return false;
+  const double lats[] = {area.South, area.North, (area.South + area.North) / 2};
+  const double lons[] = {area.West, area.East, (area.West + area.East) / 2};
+  for (int i = 0; i < 5; ++i) {
+    const double lat = i < 4 ? lats[i / 2] : lats[2];
+    const double lon = i < 4 ? lons[i % 2] : lons[2];
+    const PJ_COORD mine = proj_trans(here.get(), PJ_FWD, proj_coord(lon, lat, 0, 0));
+    const PJ_COORD back = proj_trans(there.get(), PJ_INV, mine);
+    if (!std::isfinite(back.lp.lam) || !std::isfinite(back.lp.phi)) return false;
+    const double dy = (back.lp.phi - lat) * kDeg * 6371000.0;
+    const double dx = (back.lp.lam - lon) * kDeg * 6371000.0 * std::cos(lat * kDeg);
+    if (std::hypot(dx, dy) > 0.001) return false;
+  }
+  return true;
+}
+
 std::optional<FileCrs> FileCrsOfProject(const UserProject& p, bool meters, std::string* error) {
   System s;
   s.Name = (p.Name.empty() ? std::string("Project system") : p.Name) + " NAD27" + UnitsSuffix(meters);

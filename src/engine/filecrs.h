@@ -22,4 +22,10 @@ std::optional<FileCrs> FileCrsOfRow(const CatalogueRow& row, bool meters, std::s
 // The user-defined project system (on NAD27).
 std::optional<FileCrs> FileCrsOfProject(const UserProject& project, bool meters, std::string* error = nullptr);
 
+// Whether the system of wkt is crs over area (the test of
+// Engine::MatchFileCrs); nullopt, with error, when wkt is no system.
+std::optional<bool> SameFileSystem(const std::string& wkt, const FileCrs& crs, const Area& area, std::string& error);
+// The name a system's WKT gives it (empty when it is none).
+std::string FileSystemName(const std::string& wkt);
+
 }  // namespace trevo::engine

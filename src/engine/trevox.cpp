@@ -551,6 +551,43 @@ class TrevoX final : public Engine {
     return FileCrsOfRow(*row, text->Meters, &error);
   }
 
+  std::optional<FileCrsMatch> MatchFileCrs(const std::string& wkt, const std::string& projectionText,
+                                           std::string& error) override {
+    FileCrsMatch match;
+    match.FileName = FileSystemName(wkt);
+    auto same = [&](const std::string& text, const FileCrs& crs) -> std::optional<bool> {
+      const std::optional<ProjectionText> t = ParseProjectionText(text);
+      const CatalogueRow* row = t ? cat_.Find(t->Code) : nullptr;
+      const Area area = row && row->ZoneArea ? *row->ZoneArea : cat_.StateArea;
+      return SameFileSystem(wkt, crs, area, error);
+    };
+    if (const std::optional<FileCrs> chosen = FileCrsOf(projectionText, error)) {
+      const std::optional<bool> s = same(projectionText, *chosen);
+      if (!s) return std::nullopt;
+      if (*s) {
+        match.Same = true;
+        return match;
+      }
+    }
+    // The program's first system that is the file's.
+    for (const CatalogueRow& row : cat_.Rows) {
+      for (const bool meters : {false, true}) {
+        if (row.Geographic() && meters) continue;
+        const std::string text = std::to_string(row.Code) + (meters ? "M" : "");
+        std::string ignored;
+        const std::optional<FileCrs> crs = FileCrsOfRow(row, meters, &ignored);
+        if (!crs) continue;
+        const std::optional<bool> s = SameFileSystem(wkt, *crs, row.ZoneArea.value_or(cat_.StateArea), ignored);
+        if (s && *s) {
+          match.Match = text;
+          match.MatchName = crs->Name;
+          return match;
+        }
+      }
+    }
+    return match;
+  }
+
  private:
   struct County {
     std::vector<int> Codes;
