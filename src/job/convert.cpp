@@ -292,9 +292,12 @@ std::optional<JobFault> ConvertJob::CheckGisSystem(const std::string& wkt) {
     const bool meters = match->Match.back() == 'M';
     const std::string code = meters ? match->Match.substr(0, match->Match.size() - 1) : match->Match;
     text += "; choose source projection " + code + " (" + match->MatchName + ")";
-    if (state_.BatchMode != BatchKind::kInteractive)
-      text += ": -SP" + std::to_string(std::stoi(code) + 1) + (meters ? " -SUM" : " -SUE");
-    text += ".";
+    if (state_.BatchMode != BatchKind::kInteractive) {
+      text += ": -SP" + std::to_string(std::stoi(code) + 1) + (meters ? " -SUM" : " -SUE") + ".";
+    } else {
+      text += ". It is chosen now: press Convert to read the file in it.";
+      events_.SourceSystemFound(static_cast<int16_t>(std::stoi(code)), meters);
+    }
   }
   return JobFault{text, "Source File"};
 }

@@ -72,6 +72,9 @@ class JobEvents {
   // The points of a file job, shown once it has ended (note: what became of
   // them); then the shown points are let go. show false: only let go.
   virtual void JobResults(bool show, const std::string& note) = 0;
+  // A GIS source is in the program's system code (in metres when meters),
+  // not the one chosen: the window offers it for the next Convert.
+  virtual void SourceSystemFound(int16_t /*code*/, bool /*meters*/) {}
 };
 
 }  // namespace trevo
