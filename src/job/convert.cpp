@@ -262,6 +262,9 @@ void ConvertJob::SetUpGisFiles() {
     } else {
       writer->SetSystemFault("its coordinate system cannot be written: " + why);
     }
+    // The convergence and factors go in when the job shows them (SetUpFactors).
+    const bool grid = job.ReportsOn && state_.BatchMode == BatchKind::kInteractive && state_.FactorColumns;
+    writer->ShowFactors(grid || (state_.FactorsVerbose && state_.BatchMode != BatchKind::kInteractive));
   }
   if (auto* reader = dynamic_cast<GisReader*>(reader_.get()))
     reader->CheckSystem([this](const std::string& wkt, const std::string&) { return CheckGisSystem(wkt); });

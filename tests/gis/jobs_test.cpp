@@ -203,6 +203,23 @@ TEST_F(GisJob, PointsNotWrittenAndTargetsNotReplaced) {
             std::vector<std::string>{});
 }
 
+// The factors are fields of the points when the job shows them (-V), and
+// only then.
+TEST_F(GisJob, FactorsGoInWhenTheJobShowsThem) {
+  WriteBytes(dir / "in.csv", kPoints);
+  ASSERT_EQ(Trevo("-Q in.csv plain.gpkg -SF2 -TF17 -SP1 -TP4 -SUE -TUE -F4").status, 0);
+  const ProgramRun shown = Trevo("-Q in.csv shown.shp -SF2 -TF18 -SP1 -TP4 -SUE -TUE -F4 -V");
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(RowsOf(dir / "plain.gpkg").at(0).Fields.count("grid_scale"), 0u);
+  const Row row = RowsOf(dir / "shown.shp").at(0);
+  ASSERT_EQ(row.Fields.count("grid_scale"), 1u);
+  ASSERT_EQ(row.Fields.count("combined"), 1u);
+  // The same figures standard error tells.
+  const std::string said = shown.err.substr(shown.err.find("Factors: 0012, ") + 15);
+  EXPECT_NEAR(std::stod(row.Fields.at("grid_scale")), std::stod(said), 1e-8) << shown.err;
+  EXPECT_NEAR(std::stod(row.Fields.at("combined")), std::stod(said.substr(said.find(", ") + 2)), 1e-8);
+}
+
 // Threads give the rows one thread gives.
 TEST_F(GisJob, ThreadsWriteTheRowsOfOneThread) {
   std::string points;

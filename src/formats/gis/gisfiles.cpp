@@ -28,6 +28,12 @@ enum Column : int {
   kA1,
   kComment = kA1 + 9,
   kColumns,
+  // Written when the job shows them.
+  kTheta = kColumns,
+  kGridScale,
+  kElevationFactor,
+  kCombined,
+  kAllColumns,
 };
 
 constexpr double kUsFoot = 1200.0 / 3937.0;
@@ -141,7 +147,7 @@ std::string Utf8Of(const std::string& text) {
   return out;
 }
 
-std::vector<gis::Field> GisFieldsFor(bool meters) {
+std::vector<gis::Field> GisFieldsFor(bool meters, bool factors) {
   const std::string u = meters ? "_m" : "_ft";
   using T = gis::Field::Type;
   std::vector<gis::Field> f = {{"number", T::kText, 0, 0},       {"name", T::kText, 0, 0},
@@ -150,6 +156,12 @@ std::vector<gis::Field> GisFieldsFor(bool meters) {
                                {"offset", T::kText, 0, 0}};
   for (int i = 1; i <= 9; ++i) f.push_back({"a" + std::to_string(i), T::kText, 0, 0});
   f.push_back({"comment", T::kText, 0, 0});
+  if (factors) {
+    f.push_back({"theta", T::kText, 0, 0});
+    f.push_back({"grid_scale", T::kReal, 0, 0});
+    f.push_back({"elev_fact", T::kReal, 0, 0});
+    f.push_back({"combined", T::kReal, 0, 0});
+  }
   return f;
 }
 
@@ -316,7 +328,7 @@ bool GisWriter::WriteOpening(TextWriter&) {
   file_ = folder_ / (stem + (kind_ == gis::FileKind::kGeoPackage ? ".gpkg" : ".shp"));
   const bool meters = job_.Job.TargetUnitsLetter == "M";
   layer_ = library->Create(kind_, file_.string(), kind_ == gis::FileKind::kGeoPackage ? "points" : stem, tag_, crs_,
-                           GisFieldsFor(meters), error);
+                           GisFieldsFor(meters, factors_), error);
   if (!layer_) return Fail(error);
   return true;
 }
@@ -331,7 +343,7 @@ gis::Feature GisWriter::FeatureOf(const PointRecord& p) const {
     f.X = p.TargetX;
     f.Y = p.TargetY;
   }
-  f.Values.resize(kColumns);
+  f.Values.resize(kAllColumns);
   f.Values[kNumber] = TextValue(p.PointNumber);
   f.Values[kName] = TextValue(p.PointName);
   f.Values[kElevation] = LengthValue(p.Elevation, false);
@@ -341,6 +353,13 @@ gis::Feature GisWriter::FeatureOf(const PointRecord& p) const {
   f.Values[kOffset] = TextValue(p.Offset);
   for (int i = 0; i < 9; ++i) f.Values[kA1 + i] = TextValue(p.Attributes[i]);
   f.Values[kComment] = TextValue(p.Comment);
+  // A layer without the factor fields takes the values before them alone.
+  f.Values[kTheta] = TextValue(p.ThetaAngle);
+  if (p.Factors.Plane) {
+    f.Values[kGridScale] = gis::Value::Of(p.Factors.GridScale);
+    f.Values[kElevationFactor] = gis::Value::Of(p.Factors.ElevationFactor);
+    f.Values[kCombined] = gis::Value::Of(p.Factors.Combined);
+  }
   return f;
 }
 

@@ -12,7 +12,8 @@
 //
 // Records: number and name, the elevation and the geoid and ellipsoid
 // heights in the job's units (elev_ft or elev_m...), station, offset, the
-// attributes a1..a9 and the comment, as text fields but for the lengths.
+// attributes a1..a9 and the comment, as text fields but for the lengths;
+// the convergence and the factors when the job shows them.
 
 #include <filesystem>
 #include <functional>
@@ -25,8 +26,9 @@
 
 namespace trevo {
 
-// The fields of a target, by the target's length units.
-std::vector<gis::Field> GisFieldsFor(bool meters);
+// The fields of a target, by the target's length units; with factors, the
+// convergence (theta) and the grid scale, elevation and combined factors.
+std::vector<gis::Field> GisFieldsFor(bool meters, bool factors);
 
 // A name's text as UTF-8: bytes that are not valid UTF-8 are taken as
 // Windows-1252.
@@ -72,6 +74,9 @@ class GisWriter : public TargetWriter {
   // why it has no form a GIS file can hold.
   void SetSystem(gis::Crs crs) { crs_ = std::move(crs); }
   void SetSystemFault(const std::string& why) { Fail(why); }
+  // Whether the layer has the fields of the convergence and the factors
+  // (when the job shows them).
+  void ShowFactors(bool on) { factors_ = on; }
 
   bool TakeTagLine(const std::string& line) override {
     tag_ = line;
@@ -106,6 +111,7 @@ class GisWriter : public TargetWriter {
   std::filesystem::path file_;    // the file GDAL writes in it (the .shp of a Shapefile)
   std::unique_ptr<gis::LayerWriter> layer_;
   int64_t written_ = 0;
+  bool factors_ = false;
   std::string error_;
 };
 
