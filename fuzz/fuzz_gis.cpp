@@ -99,9 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   trevo::GisReader reader(job, shapefile ? trevo::gis::FileKind::kShapefile : trevo::gis::FileKind::kGeoPackage);
   reader.CheckSystem([](const std::string& wkt, const std::string&) -> std::optional<trevo::JobFault> {
     if (wkt.empty()) return std::nullopt;
-    std::string error;
-    trevo::engine::FileSystemName(wkt);
-    trevo::engine::SameFileSystem(wkt, County(), {44.1, 44.7, -91.9, -91.1}, error);
+    const trevo::engine::FileSystemMatcher file(wkt);
+    trevo::engine::CatalogueRow row;
+    row.Method = "lcc";
+    file.MayBe(row, false);
+    file.Same(County(), {44.1, 44.7, -91.9, -91.1});
     return std::nullopt;
   });
   trevo::TextReader source;

@@ -220,14 +220,6 @@ std::optional<FileCrs> FileCrsOfRow(const CatalogueRow& row, bool meters, std::s
   return Build(s, error);
 }
 
-std::string FileSystemName(const std::string& wkt) {
-  Context owned(proj_context_create());
-  proj_log_level(owned.get(), PJ_LOG_NONE);
-  Pj crs(proj_create(owned.get(), wkt.c_str()));
-  const char* name = crs ? proj_get_name(crs.get()) : nullptr;
-  return name ? name : "";
-}
-
 namespace {
 
 // NAD83 and its realisations, or NAD27; 0 for any other datum.
@@ -237,12 +229,8 @@ char DatumFamily(PJ_CONTEXT* ctx, PJ* crs) {
   const char* n = datum ? proj_get_name(datum.get()) : nullptr;
   if (!n) return 0;
   const std::string name = n;
-  if (name.find("1983") != std::string::npos || name.find("NAD83") != std::string::npos ||
-      name.find("North_American_1983") != std::string::npos)
-    return '8';
-  if (name.find("1927") != std::string::npos || name.find("NAD27") != std::string::npos ||
-      name.find("North_American_1927") != std::string::npos)
-    return '2';
+  if (name.find("1983") != std::string::npos || name.find("NAD83") != std::string::npos) return '8';
+  if (name.find("1927") != std::string::npos || name.find("NAD27") != std::string::npos) return '2';
   return 0;
 }
 
@@ -261,42 +249,82 @@ Pj ProjectionOf(PJ_CONTEXT* ctx, PJ* crs) {
   return Pj(proj_normalize_for_visualization(ctx, op.get()));
 }
 
+// Metres in the first axis's unit of a system (0: none found).
+double AxisUnit(PJ_CONTEXT* ctx, PJ* crs) {
+  Pj cs(proj_crs_get_coordinate_system(ctx, crs));
+  double factor = 0;
+  if (!cs || !proj_cs_get_axis_info(ctx, cs.get(), 0, nullptr, nullptr, nullptr, &factor, nullptr, nullptr, nullptr))
+    return 0;
+  return factor;
+}
+
 }  // namespace
 
-std::optional<bool> SameFileSystem(const std::string& wkt, const FileCrs& crs, const Area& area, std::string& error) {
-  Context owned(proj_context_create());
-  PJ_CONTEXT* ctx = owned.get();
+struct FileSystemMatcher::Parts {
+  Context Ctx;
+  Pj File;
+  Pj There;  // the file's projection
+  char Family = 0;
+  bool Geographic = false;
+  double Unit = 0;
+  std::string Name;
+};
+
+FileSystemMatcher::FileSystemMatcher(const std::string& wkt) : parts_(std::make_unique<Parts>()) {
+  Parts& p = *parts_;
+  p.Ctx.reset(proj_context_create());
+  if (!p.Ctx) return;
+  PJ_CONTEXT* ctx = p.Ctx.get();
   proj_log_level(ctx, PJ_LOG_NONE);
-  Pj file(proj_create(ctx, wkt.c_str()));
-  if (!file || !proj_is_crs(file.get())) {
-    error = "its coordinate system is none PROJ knows";
-    return std::nullopt;
+  p.File.reset(proj_create(ctx, wkt.c_str()));
+  if (!p.File || !proj_is_crs(p.File.get())) {
+    p.File.reset();
+    return;
   }
+  if (const char* name = proj_get_name(p.File.get())) p.Name = name;
+  if (proj_get_type(p.File.get()) == PJ_TYPE_BOUND_CRS) p.File.reset(proj_get_source_crs(ctx, p.File.get()));
+  if (!p.File) return;
+  p.Family = DatumFamily(ctx, p.File.get());
+  p.Geographic = IsGeographicCrs(p.File.get());
+  if (!p.Geographic && proj_get_type(p.File.get()) == PJ_TYPE_PROJECTED_CRS) {
+    p.There = ProjectionOf(ctx, p.File.get());
+    p.Unit = AxisUnit(ctx, p.File.get());
+  }
+}
+
+FileSystemMatcher::~FileSystemMatcher() = default;
+
+bool FileSystemMatcher::Valid() const { return parts_->File != nullptr; }
+const std::string& FileSystemMatcher::Name() const { return parts_->Name; }
+
+bool FileSystemMatcher::MayBe(const CatalogueRow& row, bool meters) const {
+  const Parts& p = *parts_;
+  if (!p.File || p.Family != (row.RowDatum == Datum::NAD83 ? '8' : '2') || p.Geographic != row.Geographic())
+    return false;
+  if (p.Geographic) return true;
+  const double unit = meters ? 1.0 : kUsFoot;
+  return p.There && std::fabs(p.Unit - unit) < 1e-12;
+}
+
+bool FileSystemMatcher::Same(const FileCrs& crs, const Area& area) const {
+  const Parts& p = *parts_;
+  if (!p.File || p.Family == 0 || p.Geographic != crs.Geographic) return false;
+  PJ_CONTEXT* ctx = p.Ctx.get();
   Pj ours(crs.Epsg ? proj_create_from_database(ctx, "EPSG", std::to_string(crs.Epsg).c_str(), PJ_CATEGORY_CRS, 0,
                                                nullptr)
                    : proj_create(ctx, crs.Wkt1.c_str()));
-  if (!ours) {
-    error = "PROJ cannot make the system " + crs.Name;
-    return std::nullopt;
-  }
-  if (proj_get_type(file.get()) == PJ_TYPE_BOUND_CRS) file.reset(proj_get_source_crs(ctx, file.get()));
-  if (!file) return false;
-  const char family = DatumFamily(ctx, file.get());
-  if (family == 0 || family != DatumFamily(ctx, ours.get())) return false;
-  const bool geographic = IsGeographicCrs(file.get());
-  if (geographic != crs.Geographic) return false;
-  if (geographic) return true;
-  if (proj_get_type(file.get()) != PJ_TYPE_PROJECTED_CRS) return false;
-  Pj there(ProjectionOf(ctx, file.get()));
+  if (!ours || p.Family != DatumFamily(ctx, ours.get())) return false;
+  if (p.Geographic) return true;
+  if (!p.There) return false;
   Pj here(ProjectionOf(ctx, ours.get()));
-  if (!there || !here) return false;
+  if (!here) return false;
   const double lats[] = {area.South, area.North, (area.South + area.North) / 2};
   const double lons[] = {area.West, area.East, (area.West + area.East) / 2};
   for (int i = 0; i < 5; ++i) {
     const double lat = i < 4 ? lats[i / 2] : lats[2];
     const double lon = i < 4 ? lons[i % 2] : lons[2];
     const PJ_COORD mine = proj_trans(here.get(), PJ_FWD, proj_coord(lon, lat, 0, 0));
-    const PJ_COORD back = proj_trans(there.get(), PJ_INV, mine);
+    const PJ_COORD back = proj_trans(p.There.get(), PJ_INV, mine);
     if (!std::isfinite(back.lp.lam) || !std::isfinite(back.lp.phi)) return false;
     const double dy = (back.lp.phi - lat) * kDeg * 6371000.0;
     const double dx = (back.lp.lam - lon) * kDeg * 6371000.0 * std::cos(lat * kDeg);

@@ -6,6 +6,7 @@
 // factor: k0 (a + h0) / a for the transverse Mercator and oblique rows, the
 // ellipsoid scaling factor of the two-parallel Lambert for the Lambert rows.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,10 +23,29 @@ std::optional<FileCrs> FileCrsOfRow(const CatalogueRow& row, bool meters, std::s
 // The user-defined project system (on NAD27).
 std::optional<FileCrs> FileCrsOfProject(const UserProject& project, bool meters, std::string* error = nullptr);
 
-// Whether the system of wkt is crs over area (the test of
-// Engine::MatchFileCrs); nullopt, with error, when wkt is no system.
-std::optional<bool> SameFileSystem(const std::string& wkt, const FileCrs& crs, const Area& area, std::string& error);
-// The name a system's WKT gives it (empty when it is none).
-std::string FileSystemName(const std::string& wkt);
+// A GIS file's system (its WKT), read once and compared with the
+// program's: the test of Engine::MatchFileCrs.
+class FileSystemMatcher {
+ public:
+  explicit FileSystemMatcher(const std::string& wkt);
+  ~FileSystemMatcher();
+  FileSystemMatcher(const FileSystemMatcher&) = delete;
+  FileSystemMatcher& operator=(const FileSystemMatcher&) = delete;
+  // Whether the text is a system PROJ knows.
+  bool Valid() const;
+  // The name the file gives its system.
+  const std::string& Name() const;
+  // Whether a row in those units can be the file's system at all: its
+  // datum's family, geographic or not, its unit (without making the row's
+  // system).
+  bool MayBe(const CatalogueRow& row, bool meters) const;
+  // Whether crs is the file's system: datums of one family (NAD83, NAD27),
+  // and the corners and the centre of area within a millimetre.
+  bool Same(const FileCrs& crs, const Area& area) const;
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
 
 }  // namespace trevo::engine

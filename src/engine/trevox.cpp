@@ -553,18 +553,19 @@ class TrevoX final : public Engine {
 
   std::optional<FileCrsMatch> MatchFileCrs(const std::string& wkt, const std::string& projectionText,
                                            std::string& error) override {
+    const FileSystemMatcher file(wkt);
+    if (!file.Valid()) {
+      error = "its coordinate system is none PROJ knows";
+      return std::nullopt;
+    }
     FileCrsMatch match;
-    match.FileName = FileSystemName(wkt);
-    auto same = [&](const std::string& text, const FileCrs& crs) -> std::optional<bool> {
-      const std::optional<ProjectionText> t = ParseProjectionText(text);
-      const CatalogueRow* row = t ? cat_.Find(t->Code) : nullptr;
-      const Area area = row && row->ZoneArea ? *row->ZoneArea : cat_.StateArea;
-      return SameFileSystem(wkt, crs, area, error);
-    };
-    if (const std::optional<FileCrs> chosen = FileCrsOf(projectionText, error)) {
-      const std::optional<bool> s = same(projectionText, *chosen);
-      if (!s) return std::nullopt;
-      if (*s) {
+    match.FileName = file.Name();
+    const std::optional<ProjectionText> chosen = ParseProjectionText(projectionText);
+    if (chosen) {
+      const CatalogueRow* row = cat_.Find(chosen->Code);
+      std::string ignored;
+      const std::optional<FileCrs> crs = FileCrsOf(projectionText, ignored);
+      if (crs && file.Same(*crs, row && row->ZoneArea ? *row->ZoneArea : cat_.StateArea)) {
         match.Same = true;
         return match;
       }
@@ -572,14 +573,11 @@ class TrevoX final : public Engine {
     // The program's first system that is the file's.
     for (const CatalogueRow& row : cat_.Rows) {
       for (const bool meters : {false, true}) {
-        if (row.Geographic() && meters) continue;
-        const std::string text = std::to_string(row.Code) + (meters ? "M" : "");
+        if ((row.Geographic() && meters) || !file.MayBe(row, meters)) continue;
         std::string ignored;
         const std::optional<FileCrs> crs = FileCrsOfRow(row, meters, &ignored);
-        if (!crs) continue;
-        const std::optional<bool> s = SameFileSystem(wkt, *crs, row.ZoneArea.value_or(cat_.StateArea), ignored);
-        if (s && *s) {
-          match.Match = text;
+        if (crs && file.Same(*crs, row.ZoneArea.value_or(cat_.StateArea))) {
+          match.Match = std::to_string(row.Code) + (meters ? "M" : "");
           match.MatchName = crs->Name;
           return match;
         }
