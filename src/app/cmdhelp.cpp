@@ -76,8 +76,8 @@ Options (letters in either case; the value follows the letters directly):
           either case): inside a file name, as in site-harbor/in.csv, "-h" is
           part of the name and the job runs
   --version
-          the program's version, the PROJ version, the catalogue and the
-          NADCON grid in use with their SHA-256 (or that the grid is
+          the program's version, the PROJ and GDAL versions, the catalogue
+          and the NADCON grid in use with their SHA-256 (or that the grid is
           missing), and nothing else
 
 A number runs on into a following word that begins with digits, so write no

@@ -516,4 +516,9 @@ void ConvertCommand::JobResults(bool show, const std::string& note, const NotCon
   results_.Unload();
 }
 
+void ConvertCommand::SourceSystemFound(int16_t code, bool meters) {
+  (meters ? window_.btnSourceMetric : window_.btnSourceEnglish).SetValue(true);
+  window_.txtSourceProjection.SetText(PlainInteger(code) + (meters ? "M" : ""));
+}
+
 }  // namespace trevo

@@ -104,6 +104,7 @@ class ConvertCommand : private JobEvents {
   void TypedPointFailed(const std::string& why) override;
   Printer* ReportPrinter() override;
   void JobResults(bool show, const std::string& note, const NotConvertedList& notConverted) override;
+  void SourceSystemFound(int16_t code, bool meters) override;
 
   AppState& state_;
   frmTrevo& window_;

@@ -6,6 +6,7 @@
 #include "core/mapsheets.h"
 #include "core/sha256.h"
 #include "engine/engine.h"
+#include "formats/gis/gislibrary.h"
 #include "app/convertcommand.h"
 #include "ui/frmtrevocomdel.h"
 
@@ -37,6 +38,9 @@ std::string ProvenanceText(const std::string& appFolder) {
   };
   std::string text = "Trevo " + ProgramVersionText() + "\r\n";
   text += "PROJ " + sources.ProjVersion + "\r\n";
+  std::string gisFailure;
+  const gis::Library* gdal = gis::LoadLibrary(gisFailure);
+  text += gdal ? "GDAL " + gdal->Version() + "\r\n" : "GDAL not loaded: " + gisFailure + "\r\n";
   text += "Catalogue " + sources.CatalogueFile + "\r\n  " + digest(sources.CatalogueFile) + "\r\n";
   if (sources.GridFound) {
     text += "NADCON grid " + sources.GridFile + "\r\n  " + digest(sources.GridFile) + "\r\n";

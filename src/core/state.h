@@ -109,6 +109,8 @@ enum SourceFormatIndex : int16_t {
   kSrcMaptech = 11,
   kSrcWaypointsPlus = 12,
   kSrcGeodeticCsv = 13,
+  kSrcGeoPackage = 14,
+  kSrcShapefile = 15,
 };
 
 // Target format index (TargetFormat).
@@ -129,6 +131,8 @@ enum TargetFormatIndex : int16_t {
   kTgtWaypointsPlus = 13,
   kTgtGeopakXY = 14,
   kTgtGeopakNE = 15,
+  kTgtGeoPackage = 16,
+  kTgtShapefile = 17,
 };
 
 // Projection code classes: the only knowledge of engine codes the program has.

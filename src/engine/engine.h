@@ -56,6 +56,23 @@ struct LineSystem {
   std::optional<ProjectionArea> Limits;
 };
 
+// A system as GIS files store it, made by PROJ: WKT1 as a GeoPackage holds
+// it, the ESRI form of a Shapefile's .prj, and the EPSG code where the
+// system has one (UTM in metres, geographic).
+struct FileCrs {
+  std::string Name;
+  std::string Wkt1;
+  std::string EsriWkt;
+  int Epsg = 0;
+  bool Geographic = false;
+  bool Meters = true;  // the coordinates' unit: metres, else US survey feet (degrees when geographic)
+  // A system without an EPSG code carries the program's own: authority
+  // "TREVO", the projection code (1000 more in metres).
+  static constexpr const char* kAuthority = "TREVO";
+  static constexpr int kMetresId = 1000;
+  int Id = 0;
+};
+
 // How the engine shows its chooser: implemented by the user-interface layer
 // (the windows, or a scripted fake), handed to the engine at start.
 class ProjectionChooser {
@@ -172,6 +189,29 @@ class Engine {
   virtual std::optional<LineSystem> SystemOf(const std::string& /*projectionText*/) { return std::nullopt; }
 
   virtual void SetChooser(ProjectionChooser* chooser) = 0;
+
+  // The system of a projection text as GIS files store it; nullopt, with
+  // the reason in error, for a code with no system (or no project chosen).
+  virtual std::optional<FileCrs> FileCrsOf(const std::string& /*projectionText*/, std::string& error) {
+    error = "this engine gives no coordinate system for GIS files";
+    return std::nullopt;
+  }
+  // How the system a GIS file names (WKT) stands to a projection text's.
+  // Two systems are the same when their datums are of one family (NAD83,
+  // NAD27) and they put the corners and the centre of the system's area
+  // within a millimetre of each other, whatever form each is written in.
+  // nullopt, with error, when the file's text is no system PROJ knows.
+  struct FileCrsMatch {
+    bool Same = false;
+    std::string FileName;   // the name the file gives its system
+    std::string Match;      // when not the same: the projection text of the program's system that is ("25M"); empty: none
+    std::string MatchName;  // its name
+  };
+  virtual std::optional<FileCrsMatch> MatchFileCrs(const std::string& /*wkt*/, const std::string& /*projectionText*/,
+                                                   std::string& error) {
+    error = "this engine cannot compare coordinate systems";
+    return std::nullopt;
+  }
 
   // A second engine like this one (same catalogue, grid and user project),
   // for converting points on another thread: one engine must never be used

@@ -16,6 +16,7 @@
 #include "engine/angles.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/filecrs.h"
 #include "engine/userstore.h"
 
 namespace trevo {
@@ -549,6 +550,62 @@ class TrevoX final : public Engine {
   }
 
   void SetChooser(ProjectionChooser* chooser) override { chooser_ = chooser; }
+
+  std::optional<FileCrs> FileCrsOf(const std::string& projectionText, std::string& error) override {
+    const std::optional<ProjectionText> text = ParseProjectionText(projectionText);
+    if (!text) {
+      error = "\"" + projectionText + "\" is no projection";
+      return std::nullopt;
+    }
+    if (text->Code == kUserCode) {
+      if (!userProject_) {
+        error = "no project coordinate system is selected";
+        return std::nullopt;
+      }
+      return FileCrsOfProject(*userProject_, text->Meters, &error);
+    }
+    const CatalogueRow* row = cat_.Find(text->Code);
+    if (!row) {
+      error = "projection " + std::to_string(text->Code) + " is not defined";
+      return std::nullopt;
+    }
+    return FileCrsOfRow(*row, text->Meters, &error);
+  }
+
+  std::optional<FileCrsMatch> MatchFileCrs(const std::string& wkt, const std::string& projectionText,
+                                           std::string& error) override {
+    const FileSystemMatcher file(wkt);
+    if (!file.Valid()) {
+      error = "its coordinate system is none PROJ knows";
+      return std::nullopt;
+    }
+    FileCrsMatch match;
+    match.FileName = file.Name();
+    const std::optional<ProjectionText> chosen = ParseProjectionText(projectionText);
+    if (chosen) {
+      const CatalogueRow* row = cat_.Find(chosen->Code);
+      std::string ignored;
+      const std::optional<FileCrs> crs = FileCrsOf(projectionText, ignored);
+      if (crs && file.Same(*crs, row && row->ZoneArea ? *row->ZoneArea : cat_.StateArea)) {
+        match.Same = true;
+        return match;
+      }
+    }
+    // The program's first system that is the file's.
+    for (const CatalogueRow& row : cat_.Rows) {
+      for (const bool meters : {false, true}) {
+        if ((row.Geographic() && meters) || !file.MayBe(row, meters)) continue;
+        std::string ignored;
+        const std::optional<FileCrs> crs = FileCrsOfRow(row, meters, &ignored);
+        if (crs && file.Same(*crs, row.ZoneArea.value_or(cat_.StateArea))) {
+          match.Match = std::to_string(row.Code) + (meters ? "M" : "");
+          match.MatchName = crs->Name;
+          return match;
+        }
+      }
+    }
+    return match;
+  }
 
  private:
   struct County {

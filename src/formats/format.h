@@ -157,6 +157,16 @@ class TargetWriter {
   virtual bool ChangesPointNumbers() const { return false; }
   // The lines that end the file.
   virtual bool WriteClosing(TextWriter& /*target*/) { return true; }
+  // A writer whose format keeps the projection tag line elsewhere than in
+  // the file's first line (a GIS layer's description) takes it here, before
+  // the file is opened, and answers true.
+  virtual bool TakeTagLine(const std::string& /*line*/) { return false; }
+  // The end of a target the job did not complete (it failed or was stopped)
+  // whose points are kept: false when nothing of it can be kept.
+  virtual bool WriteUnfinished(TextWriter& /*target*/) { return true; }
+  // Why WriteOpening, WriteClosing or WriteUnfinished failed when the
+  // target file itself took every write (empty when it did not).
+  virtual std::string Failure() const { return {}; }
 };
 
 }  // namespace trevo

@@ -8,6 +8,7 @@
 #include "formats/exchange/delorme.h"
 #include "formats/exchange/maptech.h"
 #include "formats/exchange/waypoints.h"
+#include "formats/gis/gisfiles.h"
 #include "formats/survey/geodbcsv.h"
 #include "formats/survey/bluebook.h"
 #include "formats/survey/geodimeter.h"
@@ -143,6 +144,10 @@ const SourceFormatRow kSources[] = {
      kAnyProjection, "WayPoints+ Format", 'S', &DelimitedDefinitions::InstallWaypointsSource},
     {kSrcGeodeticCsv, "Ardel Geodetic Database CSV File", NewFormatReader<GeodeticCsvReader>, false, false, false,
      kAnyProjection},
+    {kSrcGeoPackage, "GeoPackage (*.gpkg)", NewFormatReader<GisReader, gis::FileKind::kGeoPackage>, false, false,
+     false, kAnyProjection, "GeoPackage", 'D'},
+    {kSrcShapefile, "Esri Shapefile (*.shp)", NewFormatReader<GisReader, gis::FileKind::kShapefile>, false, false,
+     false, kAnyProjection, "Esri Shapefile", 'D'},
 };
 
 // Index, caption, maker, database job, NAD83 lat/long only, projections
@@ -166,7 +171,7 @@ const TargetFormatRow kTargets[] = {
      kAnyProjection, nullptr, {"Geodimeter Raw format not valid with NAD27 or NAD83 lat/long map projection", kExcl},
      "Geodimeter Raw Control"},
     {kTgtGeodimeterAlignment, "Geodimeter Raw Alignment File", NewFormatWriter<GeodimeterAlignmentWriter>, false,
-     false, kAnyProjection, nullptr, {kAlignmentLatLong, kExcl}},
+     false, kAnyProjection, nullptr, {kAlignmentLatLong, kExcl}, "Geodimeter Raw Alignment"},
     {kTgtGeodeticsSpecial, "Geodetics Special", nullptr, true, false, kAnyProjection, nullptr, {}},
     {kTgtRbtBatch, "RBT Batch Output File", nullptr, true, false, kAnyProjection, nullptr, {}},
     {kTgtDwlBatch, "DWL Batch Output File", nullptr, true, false, kAnyProjection, nullptr, {}},
@@ -178,6 +183,10 @@ const TargetFormatRow kTargets[] = {
      {kGeopakLatLong, kExcl}},
     {kTgtGeopakNE, "Geopak NE Input File", NewFormatWriter<GeopakWriter, false>, false, false, kAnyProjection, nullptr,
      {kGeopakLatLong, kExcl}},
+    {kTgtGeoPackage, "GeoPackage (*.gpkg)", NewFormatWriter<GisWriter, gis::FileKind::kGeoPackage>, false, false,
+     kAnyProjection, nullptr, {}, "GeoPackage"},
+    {kTgtShapefile, "Esri Shapefile (*.shp)", NewFormatWriter<GisWriter, gis::FileKind::kShapefile>, false, false,
+     kAnyProjection, nullptr, {}, "Esri Shapefile"},
 };
 
 }  // namespace

@@ -81,6 +81,16 @@ std::optional<JobRefusal> RefuseFileConflicts(const JobSettings& job, const File
   // would destroy the source.
   if (fileSource && fileTarget && (targetFile == job.SourceFile || fs.SameFile(job.SourceFile, targetFile)))
     return JobRefusal{"Source file has same name as target file.", kTitle};
+  // A Shapefile is the .shp named and the files of its name beside it.
+  if (job.TargetFormat == kTgtShapefile) {
+    const std::string upper = ToUpper(targetFile);
+    if (upper.size() < 5 || upper.compare(upper.size() - 4, 4, ".SHP") != 0)
+      return JobRefusal{"A Shapefile target's name ends in .shp: choose a target file name that does.", kTitle};
+    const std::string stem = targetFile.substr(0, targetFile.size() - 4);
+    for (const char* ext : {".shx", ".dbf", ".prj", ".cpg", ".SHX", ".DBF", ".PRJ", ".CPG"})
+      if (fileSource && (job.SourceFile == stem + ext || fs.SameFile(job.SourceFile, stem + ext)))
+        return JobRefusal{"Source file has same name as target file.", kTitle};
+  }
   const std::string report = job.ReportsOn ? job.ReportFile : std::string();
   if (!report.empty()) {
     if (fileSource && fs.SameFile(report, job.SourceFile))

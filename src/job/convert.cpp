@@ -13,6 +13,7 @@
 #include "output/valuetexts.h"
 #include "geodb/batchjobs.h"
 #include "geodb/csvsource.h"
+#include "formats/gis/gisfiles.h"
 
 namespace trevo {
 namespace {
@@ -164,7 +165,9 @@ bool ConvertJob::OpenTarget(const std::string& adjustmentSuffix) {
   }
   // A job that finds this lock left behind removes the temporary file.
   targetLock_.NoteTemporary(target_.Temporary());
-  if (!Out().WriteLine(ProjectionTagLine(job, adjustmentSuffix))) {
+  // A GIS target keeps the tag in its layer's description.
+  const std::string tag = ProjectionTagLine(job, adjustmentSuffix);
+  if (!(writer_ && writer_->TakeTagLine(tag)) && !Out().WriteLine(tag)) {
     FileFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
               "Target File");
     return false;
@@ -258,8 +261,62 @@ void ConvertJob::Run(const std::string& adjustmentSuffix) {
     lines_ = JobLines::Make(*state_.Engine, job, why);
     if (lines_) traverse_.emplace(lines_->Reduction().System());
   }
+  SetUpGisFiles();
   RunFiles(adjustmentSuffix);
   running_ = false;
+}
+
+void ConvertJob::SetUpGisFiles() {
+  const JobSettings& job = state_.Job;
+  if (!state_.Engine) return;
+  if (auto* writer = dynamic_cast<GisWriter*>(writer_.get())) {
+    std::string why;
+    if (const std::optional<FileCrs> crs = state_.Engine->FileCrsOf(job.TargetProjectionText, why)) {
+      writer->SetSystem({crs->Epsg, job.TargetFormat == kTgtGeoPackage ? crs->Wkt1 : crs->EsriWkt});
+    } else {
+      writer->SetSystemFault("its coordinate system cannot be written: " + why);
+    }
+    // The convergence and factors go in when the job shows them (SetUpFactors).
+    const bool grid = job.ReportsOn && state_.BatchMode == BatchKind::kInteractive && state_.FactorColumns;
+    writer->ShowFactors(grid || (state_.FactorsVerbose && state_.BatchMode != BatchKind::kInteractive));
+  }
+  if (auto* reader = dynamic_cast<GisReader*>(reader_.get()))
+    reader->CheckSystem([this](const std::string& wkt, const std::string&) { return CheckGisSystem(wkt); });
+}
+
+std::optional<JobFault> ConvertJob::CheckGisSystem(const std::string& wkt) {
+  const JobSettings& job = state_.Job;
+  const std::string file = Quoted(job.SourceFile);
+  // A file without a system is taken to be in the one chosen.
+  if (wkt.empty()) {
+    const std::string note = "The source file " + file + " does not say which coordinate system it is in: it is read as "
+                             "source projection " + Trim(job.SourceProjectionText) + ".";
+    if (state_.BatchMode == BatchKind::kInteractive) {
+      events_.Notice(note, "Source File", NoticeKind::kInformation);
+    } else {
+      Diagnostic(note);
+    }
+    return std::nullopt;
+  }
+  std::string error;
+  const std::optional<Engine::FileCrsMatch> match = state_.Engine->MatchFileCrs(wkt, job.SourceProjectionText, error);
+  if (!match) return JobFault{"The source file " + file + " cannot be read: " + error + ".", "Source File"};
+  if (match->Same) return std::nullopt;
+  std::string text = "The file's coordinates are in " + (match->FileName.empty() ? "another system" : match->FileName);
+  if (match->Match.empty()) {
+    text += ", which is none of Trevo's coordinate systems: the file cannot be read.";
+  } else {
+    const bool meters = match->Match.back() == 'M';
+    const std::string code = meters ? match->Match.substr(0, match->Match.size() - 1) : match->Match;
+    text += "; choose source projection " + code + " (" + match->MatchName + ")";
+    if (state_.BatchMode != BatchKind::kInteractive) {
+      text += ": -SP" + std::to_string(std::stoi(code) + 1) + (meters ? " -SUM" : " -SUE") + ".";
+    } else {
+      text += ". It is chosen now: press Convert to read the file in it.";
+      events_.SourceSystemFound(static_cast<int16_t>(std::stoi(code)), meters);
+    }
+  }
+  return JobFault{text, "Source File"};
 }
 
 void ConvertJob::RunFiles(const std::string& adjustmentSuffix) {
@@ -300,7 +357,7 @@ void ConvertJob::RunFiles(const std::string& adjustmentSuffix) {
   }
   // The target's opening lines.
   if (!fault_ && writer_ && !writer_->WriteOpening(Out())) {
-    StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
+    StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + WriteFailure() + ".",
                   "Target File", false);
   }
 
@@ -343,7 +400,7 @@ bool ConvertJob::NextGeodeticSheet() {
     }
   }
   if (writer_ && target_.IsOpen() && !writer_->WriteOpening(Out())) {
-    StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + Out().Error() + ".",
+    StopWithFault("The target file " + Quoted(job.TargetFile) + " cannot be written: " + WriteFailure() + ".",
                   "Target File", false);
     return false;
   }
@@ -609,11 +666,15 @@ void ConvertJob::EndJob() {
   bool nothingWritten = false;
   if (target_.IsOpen()) {
     const bool complete = !cancelled && (!failed || fault_->KeepWritten);
-    if (complete && writer_ && !writer_->WriteClosing(Out())) {
-      // Finish reports the write failure.
-    }
+    // A writer's own failure to end the file (Finish reports the file's).
+    bool closed = true;
+    bool keep = true;
+    if (complete && writer_ && !writer_->WriteClosing(Out())) closed = !Out().Ok() || writer_->Failure().empty();
+    if (!complete && writer_ && converted_ > 0) keep = writer_->WriteUnfinished(Out());
+    if (!closed) keep = false;
     bool ok = target_.Finish();
     if (!ok) CountOnlyWhatReachedTheTarget();
+    ok = ok && closed;
     nothingWritten = converted_ == 0 && targetExisted_ && !target_.Temporary().empty();
     if (nothingWritten) {
       target_.Discard();
@@ -622,7 +683,7 @@ void ConvertJob::EndJob() {
     }
     if (complete && !ok) {
       completed = false;
-      const std::string why = target_.Error();
+      const std::string why = closed ? target_.Error() : writer_->Failure();
       StopWithFault("The target file " + Quoted(job.TargetFile) + " could not be completed" +
                         (why.empty() ? "" : ": " + why) + ".",
                     "Target File", false);
@@ -631,7 +692,7 @@ void ConvertJob::EndJob() {
       targetNote = kTargetNotChanged;
     } else if (!complete || !ok) {
       std::filesystem::path kept;
-      if (converted_ > 0) kept = target_.KeepPartial();
+      if (converted_ > 0 && keep) kept = target_.KeepPartial();
       target_.Discard();
       targetNote = TargetNote(kept.string());
     }
@@ -734,6 +795,11 @@ void ConvertJob::CountOnlyWhatReachedTheTarget() {
 }
 
 void ConvertJob::Diagnostic(const std::string& line) { events_.Diagnostic(line); }
+
+std::string ConvertJob::WriteFailure() {
+  const std::string own = writer_ ? writer_->Failure() : std::string();
+  return Out().Error().empty() && !own.empty() ? own : Out().Error();
+}
 
 void ConvertJob::CloseAll() {
   source_.Close();

@@ -156,6 +156,11 @@ class ConvertJob {
   void CountOnlyWhatReachedTheTarget();
   // One line for standard error (batch mode).
   void Diagnostic(const std::string& line);
+  // A GIS target's system and a GIS source's check of its own.
+  void SetUpGisFiles();
+  std::optional<JobFault> CheckGisSystem(const std::string& wkt);
+  // Why the target could not be written: the file's error, else the writer's.
+  std::string WriteFailure();
   TextWriter& Out() { return target_.Writer(); }
   TextWriter* PassThrough() { return target_.IsOpen() ? &target_.Writer() : nullptr; }
   // What the job's readers and writers read of the program state.

@@ -85,6 +85,9 @@ class JobEvents {
   // them), with those it did not convert; then the shown points are let go.
   // show false: only let go.
   virtual void JobResults(bool show, const std::string& note, const NotConvertedList& notConverted) = 0;
+  // A GIS source is in the program's system code (in metres when meters),
+  // not the one chosen: the window offers it for the next Convert.
+  virtual void SourceSystemFound(int16_t /*code*/, bool /*meters*/) {}
 };
 
 }  // namespace trevo

@@ -408,6 +408,8 @@ void frmTrevo::lstSourceFormat_Click() {
   if (item == kSrcMaptech || item == kSrcWaypointsPlus) {
     (item == kSrcMaptech ? btnDD : btnDMS).SetValue(true);
   }
+  // GIS files hold latitudes and longitudes in decimal degrees.
+  if (item == kSrcGeoPackage || item == kSrcShapefile) btnDD.SetValue(true);
   UpdateLatLongForm(/*always=*/true);
 
   // File name.

@@ -384,6 +384,28 @@ TEST(Program, VersionTellsTheProjVersionAndTheDataFilesWithTheirDigests) {
   EXPECT_FALSE(fs::exists(home / "data"));
 }
 
+// GDAL's version stands beside PROJ's; a module that cannot be found is
+// named, and the rest of the text is told all the same.
+TEST(Program, VersionTellsGdalsVersionOrWhyItsModuleIsNotLoaded) {
+  TempDir home;
+  auto version = [&](const std::string& env) {
+    const ProgramRun run = RunCommand(home.path(), env + " " + ShellQuoted(ProgramFile().string()) + " --version");
+    EXPECT_EQ(run.status, 0);
+    return run.out;
+  };
+  const std::string text = version("");
+  const std::size_t proj = text.find("\r\nPROJ ");
+  ASSERT_NE(proj, std::string::npos) << text;
+  EXPECT_EQ(text.find("GDAL 3.", proj), text.find("\r\n", proj + 2) + 2) << text;
+  const std::string missing = (home / "gone" / "libtrevo_gdal.so").string();
+  const std::string without = version("TREVO_GDAL_MODULE=" + ShellQuoted(missing));
+  EXPECT_NE(without.find("GDAL not loaded: GIS files need GDAL, and Trevo's GDAL module libtrevo_gdal.so was not "
+                         "found (looked for " + missing + ")"),
+            std::string::npos)
+      << without;
+  EXPECT_NE(without.find("Catalogue "), std::string::npos) << without;
+}
+
 }  // namespace
 }  // namespace trevo::test
 

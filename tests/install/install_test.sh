@@ -21,7 +21,7 @@ for f in bin/trevo share/trevo/catalogue.txt share/trevo/mapsheets.txt share/tre
          share/trevo/help/images/main-window.png \
          share/trevo/icons/trevo-64.png share/icons/hicolor/48x48/apps/trevo.png \
          share/icons/hicolor/scalable/apps/trevo.svg share/applications/trevo.desktop \
-         share/man/man1/trevo.1; do
+         share/man/man1/trevo.1 lib/trevo/libtrevo_gdal.so; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 if command -v desktop-file-validate >/dev/null; then
@@ -57,6 +57,9 @@ ln -s "$prefix/bin/trevo" "$work/trevo-link"
 run "$work/trevo-link" -Q in27.csv again.csv -SF2 -TF2 -SP104 -TP1 -SUE -TUE -F4 2>/dev/null ||
   fail "program started through a link failed"
 cmp -s "$work/out83.csv" "$work/again.csv" || fail "a link gives another result"
+# The GDAL module is found in the install, from elsewhere.
+run "$prefix/bin/trevo" --version >"$tmp/version.txt" || fail "--version ended with an error"
+grep -q '^GDAL 3\.' "$tmp/version.txt" || fail "GDAL not loaded by the installed program: $(cat "$tmp/version.txt")"
 # (Into a file: grep -q leaving early would end the program with a broken pipe.)
 run "$prefix/bin/trevo" -h >"$tmp/help2.txt" || fail "-h ended with an error"
 grep -q 'running a conversion from the command line' "$tmp/help2.txt" || fail "-h"

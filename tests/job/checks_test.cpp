@@ -78,6 +78,24 @@ TEST(JobChecks, TheFirstRuleThatAppliesIsTheRefusal) {
        nullptr, nullptr, kExcl},
       {"the target is the source", [](JobSettings& j, JobSides&) { j.TargetFile = j.SourceFile; },
        "Source file has same name as target file.", "Conflicting file names", kExcl},
+      {"a Shapefile target not named .shp",
+       [](JobSettings& j, JobSides&) {
+         j.TargetFormat = kTgtShapefile;
+         j.TargetFile = "out.csv";
+       },
+       "A Shapefile target's name ends in .shp", "Conflicting file names", kExcl},
+      {"a Shapefile target over its source's .dbf",
+       [](JobSettings& j, JobSides&) {
+         j.TargetFormat = kTgtShapefile;
+         j.SourceFile = "pts.dbf";
+         j.TargetFile = "pts.shp";
+       },
+       "Source file has same name as target file.", "Conflicting file names", kExcl},
+      {"a Shapefile target", [](JobSettings& j, JobSides&) {
+         j.TargetFormat = kTgtShapefile;
+         j.TargetFile = "pts.SHP";
+       },
+       nullptr, nullptr, kExcl},
       {"the report is the target",
        [](JobSettings& j, JobSides&) {
          j.ReportsOn = true;

@@ -1,0 +1,498 @@
+#include "formats/gis/gisfiles.h"
+
+#include <stdlib.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "core/numbers.h"
+#include "core/targetfile.h"
+
+namespace trevo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The record's fields in a GIS file, in this order.
+enum Column : int {
+  kNumber,
+  kName,
+  kElevation,
+  kGeoid,
+  kEllipsoid,
+  kStation,
+  kOffset,
+  kA1,
+  kComment = kA1 + 9,
+  kColumns,
+  // Written when the job shows them.
+  kTheta = kColumns,
+  kGridScale,
+  kElevationFactor,
+  kCombined,
+  kAllColumns,
+};
+
+constexpr double kUsFoot = 1200.0 / 3937.0;
+
+const char* FileName(gis::FileKind kind) { return kind == gis::FileKind::kGeoPackage ? "GeoPackage" : "Shapefile"; }
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Windows-1252's characters at 0x80..0x9F (0: none there).
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+bool ValidUtf8(const std::string& s) {
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+    } else {
+      return false;
+    }
+    if (n - i < len) return false;
+    for (std::size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    const unsigned char d = static_cast<unsigned char>(s[i + 1]);
+    if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) || (c == 0xF0 && d < 0x90) || (c == 0xF4 && d > 0x8F))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// A text field's value: null when blank.
+gis::Value TextValue(const std::string& text) {
+  const std::string t = Trim(text);
+  return t.empty() ? gis::Value{} : gis::Value::Of(Utf8Of(t));
+}
+// A length: null when 0 (none), as the record holds it.
+gis::Value LengthValue(double v, bool zeroIsNone) {
+  return zeroIsNone && v == 0 ? gis::Value{} : gis::Value::Of(v);
+}
+
+double UnpackDms(double packed) {
+  const double sign = std::signbit(packed) ? -1.0 : 1.0;
+  const double a = std::fabs(packed);
+  const double deg = std::floor(a / 10000);
+  const double min = std::floor((a - deg * 10000) / 100);
+  const double sec = a - deg * 10000 - min * 100;
+  return sign * (deg + min / 60 + sec / 3600);
+}
+
+// The unit a length field's name tells: 'm', 'f' or 0 (none).
+char UnitOfName(const std::string& lower) {
+  if (lower.size() > 2 && lower.compare(lower.size() - 2, 2, "_m") == 0) return 'm';
+  if (lower.size() > 3 && lower.compare(lower.size() - 3, 3, "_ft") == 0) return 'f';
+  return 0;
+}
+
+bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+void PutU32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+void PutF64(std::string& out, double v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+
+}  // namespace
+
+std::string Utf8Of(const std::string& text) {
+  if (ValidUtf8(text)) return text;
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += ch;
+    } else if (c < 0xA0) {
+      const char16_t cp = kCp1252High[c - 0x80];
+      AppendUtf8(out, cp ? cp : 0xFFFD);
+    } else {
+      AppendUtf8(out, c);
+    }
+  }
+  return out;
+}
+
+std::vector<gis::Field> GisFieldsFor(bool meters, bool factors) {
+  const std::string u = meters ? "_m" : "_ft";
+  using T = gis::Field::Type;
+  std::vector<gis::Field> f = {{"number", T::kText, 0, 0},       {"name", T::kText, 0, 0},
+                               {"elev" + u, T::kReal, 0, 0},      {"geoid" + u, T::kReal, 0, 0},
+                               {"ellip" + u, T::kReal, 0, 0},     {"station", T::kText, 0, 0},
+                               {"offset", T::kText, 0, 0}};
+  for (int i = 1; i <= 9; ++i) f.push_back({"a" + std::to_string(i), T::kText, 0, 0});
+  f.push_back({"comment", T::kText, 0, 0});
+  if (factors) {
+    f.push_back({"theta", T::kText, 0, 0});
+    f.push_back({"grid_scale", T::kReal, 0, 0});
+    f.push_back({"elev_fact", T::kReal, 0, 0});
+    f.push_back({"combined", T::kReal, 0, 0});
+  }
+  return f;
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+std::vector<int> GisReader::ColumnsOf(const std::vector<gis::Field>& fields, bool sourceMeters,
+                                      std::vector<bool>& metricColumns) {
+  std::vector<int> columns(kColumns, -1);
+  metricColumns.assign(kColumns, sourceMeters);
+  auto take = [&](int column, int at, const std::string& lower) {
+    if (columns[column] >= 0) return;
+    columns[column] = at;
+    const char unit = UnitOfName(lower);
+    if (unit) metricColumns[column] = unit == 'm';
+  };
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string n = Lower(fields[i].Name);
+    const int at = static_cast<int>(i);
+    if (n == "number" || n == "num" || n == "point" || n == "pt" || n == "pnt" || n == "ptno" || n == "point_no") {
+      take(kNumber, at, n);
+    } else if (n == "name" || n == "desc" || n == "descr" || n == "description") {
+      take(kName, at, n);
+    } else if (StartsWith(n, "elev") || n == "z") {
+      take(kElevation, at, n);
+    } else if (StartsWith(n, "geoid")) {
+      take(kGeoid, at, n);
+    } else if (StartsWith(n, "ellip")) {
+      take(kEllipsoid, at, n);
+    } else if (n == "station" || n == "sta") {
+      take(kStation, at, n);
+    } else if (n == "offset" || n == "off") {
+      take(kOffset, at, n);
+    } else if (n.size() == 2 && n[0] == 'a' && n[1] >= '1' && n[1] <= '9') {
+      take(kA1 + (n[1] - '1'), at, n);
+    } else if (n == "comment" || n == "note" || n == "remark") {
+      take(kComment, at, n);
+    }
+  }
+  return columns;
+}
+
+ReadResult GisReader::PointOf(const gis::Feature& feature, const std::vector<int>& columns, bool sourceMeters,
+                              const std::vector<bool>& metricColumns, Record& record) {
+  PointRecord& p = record.Point;
+  auto value = [&](int column) -> const gis::Value* {
+    const int at = column < static_cast<int>(columns.size()) ? columns[column] : -1;
+    if (at < 0 || at >= static_cast<int>(feature.Values.size()) || feature.Values[at].Null) return nullptr;
+    return &feature.Values[at];
+  };
+  auto text = [&](int column, std::string& into) {
+    if (const gis::Value* v = value(column)) into = v->Text;
+  };
+  // A length in the source's units, from the unit of its field's name.
+  auto length = [&](int column, double& into) {
+    const gis::Value* v = value(column);
+    if (!v) return true;
+    double x = v->Number;
+    if (v->Text.empty() && x == 0) {
+      into = 0;
+      return true;
+    }
+    if (!v->Text.empty()) {
+      char* end = nullptr;
+      const std::string t = Trim(v->Text);
+      x = std::strtod(t.c_str(), &end);
+      if (t.empty() || *end != '\0' || !std::isfinite(x)) return false;
+    }
+    const bool metric = metricColumns[column];
+    if (metric != sourceMeters) x = metric ? x / kUsFoot : x * kUsFoot;
+    into = x;
+    return true;
+  };
+  text(kNumber, p.PointNumber);
+  p.PointNumber = Trim(p.PointNumber);
+  if (const gis::Value* v = value(kName)) p.PointName = v->Text;
+  text(kStation, p.Station);
+  text(kOffset, p.Offset);
+  for (int i = 0; i < 9; ++i) text(kA1 + i, p.Attributes[i]);
+  text(kComment, p.Comment);
+  if (!feature.HasPoint) return ReadResult::PassedOver(feature.Id, "no point");
+  if (!std::isfinite(feature.X) || !std::isfinite(feature.Y))
+    return ReadResult::PassedOver(feature.Id, "coordinates that are no numbers");
+  if (!length(kElevation, p.Elevation)) return ReadResult::PassedOver(feature.Id, "an elevation that is no number");
+  if (!length(kGeoid, p.GeoidHeight)) return ReadResult::PassedOver(feature.Id, "a geoid height that is no number");
+  if (!length(kEllipsoid, p.EllipsoidHeight))
+    return ReadResult::PassedOver(feature.Id, "an ellipsoid height that is no number");
+  p.SourceX = feature.X;
+  p.SourceY = feature.Y;
+  return ReadResult::Point(feature.Id);
+}
+
+std::optional<JobFault> GisReader::Fault(const std::string& why) const {
+  return JobFault{"The source file " + Quoted(job_.Job.SourceFile) + " cannot be read as a " + FileName(kind_) +
+                      ": " + why + ".",
+                  "Source File"};
+}
+
+std::optional<JobFault> GisReader::ReadHeader(TextReader&, TextWriter*) {
+  std::string error;
+  gis::Library* library = gis::LoadLibrary(error);
+  if (!library) return JobFault{error, "Source File"};
+  layer_ = library->Open(kind_, job_.Job.SourceFile, error);
+  if (!layer_) return Fault(error);
+  const bool meters = job_.Job.SourceUnitsLetter == "M";
+  columns_ = ColumnsOf(layer_->Fields(), meters, metric_);
+  read_ = 0;
+  if (check_) return check_(layer_->CrsWkt(), layer_->Description());
+  return std::nullopt;
+}
+
+ReadResult GisReader::ReadPoint(TextReader&, TextWriter*, Record& record) {
+  if (!layer_) return ReadResult::End();
+  gis::Feature feature;
+  switch (layer_->Read(feature)) {
+    case gis::LayerReader::Next::kEnd:
+      return ReadResult::End();
+    case gis::LayerReader::Next::kFault:
+      return ReadResult::Failure(JobFault{"The source file " + Quoted(job_.Job.SourceFile) + " cannot be read: " +
+                                              layer_->Error() +
+                                              ".\r\nThe job has stopped; the points after the fault are not converted.",
+                                          "Source File", true});
+    case gis::LayerReader::Next::kFeature:
+      break;
+  }
+  ++read_;
+  const bool meters = job_.Job.SourceUnitsLetter == "M";
+  ReadResult r = PointOf(feature, columns_, meters, metric_, record);
+  return r.LastIf(layer_->Count() >= 0 && read_ >= layer_->Count());
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+GisWriter::~GisWriter() {
+  layer_.reset();
+  RemoveFolder();
+}
+
+void GisWriter::RemoveFolder() {
+  if (folder_.empty()) return;
+  std::error_code ec;
+  fs::remove_all(folder_, ec);
+  folder_.clear();
+}
+
+bool GisWriter::Fail(const std::string& why) {
+  if (error_.empty()) error_ = why;
+  return false;
+}
+
+bool GisWriter::WriteOpening(TextWriter&) {
+  if (layer_ || !error_.empty()) return error_.empty();  // one layer for every source file of the job
+  std::string error;
+  gis::Library* library = gis::LoadLibrary(error);
+  if (!library) return Fail(error);
+  const fs::path replaced = ReplacedFile(job_.Job.TargetFile);
+  std::string tmpl = (replaced.parent_path() / ("." + replaced.filename().string() + ".trevo-gis-XXXXXX")).string();
+  if (!::mkdtemp(tmpl.data())) return Fail(std::string("no folder can be made beside it: ") + std::strerror(errno));
+  folder_ = tmpl;
+  // The Shapefile's files take the target's name, which the driver writes
+  // into none of them.
+  const std::string stem = kind_ == gis::FileKind::kGeoPackage ? "points" : replaced.stem().string();
+  file_ = folder_ / (stem + (kind_ == gis::FileKind::kGeoPackage ? ".gpkg" : ".shp"));
+  const bool meters = job_.Job.TargetUnitsLetter == "M";
+  layer_ = library->Create(kind_, file_.string(), kind_ == gis::FileKind::kGeoPackage ? "points" : stem, tag_, crs_,
+                           GisFieldsFor(meters, factors_), error);
+  if (!layer_) return Fail(error);
+  return true;
+}
+
+gis::Feature GisWriter::FeatureOf(const PointRecord& p) const {
+  gis::Feature f;
+  f.HasPoint = true;
+  if (IsGeographic(job_.Job.TargetProjection)) {
+    f.Y = UnpackDms(p.TargetY);
+    f.X = -std::fabs(UnpackDms(p.TargetX));
+  } else {
+    f.X = p.TargetX;
+    f.Y = p.TargetY;
+  }
+  f.Values.resize(kAllColumns);
+  f.Values[kNumber] = TextValue(p.PointNumber);
+  f.Values[kName] = TextValue(p.PointName);
+  f.Values[kElevation] = LengthValue(p.Elevation, false);
+  f.Values[kGeoid] = LengthValue(p.GeoidHeight, true);
+  f.Values[kEllipsoid] = LengthValue(p.EllipsoidHeight, true);
+  f.Values[kStation] = TextValue(p.Station);
+  f.Values[kOffset] = TextValue(p.Offset);
+  for (int i = 0; i < 9; ++i) f.Values[kA1 + i] = TextValue(p.Attributes[i]);
+  f.Values[kComment] = TextValue(p.Comment);
+  // A layer without the factor fields takes the values before them alone.
+  f.Values[kTheta] = TextValue(p.ThetaAngle);
+  if (p.Factors.Plane) {
+    f.Values[kGridScale] = gis::Value::Of(p.Factors.GridScale);
+    f.Values[kElevationFactor] = gis::Value::Of(p.Factors.ElevationFactor);
+    f.Values[kCombined] = gis::Value::Of(p.Factors.Combined);
+  }
+  return f;
+}
+
+std::string GisWriter::Encoded(const gis::Feature& f) {
+  std::string out;
+  PutF64(out, f.X);
+  PutF64(out, f.Y);
+  PutU32(out, static_cast<uint32_t>(f.Values.size()));
+  for (const gis::Value& v : f.Values) {
+    if (v.Null) {
+      out += 'n';
+    } else if (v.Text.empty()) {
+      out += 'd';
+      PutF64(out, v.Number);
+    } else {
+      out += 't';
+      PutU32(out, static_cast<uint32_t>(v.Text.size()));
+      out += v.Text;
+    }
+  }
+  return out;
+}
+
+bool GisWriter::Decode(std::string_view in, gis::Feature& f) {
+  std::size_t at = 0;
+  auto take = [&](void* into, std::size_t n) {
+    if (in.size() - at < n) return false;
+    std::memcpy(into, in.data() + at, n);
+    at += n;
+    return true;
+  };
+  uint32_t count = 0;
+  if (!take(&f.X, 8) || !take(&f.Y, 8) || !take(&count, 4) || count > in.size()) return false;
+  f.HasPoint = true;
+  f.Values.assign(count, gis::Value{});
+  for (gis::Value& v : f.Values) {
+    char kind = 0;
+    if (!take(&kind, 1)) return false;
+    if (kind == 'n') continue;
+    v.Null = false;
+    if (kind == 'd') {
+      if (!take(&v.Number, 8)) return false;
+    } else if (kind == 't') {
+      uint32_t n = 0;
+      if (!take(&n, 4) || in.size() - at < n) return false;
+      v.Text.assign(in.data() + at, n);
+      at += n;
+    } else {
+      return false;
+    }
+  }
+  return at == in.size();
+}
+
+bool GisWriter::Put(const gis::Feature& f) {
+  if (!error_.empty()) return false;
+  if (!layer_) return Fail("the file was not opened");
+  if (!layer_->Write(f)) return Fail(layer_->Error());
+  ++written_;
+  return true;
+}
+
+WriteResult GisWriter::WritePoint(TextWriter& target, Record& record) {
+  const gis::Feature f = FeatureOf(record.Point);
+  // The job's own target (a typed point): straight into the file. Lines
+  // made ahead on a thread carry the point's values to FollowOn.
+  if (!target.Path().empty()) return Put(f) ? WriteResult::Written() : WriteResult::Refused(error_);
+  target.Write(Encoded(f));
+  return WriteResult::Written();
+}
+
+void GisWriter::FollowOn(std::string& lines) {
+  gis::Feature f;
+  if (!lines.empty()) {
+    if (Decode(lines, f)) {
+      Put(f);
+    } else {
+      Fail("a point's values were lost on the way to the file");
+    }
+  }
+  lines.clear();
+}
+
+bool GisWriter::CopyInto(TextWriter& target) {
+  if (!layer_) return Fail("the file was not opened");
+  const bool closed = layer_->Close();
+  if (!closed) Fail(layer_->Error());
+  layer_.reset();
+  if (!closed) return false;
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) return Fail("GDAL's file " + file_.string() + " cannot be read back");
+  std::string chunk(1 << 18, '\0');
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const std::streamsize n = in.gcount();
+    if (n > 0 && !target.Write(std::string_view(chunk.data(), static_cast<std::size_t>(n)))) return false;
+  }
+  if (in.bad()) return Fail("GDAL's file " + file_.string() + " cannot be read back");
+  target.Mark(written_);
+  return true;
+}
+
+bool GisWriter::WriteClosing(TextWriter& target) {
+  if (!error_.empty()) return false;
+  if (kind_ == gis::FileKind::kShapefile && layer_) {
+    if (!layer_->Close()) return Fail(layer_->Error());
+    layer_.reset();
+    // The Shapefile's other files replace those beside the target, the .shp
+    // last (the job's own rename); a job that wrote nothing over an
+    // existing target leaves them all alone.
+    std::error_code ec;
+    const fs::path replaced = ReplacedFile(job_.Job.TargetFile);
+    if (written_ == 0 && fs::exists(replaced, ec)) return true;
+    for (const char* ext : {".shx", ".dbf", ".prj", ".cpg"}) {
+      const fs::path from = fs::path(file_).replace_extension(ext);
+      if (!fs::exists(from, ec)) continue;
+      fs::rename(from, fs::path(replaced).replace_extension(ext), ec);
+      if (ec) return Fail("its " + std::string(ext) + " file cannot be put beside it: " + ec.message());
+    }
+    std::ifstream in(file_, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) return Fail("GDAL's file " + file_.string() + " cannot be read back");
+    if (!target.Write(bytes)) return false;
+    target.Mark(written_);
+    return true;
+  }
+  return CopyInto(target);
+}
+
+bool GisWriter::WriteUnfinished(TextWriter& target) {
+  // A Shapefile's .shp alone holds no points anybody could read.
+  if (kind_ == gis::FileKind::kShapefile || !error_.empty() || !layer_) return false;
+  return CopyInto(target);
+}
+
+}  // namespace trevo
