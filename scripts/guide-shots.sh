@@ -21,7 +21,7 @@ build=${TREVO_BUILD_DIR:-$here/build}
 out=$here/data/help/images
 trevo=$build/bin/trevo
 
-need=(xvfb openbox xdotool scrot xterm poppler-utils pngquant)
+need=(xvfb openbox xdotool scrot xterm poppler-utils pngquant gdal-bin)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -269,6 +269,25 @@ scene_survey() {
   kill "$xterm_pid"
 }
 
+scene_gis() {
+  # Delimited points to a GeoPackage, and what a GIS reads of it.
+  start "$work/jobs/control-points.csv" "$work/jobs/points.gpkg" -SF2 -TF17 -SP1 -TP4 -SUE -TUE -Y11
+  w=$(wait_title '^Trevo Version')
+  shot gis-window
+  xdotool key alt+c
+  accept_layouts
+  r=$(wait_title 'Conversion Output')
+  stop
+  ogrinfo -so -al "$work/jobs/points.gpkg" 2>/dev/null | sed -n '4,36p' >"$work/gpkg.txt"
+  show "ogrinfo points.gpkg" 84 "$work/gpkg.txt"
+  pids+=($!)
+  xterm_pid=$!
+  wait_title '^ogrinfo' >/dev/null
+  sleep 0.5
+  shot gis-file
+  kill "$xterm_pid"
+}
+
 scene_geodb() {
   # A geodetic database batch job: Geodetics Special, chosen in the window.
   cp "$here/tests/fixtures/geodb/gs_input.txt" "$work/jobs/stations.txt"
@@ -350,7 +369,7 @@ scene_nad27() {
 
 # Each scene runs in a subshell of its own: one that fails (a window that does
 # not exist in this build) ends its programs and leaves the others to run.
-scenes=(keyboard filejob editor survey geodb commandline nad27)
+scenes=(keyboard filejob editor survey gis geodb commandline nad27)
 [ ${#wanted[@]} -gt 0 ] && scenes=("${wanted[@]}")
 echo "Pictures in $out:"
 failed=()
