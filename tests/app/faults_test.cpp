@@ -237,8 +237,16 @@ class FaultTable : public ::testing::TestWithParam<Fault> {};
 TEST_P(FaultTable, TellsTheTruthAndLeavesTheFiles) {
   const Fault& f = GetParam();
   if (f.pending) GTEST_SKIP() << f.pending;
-  if (f.shell.find("setpriv") != std::string::npos && ::geteuid() != 0)
-    GTEST_SKIP() << "only root can run the program as another user";
+  if (f.shell.find("setpriv") != std::string::npos) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can run the program as another user";
+    // A clone in a folder closed to others (root's home) holds a program the
+    // other user cannot start.
+    const std::string reach = "setpriv --reuid=65534 --regid=65534 --clear-groups test -x " +
+                              ShellQuoted((BinDir() / "trevo").string());
+    if (std::system(reach.c_str()) != 0)
+      GTEST_SKIP() << "another user cannot start " << (BinDir() / "trevo").string()
+                   << ": run the tests from a folder other users may enter to test this";
+  }
   TempDir dir;
   for (const auto& [name, bytes] : f.files) {
     fs::create_directories((dir / name).parent_path());
