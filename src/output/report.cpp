@@ -86,6 +86,14 @@ std::string ConversionReport::FileFailure(const std::string& what, const std::st
   return text + ".\r\nThe conversion goes on without the report file.";
 }
 
+std::string ConversionReport::WriteOutcome() {
+  if (file_.Ok()) return {};
+  const std::string reason = file_.Error();
+  file_.Close();
+  failureTold_ = true;
+  return FileFailure("written", reason);
+}
+
 // ---------------------------------------------------------------------------
 // Report file
 
@@ -263,11 +271,7 @@ std::string ConversionReport::ReportNotConverted(const NotConvertedList& points,
     At(4, points.LeftOutText());
     EndLine();
   }
-  if (file_.Ok()) return {};
-  const std::string reason = file_.Error();
-  file_.Close();
-  failureTold_ = true;
-  return FileFailure("written", reason);
+  return WriteOutcome();
 }
 
 std::string ConversionReport::PointText(const PointRecord& point, const JobSettings& job, std::string_view note) const {
@@ -328,11 +332,7 @@ std::string ConversionReport::ReportPointText(const PointRecord& point, const Jo
   if (pointsOnPage_ == kFilePointsPerPage) WriteReportHeader(job);
   ++pointsOnPage_;
   file_.Write(text);
-  if (file_.Ok()) return {};
-  const std::string reason = file_.Error();
-  file_.Close();
-  failureTold_ = true;
-  return FileFailure("written", reason);
+  return WriteOutcome();
 }
 
 std::string ConversionReport::CloseReport() {
@@ -687,11 +687,7 @@ std::string ConversionReport::ReportFigures(const std::string& title, const std:
     At(4, line);
     EndLine();
   }
-  if (file_.Ok()) return {};
-  const std::string reason = file_.Error();
-  file_.Close();
-  failureTold_ = true;
-  return FileFailure("written", reason);
+  return WriteOutcome();
 }
 
 }  // namespace trevo

@@ -151,6 +151,9 @@ class ConversionReport {
   // page before and a form feed when it is not the first.
   void WritePageTop(const JobSettings& job);
   std::string FileFailure(const std::string& what, const std::string& reason) const;
+  // "" while the file has taken every write; else its failure, once: the
+  // file is closed and left as it stands.
+  std::string WriteOutcome();
   void PrintPoint(const PointRecord& point, const JobSettings& job, std::string_view note);
   PrintedLines PointLines(const PointRecord& point, const JobSettings& job, const std::string& warning) const;
   PrintedLines HeaderLines(const JobSettings& job) const;
