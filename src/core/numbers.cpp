@@ -213,35 +213,48 @@ double ParseNumber(std::string_view text) {
 std::string GeneralForm(double value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
   if (value == 0) return "0";
-  // 15 significant digits: d.dddddddddddddde[+-]x
-  std::array<char, 64> buf{};
-  auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                 std::chars_format::scientific, 14);
-  std::string s(buf.data(), ptr);
-  bool negative = s[0] == '-';
-  if (negative) s.erase(0, 1);
-  std::size_t e = s.find('e');
+  // 15 significant digits: [-]d.dddddddddddddde[+-]x, cut apart in place.
+  char buf[64];
+  const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  const char* p = buf;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  const char* e = std::find(p, static_cast<const char*>(ptr), 'e');
   int exponent = 0;
-  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
-  std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), ptr, exponent);
+  // The significant digits without the point, trailing zeros dropped.
+  char digits[20];
+  std::size_t n = 0;
+  digits[n++] = p[0];
+  for (const char* d = p + 2; d < e; ++d) digits[n++] = *d;
+  while (n > 1 && digits[n - 1] == '0') --n;
   std::string out;
+  out.reserve(n + 24);
+  if (negative) out += '-';
   if (exponent >= 15 || exponent < -15) {
-    out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += digits[0];
+    if (n > 1) {
+      out += '.';
+      out.append(digits + 1, n - 1);
+    }
     out += exponent < 0 ? "E-" : "E+";
     out += std::to_string(std::abs(exponent));
   } else if (exponent >= 0) {
-    auto intLen = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= intLen) {
-      out = digits + std::string(intLen - digits.size(), '0');
+    const auto intLen = static_cast<std::size_t>(exponent) + 1;
+    if (n <= intLen) {
+      out.append(digits, n);
+      out.append(intLen - n, '0');
     } else {
-      out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+      out.append(digits, intLen);
+      out += '.';
+      out.append(digits + intLen, n - intLen);
     }
   } else {
-    out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out.append(digits, n);
   }
-  return negative ? "-" + out : out;
+  return out;
 }
 
 std::string FormatPattern(double value, std::string_view pattern) {
