@@ -148,6 +148,8 @@ const SourceFormatRow kSources[] = {
      false, kAnyProjection, "GeoPackage", 'D'},
     {kSrcShapefile, "Esri Shapefile (*.shp)", NewFormatReader<GisReader, gis::FileKind::kShapefile>, false, false,
      false, kAnyProjection, "Esri Shapefile", 'D'},
+    {kSrcDxf, "DXF Drawing (*.dxf)", NewFormatReader<GisReader, gis::FileKind::kDxf>, false, false, false,
+     kAnyProjection, "DXF Drawing", 'D'},
 };
 
 // Index, caption, maker, database job, NAD83 lat/long only, projections
@@ -187,6 +189,8 @@ const TargetFormatRow kTargets[] = {
      kAnyProjection, nullptr, {}, "GeoPackage"},
     {kTgtShapefile, "Esri Shapefile (*.shp)", NewFormatWriter<GisWriter, gis::FileKind::kShapefile>, false, false,
      kAnyProjection, nullptr, {}, "Esri Shapefile"},
+    {kTgtDxf, "DXF Drawing (*.dxf)", NewFormatWriter<GisWriter, gis::FileKind::kDxf>, false, false, kAnyProjection,
+     nullptr, {}, "DXF Drawing"},
 };
 
 }  // namespace

@@ -1,0 +1,187 @@
+// DXF drawings from the command line: what GDAL and a second reader find
+// in them, and what reading them back gives.
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gis/gis_support.h"
+
+namespace trevo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Read {
+  std::vector<gis::Feature> Features;
+  std::vector<gis::Field> Fields;
+  std::string Crs;
+};
+
+Read ReadAll(gis::FileKind kind, const fs::path& file) {
+  std::string error;
+  auto reader = Gdal().Open(kind, file.string(), error);
+  EXPECT_TRUE(reader) << error;
+  Read r;
+  if (!reader) return r;
+  r.Fields = reader->Fields();
+  r.Crs = reader->CrsWkt();
+  gis::Feature f;
+  while (reader->Read(f) == gis::LayerReader::Next::kFeature) r.Features.push_back(f);
+  return r;
+}
+
+std::string FieldOf(const Read& r, std::size_t feature, const std::string& name) {
+  for (std::size_t i = 0; i < r.Fields.size(); ++i)
+    if (strcasecmp(r.Fields[i].Name.c_str(), name.c_str()) == 0 && !r.Features.at(feature).Values.at(i).Null)
+      return r.Features[feature].Values[i].Text;
+  return "(none)";
+}
+
+class GisDrawingJob : public ::testing::Test {
+ protected:
+  ProgramRun Trevo(const std::string& args, const std::string& env = "") {
+    return RunTrevo(dir.path(), args,
+                    "TREVO_GDAL_MODULE='" + (BinDir().parent_path() / "lib" / "trevo" / gis::kModuleName).string() +
+                        "' " + env);
+  }
+  TempDir dir;
+};
+
+constexpr char kPoints[] =
+    "45.3,93.15,BRASS CAP,0012,912.35\r\n"
+    "46.03,94.12,Caf\xe9 P1,102,897.1\r\n";
+
+// The POINT entities of a DXF target sit where a GeoPackage of the same job
+// puts its points, with the elevation as Z in the drawing's units, which the
+// header names; its labels are MTEXT, which reading passes over; the
+// projection line is a comment after the header; reading the drawing back
+// gives the points in the system chosen, with a note that the file names
+// none.
+TEST_F(GisDrawingJob, DxfPointsAndLabels) {
+  WriteBytes(dir / "in.csv", kPoints);
+  struct Case {
+    const char* units;  // target units, and the source units reading back
+    const char* back;
+    const char* insunits;
+    double elevation;
+  };
+  const Case cases[] = {{"-TUE", "-SUE", "$INSUNITS\n 70\n     2\n", 912.35},
+                        {"-TUM", "-SUM", "$INSUNITS\n 70\n     6\n", 912.35 * 1200 / 3937}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    ASSERT_EQ(Trevo(std::string("-Q in.csv pts.dxf -SF2 -TF19 -SP1 -TP4 -SUE -F4 ") + c.units).status, 0);
+    ASSERT_EQ(Trevo(std::string("-Q in.csv pts.gpkg -SF2 -TF17 -SP1 -TP4 -SUE -F4 ") + c.units).status, 0);
+    const std::string text = ReadBytes(dir / "pts.dxf");
+    EXPECT_NE(text.find(c.insunits), std::string::npos);
+    const std::size_t header = text.find("\nENDSEC\n");
+    ASSERT_NE(header, std::string::npos);
+    EXPECT_EQ(text.compare(header + 8, 12, "999\n$Trevo#3"), 0) << text.substr(header, 80);
+
+    const Read dxf = ReadAll(gis::FileKind::kDxf, dir / "pts.dxf");
+    const Read gpkg = ReadAll(gis::FileKind::kGeoPackage, dir / "pts.gpkg");
+    ASSERT_EQ(dxf.Features.size(), 2u);
+    ASSERT_EQ(gpkg.Features.size(), 2u);
+    EXPECT_TRUE(dxf.Crs.empty()) << dxf.Crs;
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_NEAR(dxf.Features[i].X, gpkg.Features[i].X, 1e-6);
+      EXPECT_NEAR(dxf.Features[i].Y, gpkg.Features[i].Y, 1e-6);
+      EXPECT_EQ(FieldOf(dxf, i, "Layer"), "POINTS");
+    }
+    ASSERT_TRUE(dxf.Features[0].HasZ);
+    EXPECT_NEAR(dxf.Features[0].Z, c.elevation, 1e-6);
+
+    const ProgramRun back = Trevo(std::string("-Q pts.dxf back.csv -SF17 -TF2 -SP4 -TP1 -TUE ") + c.back);
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_NE(back.err.find("does not say which coordinate system it is in: it is read as source projection 3"),
+              std::string::npos)
+        << back.err;
+    const std::string csv = ReadBytes(dir / "back.csv");
+    EXPECT_NE(csv.find("451800.00000,-930900.00000,,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",912.350"), std::string::npos) << csv;
+  }
+}
+
+// A drawing of other entities beside its points: only the POINTs are read.
+TEST_F(GisDrawingJob, DxfReadsPointEntitiesOnly) {
+  WriteBytes(dir / "mixed.dxf",
+             "  0\nSECTION\n  2\nENTITIES\n"
+             "  0\nLINE\n  8\n0\n 10\n1000\n 20\n2000\n 30\n0\n 11\n1100\n 21\n2100\n 31\n0\n"
+             "  0\nTEXT\n  8\n0\n 10\n1000\n 20\n2000\n 30\n0\n 40\n1\n  1\nNOT A POINT\n"
+             "  0\nPOINT\n  8\n0\n 10\n2714737.5\n 20\n510612.25\n 30\n912.5\n"
+             "  0\nCIRCLE\n  8\n0\n 10\n1000\n 20\n2000\n 30\n0\n 40\n5\n"
+             "  0\nENDSEC\n  0\nEOF\n");
+  const ProgramRun run = Trevo("-Q mixed.dxf back.csv -SF17 -TF2 -SP4 -TP4 -SUE -TUE");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string csv = ReadBytes(dir / "back.csv");
+  EXPECT_NE(csv.find("\n510612.250,2714737.500,,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",912.500"), std::string::npos) << csv;
+  EXPECT_NE(run.err.find("1 of 1 points converted"), std::string::npos) << run.err;
+}
+
+// A second reader of DXF, where it is installed, finds the drawing's units,
+// its POINT entities on POINTS and the name and elevation as MTEXT on
+// POINTS-LABEL.
+TEST_F(GisDrawingJob, DxfAsASecondReaderSeesIt) {
+  if (RunCommand(dir.path(), "/usr/bin/python3 -c 'import ezdxf' 2>/dev/null").status != 0)
+    GTEST_SKIP() << "python3-ezdxf is not installed: the DXF file is not checked with a second reader";
+  WriteBytes(dir / "in.csv", kPoints);
+  ASSERT_EQ(Trevo("-Q in.csv pts.dxf -SF2 -TF19 -SP1 -TP4 -SUE -TUM -F4").status, 0);
+  WriteBytes(dir / "look.py",
+             "import ezdxf\n"
+             "d = ezdxf.readfile('pts.dxf')\n"
+             "print('units', d.header['$INSUNITS'])\n"
+             "for e in d.modelspace():\n"
+             "    if e.dxftype() == 'POINT':\n"
+             "        x, y, z = e.dxf.location\n"
+             "        print('POINT', e.dxf.layer, '%.3f %.3f %.3f' % (x, y, z))\n"
+             "    else:\n"
+             // GDAL writes a label's spaces as MTEXT's hard spaces, which
+             // this reader's plain text keeps as written.
+             "        print(e.dxftype(), e.dxf.layer, e.plain_text().replace('\\\\~', ' '))\n");
+  const ProgramRun look = RunCommand(dir.path(), "/usr/bin/python3 look.py");
+  ASSERT_EQ(look.status, 0) << look.err;
+  const Read gpkg = [&] {
+    EXPECT_EQ(Trevo("-Q in.csv pts.gpkg -SF2 -TF17 -SP1 -TP4 -SUE -TUM -F4").status, 0);
+    return ReadAll(gis::FileKind::kGeoPackage, dir / "pts.gpkg");
+  }();
+  ASSERT_EQ(gpkg.Features.size(), 2u);
+  char point[120];
+  std::snprintf(point, sizeof point, "POINT POINTS %.3f %.3f %.3f\n", gpkg.Features[0].X, gpkg.Features[0].Y,
+                912.35 * 1200 / 3937);
+  EXPECT_EQ(look.out.rfind("units 6\n", 0), 0u) << look.out;
+  EXPECT_NE(look.out.find(point), std::string::npos) << look.out;
+  EXPECT_NE(look.out.find("MTEXT POINTS-LABEL BRASS CAP\nMTEXT POINTS-LABEL 278.085\n"), std::string::npos)
+      << look.out;
+  EXPECT_NE(look.out.find("MTEXT POINTS-LABEL Caf\xc3\xa9 P1\n"), std::string::npos) << look.out;
+}
+
+// Threads write the bytes one thread writes (a drawing holds no time).
+TEST_F(GisDrawingJob, ThreadsWriteTheFileOfOneThread) {
+  std::string points;
+  for (int i = 0; i < 4000; ++i)
+    points += std::to_string(45.3 + i * 1e-4) + "," + std::to_string(93.15 + i * 1e-4) + ",P" + std::to_string(i) +
+              "," + std::to_string(i) + "," + std::to_string(900 + i % 7) + "\r\n";
+  WriteBytes(dir / "in.csv", points);
+  struct Case {
+    const char* ext;
+    const char* tf;
+    const char* tp;
+  };
+  for (const Case& c : {Case{".dxf", "-TF19", "-TP4"}}) {
+    SCOPED_TRACE(c.ext);
+    const std::string job = std::string(" -SF2 ") + c.tf + " -SP1 " + c.tp + " -SUE -TUE -F4";
+    ASSERT_EQ(Trevo("-Q in.csv many" + std::string(c.ext) + job, "TREVO_THREADS=4").status, 0);
+    ASSERT_EQ(Trevo("-Q in.csv one" + std::string(c.ext) + job, "TREVO_THREADS=1").status, 0);
+    const std::string one = ReadBytes(dir / ("one" + std::string(c.ext)));
+    EXPECT_GT(one.size(), 4000u * 40);
+    EXPECT_TRUE(one == ReadBytes(dir / ("many" + std::string(c.ext))));
+  }
+}
+
+}  // namespace
+}  // namespace trevo::test
