@@ -1,5 +1,6 @@
-// DXF drawings from the command line: what GDAL and a second reader find
-// in them, and what reading them back gives.
+// DXF drawings and the latitude and longitude files (KML, GeoJSON, GPX)
+// from the command line: what GDAL (and for DXF a second reader) finds in
+// them, and what reading them back gives.
 
 #include <strings.h>
 
@@ -160,7 +161,74 @@ TEST_F(GisDrawingJob, DxfAsASecondReaderSeesIt) {
   EXPECT_NE(look.out.find("MTEXT POINTS-LABEL Caf\xc3\xa9 P1\n"), std::string::npos) << look.out;
 }
 
-// Threads write the bytes one thread writes (a drawing holds no time).
+// KML, GeoJSON and GPX: NAD83 values as they are under WGS 84's name, to
+// nine decimals, heights in metres, names in UTF-8, the projection line in
+// the file's description; read back, the same points.
+TEST_F(GisDrawingJob, LatLongFilesHoldNad83Unshifted) {
+  WriteBytes(dir / "in.csv",
+             "45.1234567891,93.9876543219,BRASS CAP,0012,912.35\r\n"
+             "46.03,94.12,Caf\xe9 P1,102,897.1\r\n");
+  struct Case {
+    const char* file;
+    gis::FileKind kind;
+    const char* tf;
+    const char* sf;
+    const char* description;  // the projection line as the file holds it
+  };
+  const Case cases[] = {
+      {"ll.kml", gis::FileKind::kKml, "-TF20", "-SF18", "<description>$Trevo#0$ "},
+      {"ll.geojson", gis::FileKind::kGeoJson, "-TF21", "-SF19", "\"description\": \"$Trevo#0$ "},
+      {"ll.gpx", gis::FileKind::kGpx, "-TF22", "-SF20", "<metadata><desc>$Trevo#0$ "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ProgramRun run = Trevo(std::string("-Q in.csv ") + c.file + " -SF2 " + c.tf + " -SP1 -TP1 -SUE -TUE -F4");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = ReadBytes(dir / c.file);
+    EXPECT_NE(text.find(c.description), std::string::npos) << text;
+    const Read r = ReadAll(c.kind, dir / c.file);
+    ASSERT_EQ(r.Features.size(), 2u);
+    EXPECT_NE(r.Crs.find("WGS 84"), std::string::npos) << r.Crs;
+    // Nine decimals, and the NAD83 value itself.
+    for (const double v : {r.Features[0].Y, r.Features[0].X}) EXPECT_NEAR(v * 1e9, std::round(v * 1e9), 1e-3) << v;
+    EXPECT_NEAR(r.Features[0].Y, 45.1234567891, 6e-10);
+    EXPECT_NEAR(r.Features[0].X, -93.9876543219, 6e-10);
+    EXPECT_NEAR(r.Features[1].Y, 46.03, 1e-12);
+    ASSERT_TRUE(r.Features[0].HasZ);
+    EXPECT_NEAR(r.Features[0].Z, 912.35 * 1200 / 3937, 1e-4);
+    EXPECT_EQ(FieldOf(r, 1, "name"), "Caf\xc3\xa9 P1");
+
+    const ProgramRun back = Trevo(std::string("-Q ") + c.file + " back.csv " + c.sf + " -TF2 -SP1 -TP1 -SUE -TUE");
+    ASSERT_EQ(back.status, 0) << back.err;
+    const std::string csv = ReadBytes(dir / "back.csv");
+    EXPECT_NE(csv.find("460148.00000,-940712.00000,Caf\xc3\xa9 P1,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",897.100"), std::string::npos) << csv;
+  }
+}
+
+// These files hold NAD83 latitude and longitude and nothing else: any other
+// system is refused before a file is touched.
+TEST_F(GisDrawingJob, LatLongFilesRefuseOtherSystems) {
+  WriteBytes(dir / "in.csv", kPoints);
+  WriteBytes(dir / "in.kml",
+             "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><Placemark><name>A</name>"
+             "<Point><coordinates>-93.15,45.3,0</coordinates></Point></Placemark></Document></kml>\n");
+  for (const char* args : {"-Q in.csv ll.kml -SF2 -TF20 -SP1 -TP4 -SUE -TUE -F4",
+                           "-Q in.csv ll.geojson -SF2 -TF21 -SP1 -TP104 -SUE -TUE -F4",
+                           "-Q in.csv ll.gpx -SF2 -TF22 -SP1 -TP2 -SUE -TUM -F4",
+                           "-Q in.kml out.csv -SF18 -TF2 -SP4 -TP1 -SUE -TUE"}) {
+    SCOPED_TRACE(args);
+    const ProgramRun run = Trevo(args);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("holds NAD83 latitudes and longitudes: choose the"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "ll.kml"));
+  EXPECT_FALSE(fs::exists(dir / "ll.geojson"));
+  EXPECT_FALSE(fs::exists(dir / "ll.gpx"));
+}
+
+// Threads write the bytes one thread writes (no file of these kinds holds
+// the time).
 TEST_F(GisDrawingJob, ThreadsWriteTheFileOfOneThread) {
   std::string points;
   for (int i = 0; i < 4000; ++i)
@@ -172,7 +240,8 @@ TEST_F(GisDrawingJob, ThreadsWriteTheFileOfOneThread) {
     const char* tf;
     const char* tp;
   };
-  for (const Case& c : {Case{".dxf", "-TF19", "-TP4"}}) {
+  for (const Case& c : {Case{".dxf", "-TF19", "-TP4"}, Case{".kml", "-TF20", "-TP1"},
+                        Case{".geojson", "-TF21", "-TP1"}, Case{".gpx", "-TF22", "-TP1"}}) {
     SCOPED_TRACE(c.ext);
     const std::string job = std::string(" -SF2 ") + c.tf + " -SP1 " + c.tp + " -SUE -TUE -F4";
     ASSERT_EQ(Trevo("-Q in.csv many" + std::string(c.ext) + job, "TREVO_THREADS=4").status, 0);
