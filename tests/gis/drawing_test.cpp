@@ -124,6 +124,27 @@ TEST_F(GisDrawingJob, DxfReadsPointEntitiesOnly) {
   EXPECT_NE(run.err.find("1 of 1 points converted"), std::string::npos) << run.err;
 }
 
+// A binary drawing, and a text drawing with a NUL byte (on which GDAL's
+// reader can loop for ever), are refused before GDAL reads them.
+TEST_F(GisDrawingJob, DxfOfAnotherKindIsRefused) {
+  struct Case {
+    const char* bytes;
+    std::size_t size;
+    const char* said;
+  };
+  static const char kBinary[] = "AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0";
+  static const char kNul[] = "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n 10\n1\0\n 20\n2\n  0\nENDSEC\n  0\nEOF\n";
+  for (const Case& c : {Case{kBinary, sizeof kBinary - 1, "it is a binary DXF file, which Trevo does not read"},
+                        Case{kNul, sizeof kNul - 1, "it holds a NUL byte, which no text DXF file holds"}}) {
+    SCOPED_TRACE(c.said);
+    WriteBytes(dir / "bad.dxf", std::string(c.bytes, c.size));
+    const ProgramRun run = Trevo("-Q bad.dxf back.csv -SF17 -TF2 -SP4 -TP4 -SUE -TUE");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("cannot be read as a DXF file: " + std::string(c.said)), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "back.csv"));
+  }
+}
+
 // A second reader of DXF, where it is installed, finds the drawing's units,
 // its POINT entities on POINTS and the name and elevation as MTEXT on
 // POINTS-LABEL.

@@ -321,10 +321,34 @@ std::optional<JobFault> GisReader::Fault(const std::string& why) const {
                   "Source File"};
 }
 
+// Why a DXF file is not handed to GDAL: a binary drawing, or a NUL byte,
+// which no text drawing holds and on which GDAL's reader can loop for ever.
+// Empty: none.
+std::string DxfFault(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string chunk(1 << 16, '\0');
+  bool first = true;
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const std::size_t n = static_cast<std::size_t>(in.gcount());
+    const std::string_view part(chunk.data(), n);
+    if (first && part.rfind("AutoCAD Binary DXF", 0) == 0)
+      return "it is a binary DXF file, which Trevo does not read: save the drawing as a text (ASCII) DXF file";
+    first = false;
+    if (part.find('\0') != std::string_view::npos) return "it holds a NUL byte, which no text DXF file holds";
+  }
+  return {};
+}
+
 std::optional<JobFault> GisReader::ReadHeader(TextReader&, TextWriter*) {
   std::string error;
   gis::Library* library = gis::LoadLibrary(error);
   if (!library) return JobFault{error, "Source File"};
+  if (kind_ == gis::FileKind::kDxf) {
+    const std::string why = DxfFault(job_.Job.SourceFile);
+    if (!why.empty()) return Fault(why);
+  }
   layer_ = library->Open(kind_, job_.Job.SourceFile, error);
   if (!layer_) return Fault(error);
   const bool meters = job_.Job.SourceUnitsLetter == "M";
