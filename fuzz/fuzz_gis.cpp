@@ -64,7 +64,12 @@ void Check(bool holds) {
 bool Same(const trevo::gis::Feature& a, const trevo::gis::Feature& b) {
   auto same = [](double x, double y) { return x == y || (x != x && y != y); };
   if (!same(a.X, b.X) || !same(a.Y, b.Y) || a.Values.size() != b.Values.size()) return false;
-  if (a.HasZ != b.HasZ || !same(a.Z, b.Z) || a.Labels != b.Labels) return false;
+  if (a.HasZ != b.HasZ || !same(a.Z, b.Z) || a.Labels.size() != b.Labels.size()) return false;
+  for (std::size_t i = 0; i < a.Labels.size(); ++i) {
+    const trevo::gis::Feature::Label& l = a.Labels[i];
+    const trevo::gis::Feature::Label& m = b.Labels[i];
+    if (!same(l.X, m.X) || !same(l.Y, m.Y) || !same(l.Height, m.Height) || l.Text != m.Text) return false;
+  }
   for (std::size_t i = 0; i < a.Values.size(); ++i) {
     const trevo::gis::Value& v = a.Values[i];
     const trevo::gis::Value& w = b.Values[i];

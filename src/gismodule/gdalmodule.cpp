@@ -217,8 +217,7 @@ class GdalWriter : public LayerWriter {
     }
     return true;
   }
-  // The POINT entity, then each label as MTEXT beside it, one under
-  // another, a fifth of the text height off the point.
+  // The POINT entity, then each label as MTEXT.
   bool WriteDxf(const Feature& f) {
     if (!f.HasPoint) return true;
     OGR_F_SetFID(feature_, OGRNullFID);
@@ -226,14 +225,15 @@ class GdalWriter : public LayerWriter {
     OGR_F_SetStyleString(feature_, nullptr);
     SetPoint(f.X, f.Y, true, f.HasZ ? f.Z : 0);
     if (!Add()) return false;
-    constexpr double kHeight = 1.0;  // drawing units
-    for (std::size_t i = 0; i < f.Labels.size(); ++i) {
-      if (f.Labels[i].empty()) continue;
+    for (const Feature::Label& label : f.Labels) {
+      if (label.Text.empty()) continue;
       OGR_F_SetFID(feature_, OGRNullFID);
       OGR_F_SetFieldString(feature_, entityLayer_, "POINTS-LABEL");
-      const std::string style = "LABEL(t:\"" + StyleText(f.Labels[i]) + "\",s:" + std::to_string(kHeight) + "g,p:7)";
+      char height[40];
+      CPLsnprintf(height, sizeof height, "%.10g", label.Height);
+      const std::string style = "LABEL(t:\"" + StyleText(label.Text) + "\",s:" + height + "g,p:7)";
       OGR_F_SetStyleString(feature_, style.c_str());
-      SetPoint(f.X + kHeight / 5, f.Y - kHeight * 1.4 * static_cast<double>(i), true, f.HasZ ? f.Z : 0);
+      SetPoint(label.X, label.Y, true, f.HasZ ? f.Z : 0);
       if (!Add()) return false;
     }
     return true;

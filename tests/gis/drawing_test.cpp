@@ -180,6 +180,18 @@ TEST_F(GisDrawingJob, DxfAsASecondReaderSeesIt) {
   EXPECT_NE(look.out.find("MTEXT POINTS-LABEL BRASS CAP\nMTEXT POINTS-LABEL 278.085\n"), std::string::npos)
       << look.out;
   EXPECT_NE(look.out.find("MTEXT POINTS-LABEL Caf\xc3\xa9 P1\n"), std::string::npos) << look.out;
+
+  // In latitude and longitude the labels are about a metre high and as near
+  // the point, not a degree.
+  ASSERT_EQ(Trevo("-Q in.csv pts.dxf -SF2 -TF19 -SP1 -TP1 -SUE -TUE -F4").status, 0);
+  WriteBytes(dir / "sizes.py",
+             "import ezdxf\n"
+             "d = ezdxf.readfile('pts.dxf')\n"
+             "for e in d.modelspace().query('MTEXT'):\n"
+             "    print('%g %.6f %.6f' % (e.dxf.char_height, e.dxf.insert[0], e.dxf.insert[1]))\n");
+  const ProgramRun sizes = RunCommand(dir.path(), "/usr/bin/python3 sizes.py");
+  ASSERT_EQ(sizes.status, 0) << sizes.err;
+  EXPECT_EQ(sizes.out.rfind("1e-05 -93.149998 45.300000\n1e-05 -93.149998 45.299986\n", 0), 0u) << sizes.out;
 }
 
 // KML, GeoJSON and GPX: NAD83 values as they are under WGS 84's name, to

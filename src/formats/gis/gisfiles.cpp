@@ -444,7 +444,11 @@ gis::Feature GisWriter::FeatureOf(const PointRecord& p) const {
     char elevation[40];
     std::snprintf(elevation, sizeof elevation, "%.3f", p.Elevation);
     const std::string name = Trim(p.PointName).empty() ? Trim(p.PointNumber) : Trim(p.PointName);
-    f.Labels = {Utf8Of(name), elevation};
+    // The name beside the point, the elevation under it: text a unit high
+    // (a foot or a metre; in latitude and longitude, about a metre).
+    const double height = IsGeographic(job_.Job.TargetProjection) ? 1e-5 : 1.0;
+    f.Labels = {{f.X + height / 5, f.Y, height, Utf8Of(name)},
+                {f.X + height / 5, f.Y - height * 1.4, height, elevation}};
   }
   f.Values.resize(kAllColumns);
   f.Values[kNumber] = TextValue(p.PointNumber);
@@ -473,9 +477,12 @@ std::string GisWriter::Encoded(const gis::Feature& f) {
   out += f.HasZ ? 'z' : '-';
   PutF64(out, f.Z);
   PutU32(out, static_cast<uint32_t>(f.Labels.size()));
-  for (const std::string& label : f.Labels) {
-    PutU32(out, static_cast<uint32_t>(label.size()));
-    out += label;
+  for (const gis::Feature::Label& label : f.Labels) {
+    PutF64(out, label.X);
+    PutF64(out, label.Y);
+    PutF64(out, label.Height);
+    PutU32(out, static_cast<uint32_t>(label.Text.size()));
+    out += label.Text;
   }
   PutU32(out, static_cast<uint32_t>(f.Values.size()));
   for (const gis::Value& v : f.Values) {
@@ -507,11 +514,12 @@ bool GisWriter::Decode(std::string_view in, gis::Feature& f) {
       !take(&count, 4) || count > in.size())
     return false;
   f.HasZ = z == 'z';
-  f.Labels.assign(count, std::string());
-  for (std::string& label : f.Labels) {
+  f.Labels.assign(count, gis::Feature::Label{});
+  for (gis::Feature::Label& label : f.Labels) {
     uint32_t n = 0;
-    if (!take(&n, 4) || in.size() - at < n) return false;
-    label.assign(in.data() + at, n);
+    if (!take(&label.X, 8) || !take(&label.Y, 8) || !take(&label.Height, 8) || !take(&n, 4) || in.size() - at < n)
+      return false;
+    label.Text.assign(in.data() + at, n);
     at += n;
   }
   if (!take(&count, 4) || count > in.size()) return false;

@@ -43,8 +43,14 @@ struct Feature {
   double Z = 0;         // the height, when HasZ
   bool HasPoint = false;
   bool HasZ = false;
-  // Text drawn beside the point (a DXF file's labels, one entity each).
-  std::vector<std::string> Labels;
+  // Text drawn beside the point (a DXF file's labels, one entity each): its
+  // top left corner and its height, in the point's units.
+  struct Label {
+    double X = 0, Y = 0, Height = 0;
+    std::string Text;
+    bool operator==(const Label&) const = default;
+  };
+  std::vector<Label> Labels;
   std::vector<Value> Values;  // in the order of the layer's fields
   int64_t Id = 0;             // the feature's id in the file (read)
 };
