@@ -375,6 +375,9 @@ class GdalLibrary : public Library {
     RegisterOGRGeoPackage();
     RegisterOGRShape();
     RegisterOGRDXF();
+    // Before the KML driver, so that it reads KML files: it reads a
+    // placemark's extended data, which the other does not.
+    RegisterOGRLIBKML();
     RegisterOGRKML();
     RegisterOGRGeoJSON();
     RegisterOGRGPX();
@@ -480,7 +483,10 @@ class GdalLibrary : public Library {
 
   std::unique_ptr<LayerReader> Open(FileKind kind, const std::string& path, std::string& error) override {
     tLastError.clear();
-    const char* drivers[] = {DriverName(kind), nullptr};
+    // A KML file is read by the driver that reads its placemarks' fields
+    // too, where GDAL has it; it is written by the plain one.
+    const char* drivers[] = {kind == FileKind::kKml ? "LIBKML" : DriverName(kind), kind == FileKind::kKml ? "KML" : nullptr,
+                             nullptr};
     GDALDatasetH dataset =
         GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
     if (!dataset) {

@@ -234,7 +234,7 @@ TEST_F(GisDrawingJob, LatLongFilesHoldNad83Unshifted) {
     const ProgramRun back = Trevo(std::string("-Q ") + c.file + " back.csv " + c.sf + " -TF2 -SP1 -TP1 -SUE -TUE");
     ASSERT_EQ(back.status, 0) << back.err;
     const std::string csv = ReadBytes(dir / "back.csv");
-    EXPECT_NE(csv.find("460148.00000,-940712.00000,Caf\xc3\xa9 P1,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("460148.00000,-940712.00000,Caf\xc3\xa9 P1,102,"), std::string::npos) << csv;
     EXPECT_NE(csv.find(",897.100"), std::string::npos) << csv;
   }
 }
