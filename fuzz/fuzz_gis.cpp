@@ -1,9 +1,11 @@
-// Feeds arbitrary bytes to the GeoPackage and Shapefile reader as a source
-// file: the first byte picks the kind and the units; for a Shapefile the
-// rest is its .shp, .shx, .dbf and .prj in turn, parted by the four bytes
-// "\xffSEP". The file's system is compared with a county system's, and every
-// point read is made into the feature a GIS target writes and carried
-// through the writer's hand-over, which must give it back unchanged.
+// Feeds arbitrary bytes to the GIS reader as a source file: the first byte
+// picks the kind and the units (bits 4 to 6: 0 a GeoPackage, or a Shapefile
+// by bit 0; 1 DXF, 2 KML, 3 GeoJSON, 4 GPX); for a Shapefile the rest is its
+// .shp, .shx, .dbf and .prj in turn, parted by the four bytes "\xffSEP". The
+// file's system is compared with a county system's, and every point read is
+// made into the feature a target of its kind writes (a GeoPackage for a
+// Shapefile) and carried through the writer's hand-over, which must give it
+// back unchanged.
 // Seeds: fuzz/seeds/gis
 
 #include <unistd.h>
@@ -62,6 +64,12 @@ void Check(bool holds) {
 bool Same(const trevo::gis::Feature& a, const trevo::gis::Feature& b) {
   auto same = [](double x, double y) { return x == y || (x != x && y != y); };
   if (!same(a.X, b.X) || !same(a.Y, b.Y) || a.Values.size() != b.Values.size()) return false;
+  if (a.HasZ != b.HasZ || !same(a.Z, b.Z) || a.Labels.size() != b.Labels.size()) return false;
+  for (std::size_t i = 0; i < a.Labels.size(); ++i) {
+    const trevo::gis::Feature::Label& l = a.Labels[i];
+    const trevo::gis::Feature::Label& m = b.Labels[i];
+    if (!same(l.X, m.X) || !same(l.Y, m.Y) || !same(l.Height, m.Height) || l.Text != m.Text) return false;
+  }
   for (std::size_t i = 0; i < a.Values.size(); ++i) {
     const trevo::gis::Value& v = a.Values[i];
     const trevo::gis::Value& w = b.Values[i];
@@ -75,13 +83,20 @@ bool Same(const trevo::gis::Feature& a, const trevo::gis::Feature& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const bool shapefile = data[0] & 1;
+  using trevo::gis::FileKind;
+  const int picked = (data[0] >> 4) & 7;
+  if (picked > 4) return 0;
+  const FileKind kinds[] = {FileKind::kGeoPackage, FileKind::kDxf, FileKind::kKml, FileKind::kGeoJson, FileKind::kGpx};
+  const bool shapefile = picked == 0 && (data[0] & 1);
+  const FileKind kind = shapefile ? FileKind::kShapefile : kinds[picked];
+  const char* names[] = {"in.gpkg", "in.dxf", "in.kml", "in.geojson", "in.gpx"};
   trevo::AppState state;
   state.Job.SourceUnitsLetter = (data[0] & 2) ? "M" : "";
   state.Job.TargetUnitsLetter = (data[0] & 4) ? "M" : "";
-  state.Job.TargetProjection = (data[0] & 8) ? 0 : 7;
+  state.Job.TargetProjection = (data[0] & 8) || trevo::gis::LatLongKind(kind) ? 0 : 7;
   const fs::path dir = Folder();
-  for (const char* ext : {".gpkg", ".shp", ".shx", ".dbf", ".prj"}) fs::remove(dir / (std::string("in") + ext));
+  for (const char* ext : {".gpkg", ".shp", ".shx", ".dbf", ".prj", ".dxf", ".kml", ".geojson", ".gpx"})
+    fs::remove(dir / (std::string("in") + ext));
   if (shapefile) {
     std::size_t at = 0;
     for (const char* ext : {".shp", ".shx", ".dbf", ".prj"}) {
@@ -92,11 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     state.Job.SourceFile = (dir / "in.shp").string();
   } else {
-    Put(dir / "in.gpkg", rest);
-    state.Job.SourceFile = (dir / "in.gpkg").string();
+    Put(dir / names[picked], rest);
+    state.Job.SourceFile = (dir / names[picked]).string();
   }
   const trevo::FormatJob job{state.Job, state.StartDate, state.StartTime, state.GeodeticCsv};
-  trevo::GisReader reader(job, shapefile ? trevo::gis::FileKind::kShapefile : trevo::gis::FileKind::kGeoPackage);
+  trevo::GisReader reader(job, kind);
   reader.CheckSystem([](const std::string& wkt, const std::string&) -> std::optional<trevo::JobFault> {
     if (wkt.empty()) return std::nullopt;
     const trevo::engine::FileSystemMatcher file(wkt);
@@ -109,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   trevo::TextReader source;
   source.OpenBytes("");
   if (reader.ReadHeader(source, nullptr)) return 0;
-  trevo::GisWriter writer(job, trevo::gis::FileKind::kGeoPackage);
+  trevo::GisWriter writer(job, shapefile ? FileKind::kGeoPackage : kind);
   trevo::Record rec;
   for (int guard = 0; guard < 10000; ++guard) {
     rec.Point.Reset();

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev libproj-dev proj-bin proj-data
           libgeographiclib-dev libgtest-dev libgmock-dev libbenchmark-dev locales
           xvfb xauth libxcb1-dev clang libclang-rt-14-dev desktop-file-utils dpkg-dev file
-          poppler-utils libgdal-dev)
+          poppler-utils libgdal-dev
+          python3-ezdxf)  # the DXF tests' second reader
 
 missing=()
 for p in "${packages[@]}"; do

@@ -111,6 +111,10 @@ enum SourceFormatIndex : int16_t {
   kSrcGeodeticCsv = 13,
   kSrcGeoPackage = 14,
   kSrcShapefile = 15,
+  kSrcDxf = 16,
+  kSrcKml = 17,
+  kSrcGeoJson = 18,
+  kSrcGpx = 19,
 };
 
 // Target format index (TargetFormat).
@@ -133,6 +137,10 @@ enum TargetFormatIndex : int16_t {
   kTgtGeopakNE = 15,
   kTgtGeoPackage = 16,
   kTgtShapefile = 17,
+  kTgtDxf = 18,
+  kTgtKml = 19,
+  kTgtGeoJson = 20,
+  kTgtGpx = 21,
 };
 
 // Projection code classes: the only knowledge of engine codes the program has.

@@ -148,6 +148,14 @@ const SourceFormatRow kSources[] = {
      false, kAnyProjection, "GeoPackage", 'D'},
     {kSrcShapefile, "Esri Shapefile (*.shp)", NewFormatReader<GisReader, gis::FileKind::kShapefile>, false, false,
      false, kAnyProjection, "Esri Shapefile", 'D'},
+    {kSrcDxf, "DXF Drawing (*.dxf)", NewFormatReader<GisReader, gis::FileKind::kDxf>, false, false, false,
+     kAnyProjection, "DXF Drawing", 'D'},
+    {kSrcKml, "KML File (*.kml)", NewFormatReader<GisReader, gis::FileKind::kKml>, false, false, true, kAnyProjection,
+     "KML File", 'D'},
+    {kSrcGeoJson, "GeoJSON File (*.geojson)", NewFormatReader<GisReader, gis::FileKind::kGeoJson>, false, false, true,
+     kAnyProjection, "GeoJSON File", 'D'},
+    {kSrcGpx, "GPX Waypoints (*.gpx)", NewFormatReader<GisReader, gis::FileKind::kGpx>, false, false, true,
+     kAnyProjection, "GPX Waypoints", 'D'},
 };
 
 // Index, caption, maker, database job, NAD83 lat/long only, projections
@@ -187,6 +195,14 @@ const TargetFormatRow kTargets[] = {
      kAnyProjection, nullptr, {}, "GeoPackage"},
     {kTgtShapefile, "Esri Shapefile (*.shp)", NewFormatWriter<GisWriter, gis::FileKind::kShapefile>, false, false,
      kAnyProjection, nullptr, {}, "Esri Shapefile"},
+    {kTgtDxf, "DXF Drawing (*.dxf)", NewFormatWriter<GisWriter, gis::FileKind::kDxf>, false, false, kAnyProjection,
+     nullptr, {}, "DXF Drawing"},
+    {kTgtKml, "KML File (*.kml)", NewFormatWriter<GisWriter, gis::FileKind::kKml>, false, true, kAnyProjection,
+     nullptr, {}, "KML File"},
+    {kTgtGeoJson, "GeoJSON File (*.geojson)", NewFormatWriter<GisWriter, gis::FileKind::kGeoJson>, false, true,
+     kAnyProjection, nullptr, {}, "GeoJSON File"},
+    {kTgtGpx, "GPX Waypoints (*.gpx)", NewFormatWriter<GisWriter, gis::FileKind::kGpx>, false, true, kAnyProjection,
+     nullptr, {}, "GPX Waypoints"},
 };
 
 }  // namespace

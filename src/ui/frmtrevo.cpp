@@ -409,7 +409,7 @@ void frmTrevo::lstSourceFormat_Click() {
     (item == kSrcMaptech ? btnDD : btnDMS).SetValue(true);
   }
   // GIS files hold latitudes and longitudes in decimal degrees.
-  if (item == kSrcGeoPackage || item == kSrcShapefile) btnDD.SetValue(true);
+  if (item >= kSrcGeoPackage && item <= kSrcGpx) btnDD.SetValue(true);
   UpdateLatLongForm(/*always=*/true);
 
   // File name.
@@ -437,6 +437,9 @@ void frmTrevo::lstSourceFormat_Click() {
       break;
     case kSrcMaptech:
     case kSrcWaypointsPlus:
+    case kSrcKml:
+    case kSrcGeoJson:
+    case kSrcGpx:
       job.SourceProjection = 0;
       break;
     default:
@@ -475,6 +478,9 @@ void frmTrevo::lstTargetFormat_Click() {
     case kTgtDeLorme:
     case kTgtMaptech:
     case kTgtWaypointsPlus:
+    case kTgtKml:
+    case kTgtGeoJson:
+    case kTgtGpx:
       txtTargetProjection.SetText("0");
       break;
     case kTgtGeodeticsSpecial:
@@ -676,15 +682,20 @@ bool frmTrevo::ReadProjectionTag() {
   if (!reader.IsOpen()) return false;
   std::string line;
   bool found = false;
-  while (!reader.AtEndOfStream()) {
+  // A DXF file keeps the tag in a comment after its header, the KML,
+  // GeoJSON and GPX files in their description: among their first lines.
+  const int item = lstSourceFormat.ListIndex();
+  const int searched = item >= kSrcDxf && item <= kSrcGpx ? 4000 : 0;
+  for (int n = 0; !reader.AtEndOfStream(); ++n) {
     line = reader.ReadLine();
-    if (!Trim(line).empty()) {
+    if (Trim(line).empty()) continue;
+    if (n >= searched || ToUpper(line).find("$TREVO#") != std::string::npos) {
       found = true;
       break;
     }
   }
   reader.Close();
-  if (!found) return false;
+  if (!found) return searched > 0;
 
   const std::string upper = ToUpper(line);
   const std::size_t marker = upper.find("$TREVO#");

@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Improper Source Projection Was Specified.\r\n"
                   "Target File Projection Was Not Specified."},
         CheckCase{"ImproperFormats",
-                  {"@in.csv", "out", "-SF17", "-TF19", "-SP1", "-TP2", "-SUE", "-TUE"},
+                  {"@in.csv", "out", "-SF99", "-TF99", "-SP1", "-TP2", "-SUE", "-TUE"},
                   "Improper Source File Format Was Specified.\r\n"
                   "Improper Target File Format Was Specified."}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -88,7 +88,7 @@ class FileSystems : public ::testing::Test {
     const fs::path file = dir_ / (std::to_string(serial_++) + (gpkg ? ".gpkg" : ".shp"));
     {
       const gis::Crs stored{crs->Epsg, gpkg ? crs->Wkt1 : crs->EsriWkt};
-      auto writer = Gdal().Create(kind, file.string(), "points", "", stored, {}, error);
+      auto writer = Gdal().Create(kind, file.string(), "points", "", stored, {}, false, error);
       ASSERT_TRUE(writer) << error;
       for (const gis::Feature& f : features) ASSERT_TRUE(writer->Write(f)) << writer->Error();
       ASSERT_TRUE(writer->Close()) << writer->Error();

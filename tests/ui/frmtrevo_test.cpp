@@ -325,6 +325,27 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"CrOnly", "\r\r$TREVO#31$\r1,2,3\r", 31, false, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A drawing keeps the tag in a comment after its header; a GPX file in its
+// description, below the first line.
+TEST_F(Window, TagsOfGisTextFilesAreFoundBelowTheFirstLine) {
+  StartInteractive();
+  frmTrevo& w = *window;
+  std::string header = "  0\nSECTION\n  2\nHEADER\n";
+  for (int i = 0; i < 300; ++i) header += "  9\n$VAR" + std::to_string(i) + "\n 70\n     0\n";
+  ui.OpenAnswers = {File("pts.dxf", header + "  0\nENDSEC\n999\n$Trevo#25M-2007$ Arden\n  0\nEOF\n")};
+  w.lstSourceFormat.SetListIndex(kSrcDxf);
+  ASSERT_EQ(w.lstSourceFormat.ListIndex(), kSrcDxf);
+  EXPECT_EQ(state.Job.SourceProjection, 25);
+  EXPECT_TRUE(w.btnSourceMetric.Value());
+  EXPECT_TRUE(w.adj07btn.Value());
+
+  ui.OpenAnswers = {File("w.gpx", "<?xml version=\"1.0\"?>\n<gpx>\n<metadata><desc>$Trevo#0-2011$ NAD83</desc></metadata>\n")};
+  w.lstSourceFormat.SetListIndex(kSrcGpx);
+  ASSERT_EQ(w.lstSourceFormat.ListIndex(), kSrcGpx);
+  EXPECT_TRUE(w.adj11btn.Value());
+  EXPECT_TRUE(w.btnDD.Value());
+}
+
 TEST_F(Window, TagOfFeetSwitchesMetersBack) {
   StartInteractive();
   frmTrevo& w = *window;
@@ -455,6 +476,14 @@ TEST_F(Window, GeographicTargetsSetTheTargetBoxToZero) {
   EXPECT_EQ(state.Job.TargetProjection, 0);
   EXPECT_EQ(w.txtTargetProjection.Text(), "0");
   EXPECT_TRUE(w.lblTgtLL.Visible);
+  for (const int item : {kTgtKml, kTgtGeoJson, kTgtGpx}) {
+    SCOPED_TRACE(item);
+    w.txtTargetProjection.SetText("25");
+    ui.SaveAnswers = {"/tmp/out.kml"};
+    w.lstTargetFormat.SetListIndex(item);
+    EXPECT_EQ(state.Job.TargetProjection, 0);
+    EXPECT_EQ(w.txtTargetProjection.Text(), "0");
+  }
 }
 
 struct ReadyCase {

@@ -38,7 +38,60 @@ enum Column : int {
 
 constexpr double kUsFoot = 1200.0 / 3937.0;
 
-const char* FileName(gis::FileKind kind) { return kind == gis::FileKind::kGeoPackage ? "GeoPackage" : "Shapefile"; }
+const char* FileName(gis::FileKind kind) {
+  switch (kind) {
+    case gis::FileKind::kGeoPackage:
+      return "GeoPackage";
+    case gis::FileKind::kShapefile:
+      return "Shapefile";
+    case gis::FileKind::kDxf:
+      return "DXF file";
+    case gis::FileKind::kKml:
+      return "KML file";
+    case gis::FileKind::kGeoJson:
+      return "GeoJSON file";
+    case gis::FileKind::kGpx:
+      return "GPX file";
+  }
+  return "GIS file";
+}
+
+const char* Extension(gis::FileKind kind) {
+  switch (kind) {
+    case gis::FileKind::kGeoPackage:
+      return ".gpkg";
+    case gis::FileKind::kShapefile:
+      return ".shp";
+    case gis::FileKind::kDxf:
+      return ".dxf";
+    case gis::FileKind::kKml:
+      return ".kml";
+    case gis::FileKind::kGeoJson:
+      return ".geojson";
+    case gis::FileKind::kGpx:
+      return ".gpx";
+  }
+  return "";
+}
+
+// Latitudes and longitudes to nine decimals (a tenth of a millimetre).
+double NineDecimals(double degrees) { return std::round(degrees * 1e9) / 1e9; }
+
+std::string XmlEscaped(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -179,7 +232,9 @@ std::vector<int> GisReader::ColumnsOf(const std::vector<gis::Field>& fields, boo
     if (unit) metricColumns[column] = unit == 'm';
   };
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const std::string n = Lower(fields[i].Name);
+    std::string n = Lower(fields[i].Name);
+    // A GPX file's own fields come back with the prefix of their namespace.
+    if (StartsWith(n, "trevo_")) n.erase(0, 6);
     const int at = static_cast<int>(i);
     if (n == "number" || n == "num" || n == "point" || n == "pt" || n == "pnt" || n == "ptno" || n == "point_no") {
       take(kNumber, at, n);
@@ -205,7 +260,7 @@ std::vector<int> GisReader::ColumnsOf(const std::vector<gis::Field>& fields, boo
 }
 
 ReadResult GisReader::PointOf(const gis::Feature& feature, const std::vector<int>& columns, bool sourceMeters,
-                              const std::vector<bool>& metricColumns, Record& record) {
+                              const std::vector<bool>& metricColumns, Record& record, bool heightsInMeters) {
   PointRecord& p = record.Point;
   auto value = [&](int column) -> const gis::Value* {
     const int at = column < static_cast<int>(columns.size()) ? columns[column] : -1;
@@ -246,6 +301,12 @@ ReadResult GisReader::PointOf(const gis::Feature& feature, const std::vector<int
   if (!std::isfinite(feature.X) || !std::isfinite(feature.Y))
     return ReadResult::PassedOver(feature.Id, "coordinates that are no numbers");
   if (!length(kElevation, p.Elevation)) return ReadResult::PassedOver(feature.Id, "an elevation that is no number");
+  // Without a field of its own, the elevation is the point's height (in
+  // metres in a KML, GeoJSON or GPX file, in drawing units in a DXF file).
+  if (value(kElevation) == nullptr && feature.HasZ) {
+    if (!std::isfinite(feature.Z)) return ReadResult::PassedOver(feature.Id, "an elevation that is no number");
+    p.Elevation = heightsInMeters && !sourceMeters ? feature.Z / kUsFoot : feature.Z;
+  }
   if (!length(kGeoid, p.GeoidHeight)) return ReadResult::PassedOver(feature.Id, "a geoid height that is no number");
   if (!length(kEllipsoid, p.EllipsoidHeight))
     return ReadResult::PassedOver(feature.Id, "an ellipsoid height that is no number");
@@ -260,16 +321,44 @@ std::optional<JobFault> GisReader::Fault(const std::string& why) const {
                   "Source File"};
 }
 
+// Why a DXF file is not handed to GDAL: a binary drawing, or a NUL byte,
+// which no text drawing holds and on which GDAL's reader can loop for ever.
+// Empty: none.
+std::string DxfFault(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string chunk(1 << 16, '\0');
+  bool first = true;
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const std::size_t n = static_cast<std::size_t>(in.gcount());
+    const std::string_view part(chunk.data(), n);
+    if (first && part.rfind("AutoCAD Binary DXF", 0) == 0)
+      return "it is a binary DXF file, which Trevo does not read: save the drawing as a text (ASCII) DXF file";
+    first = false;
+    if (part.find('\0') != std::string_view::npos) return "it holds a NUL byte, which no text DXF file holds";
+  }
+  return {};
+}
+
 std::optional<JobFault> GisReader::ReadHeader(TextReader&, TextWriter*) {
   std::string error;
   gis::Library* library = gis::LoadLibrary(error);
   if (!library) return JobFault{error, "Source File"};
+  if (kind_ == gis::FileKind::kDxf) {
+    const std::string why = DxfFault(job_.Job.SourceFile);
+    if (!why.empty()) return Fault(why);
+  }
   layer_ = library->Open(kind_, job_.Job.SourceFile, error);
   if (!layer_) return Fault(error);
   const bool meters = job_.Job.SourceUnitsLetter == "M";
   columns_ = ColumnsOf(layer_->Fields(), meters, metric_);
   read_ = 0;
-  if (check_) return check_(layer_->CrsWkt(), layer_->Description());
+  // A KML, GeoJSON or GPX file is in latitude and longitude by its own
+  // definition, which the job's fixed system stands for; a DXF file names
+  // none, and is read in the system chosen.
+  if (gis::LatLongKind(kind_)) return std::nullopt;
+  if (check_) return check_(kind_ == gis::FileKind::kDxf ? std::string() : layer_->CrsWkt(), layer_->Description());
   return std::nullopt;
 }
 
@@ -289,7 +378,7 @@ ReadResult GisReader::ReadPoint(TextReader&, TextWriter*, Record& record) {
   }
   ++read_;
   const bool meters = job_.Job.SourceUnitsLetter == "M";
-  ReadResult r = PointOf(feature, columns_, meters, metric_, record);
+  ReadResult r = PointOf(feature, columns_, meters, metric_, record, gis::LatLongKind(kind_));
   return r.LastIf(layer_->Count() >= 0 && read_ >= layer_->Count());
 }
 
@@ -324,11 +413,10 @@ bool GisWriter::WriteOpening(TextWriter&) {
   folder_ = tmpl;
   // The Shapefile's files take the target's name, which the driver writes
   // into none of them.
-  const std::string stem = kind_ == gis::FileKind::kGeoPackage ? "points" : replaced.stem().string();
-  file_ = folder_ / (stem + (kind_ == gis::FileKind::kGeoPackage ? ".gpkg" : ".shp"));
+  const std::string stem = kind_ == gis::FileKind::kShapefile ? replaced.stem().string() : "points";
+  file_ = folder_ / (stem + Extension(kind_));
   const bool meters = job_.Job.TargetUnitsLetter == "M";
-  layer_ = library->Create(kind_, file_.string(), kind_ == gis::FileKind::kGeoPackage ? "points" : stem, tag_, crs_,
-                           GisFieldsFor(meters, factors_), error);
+  layer_ = library->Create(kind_, file_.string(), stem, tag_, crs_, GisFieldsFor(meters, factors_), meters, error);
   if (!layer_) return Fail(error);
   return true;
 }
@@ -342,6 +430,25 @@ gis::Feature GisWriter::FeatureOf(const PointRecord& p) const {
   } else {
     f.X = p.TargetX;
     f.Y = p.TargetY;
+  }
+  const bool meters = job_.Job.TargetUnitsLetter == "M";
+  if (gis::LatLongKind(kind_)) {
+    // Heights in metres, as these files hold them.
+    f.X = NineDecimals(f.X);
+    f.Y = NineDecimals(f.Y);
+    f.Z = std::round((meters ? p.Elevation : p.Elevation * kUsFoot) * 1e4) / 1e4;
+    f.HasZ = true;
+  } else if (kind_ == gis::FileKind::kDxf) {
+    f.Z = p.Elevation;
+    f.HasZ = true;
+    char elevation[40];
+    std::snprintf(elevation, sizeof elevation, "%.3f", p.Elevation);
+    const std::string name = Trim(p.PointName).empty() ? Trim(p.PointNumber) : Trim(p.PointName);
+    // The name beside the point, the elevation under it: text a unit high
+    // (a foot or a metre; in latitude and longitude, about a metre).
+    const double height = IsGeographic(job_.Job.TargetProjection) ? 1e-5 : 1.0;
+    f.Labels = {{f.X + height / 5, f.Y, height, Utf8Of(name)},
+                {f.X + height / 5, f.Y - height * 1.4, height, elevation}};
   }
   f.Values.resize(kAllColumns);
   f.Values[kNumber] = TextValue(p.PointNumber);
@@ -367,6 +474,16 @@ std::string GisWriter::Encoded(const gis::Feature& f) {
   std::string out;
   PutF64(out, f.X);
   PutF64(out, f.Y);
+  out += f.HasZ ? 'z' : '-';
+  PutF64(out, f.Z);
+  PutU32(out, static_cast<uint32_t>(f.Labels.size()));
+  for (const gis::Feature::Label& label : f.Labels) {
+    PutF64(out, label.X);
+    PutF64(out, label.Y);
+    PutF64(out, label.Height);
+    PutU32(out, static_cast<uint32_t>(label.Text.size()));
+    out += label.Text;
+  }
   PutU32(out, static_cast<uint32_t>(f.Values.size()));
   for (const gis::Value& v : f.Values) {
     if (v.Null) {
@@ -392,7 +509,20 @@ bool GisWriter::Decode(std::string_view in, gis::Feature& f) {
     return true;
   };
   uint32_t count = 0;
-  if (!take(&f.X, 8) || !take(&f.Y, 8) || !take(&count, 4) || count > in.size()) return false;
+  char z = 0;
+  if (!take(&f.X, 8) || !take(&f.Y, 8) || !take(&z, 1) || (z != 'z' && z != '-') || !take(&f.Z, 8) ||
+      !take(&count, 4) || count > in.size())
+    return false;
+  f.HasZ = z == 'z';
+  f.Labels.assign(count, gis::Feature::Label{});
+  for (gis::Feature::Label& label : f.Labels) {
+    uint32_t n = 0;
+    if (!take(&label.X, 8) || !take(&label.Y, 8) || !take(&label.Height, 8) || !take(&n, 4) || in.size() - at < n)
+      return false;
+    label.Text.assign(in.data() + at, n);
+    at += n;
+  }
+  if (!take(&count, 4) || count > in.size()) return false;
   f.HasPoint = true;
   f.Values.assign(count, gis::Value{});
   for (gis::Value& v : f.Values) {
@@ -452,13 +582,51 @@ bool GisWriter::CopyInto(TextWriter& target) {
   std::ifstream in(file_, std::ios::binary);
   if (!in) return Fail("GDAL's file " + file_.string() + " cannot be read back");
   std::string chunk(1 << 18, '\0');
+  bool first = true;
   while (in) {
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     const std::streamsize n = in.gcount();
-    if (n > 0 && !target.Write(std::string_view(chunk.data(), static_cast<std::size_t>(n)))) return false;
+    if (n <= 0) continue;
+    std::string_view part(chunk.data(), static_cast<std::size_t>(n));
+    std::string tagged;
+    if (first && WithTag(part, tagged)) part = tagged;
+    first = false;
+    if (!target.Write(part)) return false;
   }
   if (in.bad()) return Fail("GDAL's file " + file_.string() + " cannot be read back");
   target.Mark(written_);
+  return true;
+}
+
+bool GisWriter::WithTag(std::string_view start, std::string& tagged) const {
+  if (tag_.empty()) return false;
+  std::size_t at = std::string_view::npos;
+  std::string insert;
+  if (kind_ == gis::FileKind::kDxf) {
+    // A comment after the header section.
+    const std::size_t end = start.find("\nENDSEC\n");
+    if (end == std::string_view::npos) return false;
+    at = end + 8;
+    insert = "999\n" + tag_ + "\n";
+  } else if (kind_ == gis::FileKind::kKml) {
+    // The document's description.
+    const std::size_t document = start.find("<Document");
+    const std::size_t end = document == std::string_view::npos ? document : start.find('>', document);
+    if (end == std::string_view::npos) return false;
+    at = end + 1;
+    insert = "<description>" + XmlEscaped(Utf8Of(tag_)) + "</description>";
+  } else if (kind_ == gis::FileKind::kGpx) {
+    // The description in the file's metadata, before its bounds.
+    const std::size_t metadata = start.find("<metadata>");
+    if (metadata == std::string_view::npos) return false;
+    at = metadata + 10;
+    insert = "<desc>" + XmlEscaped(Utf8Of(tag_)) + "</desc>";
+  } else {
+    return false;
+  }
+  tagged.assign(start.substr(0, at));
+  tagged += insert;
+  tagged += start.substr(at);
   return true;
 }
 

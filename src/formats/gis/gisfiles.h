@@ -1,6 +1,6 @@
 #pragma once
-// GeoPackage and Shapefile sources and targets, through the GDAL module
-// (gislibrary.h).
+// GeoPackage, Shapefile, DXF, KML, GeoJSON and GPX sources and targets,
+// through the GDAL module (gislibrary.h).
 //
 // A target is made by GDAL in a folder of its own beside the target
 // (".<name>.trevo-gis-XXXXXX"): the points go into it as the job writes them,
@@ -13,7 +13,12 @@
 // Records: number and name, the elevation and the geoid and ellipsoid
 // heights in the job's units (elev_ft or elev_m...), station, offset, the
 // attributes a1..a9 and the comment, as text fields but for the lengths;
-// the convergence and the factors when the job shows them.
+// the convergence and the factors when the job shows them. A DXF file holds
+// POINT entities with the elevation as their Z, labelled with the name (the
+// number when there is none) and the elevation, in no system: the projection
+// tag is a comment after its header. KML, GeoJSON and GPX files hold NAD83
+// latitudes and longitudes as they are, named WGS 84 as these files must be,
+// to nine decimals, with heights in metres; the tag is the description.
 
 #include <filesystem>
 #include <functional>
@@ -47,8 +52,10 @@ class GisReader : public SourceReader {
 
   // The point of one feature (for the fuzz target and the tests): fields as
   // the layer names them.
+  // heightsInMeters: the point's height (the elevation when no field holds
+  // one) is in metres whatever the source's units.
   static ReadResult PointOf(const gis::Feature& feature, const std::vector<int>& columns, bool sourceMeters,
-                            const std::vector<bool>& metricColumns, Record& record);
+                            const std::vector<bool>& metricColumns, Record& record, bool heightsInMeters = false);
   // Which column of fields each record field is read from (-1 none), in
   // the order of the kColumn... values, and whether each length column is
   // in metres (by its name's unit).
@@ -73,7 +80,11 @@ class GisWriter : public TargetWriter {
   // The system the points are written in (the job's target system), or
   // why it has no form a GIS file can hold.
   void SetSystem(gis::Crs crs) { crs_ = std::move(crs); }
-  void SetSystemFault(const std::string& why) { Fail(why); }
+  // A DXF file holds no system, and the latitude and longitude files hold
+  // their own: neither needs one.
+  void SetSystemFault(const std::string& why) {
+    if (kind_ != gis::FileKind::kDxf && !gis::LatLongKind(kind_)) Fail(why);
+  }
   // Whether the layer has the fields of the convergence and the factors
   // (when the job shows them).
   void ShowFactors(bool on) { factors_ = on; }
@@ -102,6 +113,9 @@ class GisWriter : public TargetWriter {
   bool Put(const gis::Feature& feature);
   // Closes GDAL's file and copies the points file into target.
   bool CopyInto(TextWriter& target);
+  // The start of a DXF or KML file with the projection tag put in; false
+  // when the kind keeps it elsewhere.
+  bool WithTag(std::string_view start, std::string& tagged) const;
   void RemoveFolder();
   const FormatJob job_;
   gis::FileKind kind_;

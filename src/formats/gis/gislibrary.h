@@ -1,5 +1,5 @@
 #pragma once
-// GIS files (GeoPackage, Shapefile) are read and written by GDAL, which the
+// GIS files (GeoPackage, Shapefile, DXF, KML, GeoJSON, GPX) are read and written by GDAL, which the
 // program loads only for a job that uses one: the module libtrevo_gdal.so
 // (src/gismodule) implements the classes below and is found in lib/trevo/
 // beside the program's bin/ folder, as installed, or beside the program. The
@@ -13,7 +13,13 @@
 
 namespace trevo::gis {
 
-enum class FileKind { kGeoPackage, kShapefile };
+enum class FileKind { kGeoPackage, kShapefile, kDxf, kKml, kGeoJson, kGpx };
+
+// The kinds that hold latitude and longitude on WGS 84 by their own
+// definition, whatever system the layer is given.
+inline bool LatLongKind(FileKind kind) {
+  return kind == FileKind::kKml || kind == FileKind::kGeoJson || kind == FileKind::kGpx;
+}
 
 struct Field {
   enum class Type { kText, kReal, kInteger };
@@ -34,7 +40,17 @@ struct Value {
 
 struct Feature {
   double X = 0, Y = 0;  // easting and northing, or longitude and latitude in degrees
+  double Z = 0;         // the height, when HasZ
   bool HasPoint = false;
+  bool HasZ = false;
+  // Text drawn beside the point (a DXF file's labels, one entity each): its
+  // top left corner and its height, in the point's units.
+  struct Label {
+    double X = 0, Y = 0, Height = 0;
+    std::string Text;
+    bool operator==(const Label&) const = default;
+  };
+  std::vector<Label> Labels;
   std::vector<Value> Values;  // in the order of the layer's fields
   int64_t Id = 0;             // the feature's id in the file (read)
 };
@@ -47,7 +63,8 @@ struct Crs {
 };
 
 // Writes one layer of points into a new file (a Shapefile: its .shp, .shx,
-// .dbf, .prj and .cpg, all named after path).
+// .dbf, .prj and .cpg, all named after path). A DXF file takes no fields:
+// its points go on layer POINTS and their labels on POINTS-LABEL.
 class LayerWriter {
  public:
   virtual ~LayerWriter() = default;
@@ -59,7 +76,8 @@ class LayerWriter {
 };
 
 // Reads the points of a file: a GeoPackage's first point layer, a
-// Shapefile's only layer.
+// Shapefile's only layer; the POINT entities of a DXF file; the first layer
+// of points (or the point features of the first layer) of the others.
 class LayerReader {
  public:
   virtual ~LayerReader() = default;
@@ -80,16 +98,17 @@ class Library {
   virtual ~Library() = default;
   virtual std::string Version() const = 0;  // GDAL's, "3.6.2"
   // A new file at path (which must not exist); nullptr with error when it
-  // cannot be made.
+  // cannot be made. A DXF file's drawing units are feet or metres.
   virtual std::unique_ptr<LayerWriter> Create(FileKind kind, const std::string& path, const std::string& layer,
                                               const std::string& description, const Crs& crs,
-                                              const std::vector<Field>& fields, std::string& error) = 0;
+                                              const std::vector<Field>& fields, bool meters,
+                                              std::string& error) = 0;
   virtual std::unique_ptr<LayerReader> Open(FileKind kind, const std::string& path, std::string& error) = 0;
 };
 
 // The module's entry point, and the version of these classes it was built
 // with: a module of another version is not used.
-constexpr int kInterfaceVersion = 1;
+constexpr int kInterfaceVersion = 2;
 using EntryPoint = Library* (*)(int interfaceVersion);
 constexpr const char* kEntryName = "trevo_gis_library";
 constexpr const char* kModuleName = "libtrevo_gdal.so";
