@@ -25,7 +25,9 @@ namespace trevo {
 namespace {
 
 // A slice of records (WorkerPool::kSlice of them, from a multiple of it):
-// when they are all plain points, their target lines in one piece.
+// when they are all plain points, their target lines in one piece. For a
+// slice of a delimited source's bytes: the lines of the plain points it
+// starts with, however many.
 struct Piece {
   bool Plain = false;
   std::string Text;
@@ -310,22 +312,18 @@ class ConvertJob::Stages final : public PipelineStages {
     converters_.ScaleTo(n);
     const std::size_t slices = (n + kSlice - 1) / kSlice;
     if (inPieces_) pieces_[which].resize(slices);
-    if (kind_ == Kind::kDelimitedLines && lines_[which].size() < slices) lines_[which].resize(slices);
+    if (kind_ == Kind::kDelimitedLines) {
+      if (lines_[which].size() < slices) lines_[which].resize(slices);
+      if (scratch_.size() < converters_.Threads.Size()) scratch_.resize(converters_.Threads.Size());
+    }
     return converters_.Threads.Pool();
   }
 
   void Convert(int which, std::size_t begin, std::size_t end, unsigned worker) override {
     if (kind_ == Kind::kTyped) return ConvertTyped(which);
-    StageRecord* records = nullptr;
-    std::size_t count = 0;
-    if (kind_ == Kind::kDelimitedLines) {
-      LineSlice& slice = FindLines(which, begin, end);
-      records = slice.Records.data();
-      count = slice.Count;
-    } else {
-      records = &blocks_[which][begin];
-      count = end - begin;
-    }
+    if (kind_ == Kind::kDelimitedLines) return ConvertLines(which, begin, end, worker);
+    StageRecord* records = &blocks_[which][begin];
+    const std::size_t count = end - begin;
     const PointTransform& transform = converters_.Threads.TransformOf(worker);
     for (std::size_t i = 0; i < count; ++i) ConvertRecord(records[i], transform, worker);
     if (!inPieces_) return;
@@ -335,12 +333,17 @@ class ConvertJob::Stages final : public PipelineStages {
     piece.Ends.clear();
     for (std::size_t i = 0; i < count && piece.Plain; ++i) {
       const StageRecord& r = records[i];
-      piece.Plain = r.What == ReadResult::Kind::kPoint && !r.Numbered && !r.Unnumbered && r.Result <= 0 &&
-                    r.Written.What == WriteResult::Kind::kWritten && r.Written.Note.empty();
+      piece.Plain = IsPlain(r);
       piece.Text += r.Before;
       piece.Text += r.Output;
       piece.Ends.push_back(piece.Text.size());
     }
+  }
+
+  // A point converted, numbered, written and with nothing to tell.
+  static bool IsPlain(const StageRecord& r) {
+    return r.What == ReadResult::Kind::kPoint && !r.Numbered && !r.Unnumbered && r.Result <= 0 &&
+           r.Written.What == WriteResult::Kind::kWritten && r.Written.Note.empty();
   }
 
   void ConvertRecord(StageRecord& r, const PointTransform& transform, unsigned worker) {
@@ -415,11 +418,7 @@ class ConvertJob::Stages final : public PipelineStages {
       LineSlice& slice = lines_[which][s];
       const int64_t before = linesWritten_;
       linesWritten_ += slice.Lines;
-      if (slice.Count == 0) continue;
-      if (inPieces_ && pieces_[which][s].Plain) {
-        if (!WritePiece(pieces_[which][s])) return false;
-        continue;
-      }
+      if (inPieces_ && !pieces_[which][s].Ends.empty() && !WritePiece(pieces_[which][s])) return false;
       for (std::size_t i = 0; i < slice.Count; ++i) {
         StageRecord& r = slice.Records[i];
         if (!WriteRecord(r, before + r.Line)) return false;
@@ -559,25 +558,59 @@ class ConvertJob::Stages final : public PipelineStages {
   }
 
   // On a converting thread: the records of the lines that start in items
-  // [begin, end) of block which, each numbered from the slice's start.
-  LineSlice& FindLines(int which, std::size_t begin, std::size_t end) {
+  // [begin, end) of block which, each numbered from the slice's start. As
+  // long as they are plain points, only their target lines are kept, in
+  // the slice's piece; the records from the first that is not on are kept
+  // whole, to be written one by one.
+  void ConvertLines(int which, std::size_t begin, std::size_t end, unsigned worker) {
     const std::string& bytes = bytes_[which];
     const LineCutter cutter(bytes, loneLf_);
+    // What the slice and its piece hold is made here and handed over at the
+    // end: the slices' and pieces' own fields sit side by side, each on a
+    // thread of its own.
     LineSlice& slice = lines_[which][begin / kSlice];
-    slice.Count = 0;
-    slice.Lines = 0;
+    std::vector<StageRecord>& records = slice.Records;
+    std::size_t count = 0;
+    int64_t lines = 0;
+    Piece* const piece = inPieces_ ? &pieces_[which][begin / kSlice] : nullptr;
+    bool plain = piece != nullptr;
+    std::string text;
+    std::vector<std::size_t> ends;
+    if (piece) {
+      text.swap(piece->Text);
+      ends.swap(piece->Ends);
+      text.clear();
+      ends.clear();
+    }
+    const PointTransform& transform = converters_.Threads.TransformOf(worker);
+    StageRecord& scratch = scratch_[worker];
     const std::size_t stop = std::min(end * kLineUnit, bytes.size());
     for (std::size_t at = cutter.LineStartFrom(begin * kLineUnit); at < stop;) {
       const std::string_view line = cutter.NextLine(at);
-      ++slice.Lines;
+      ++lines;
       if (!IsDelimitedRecordLine(line, inFormat_)) continue;
-      StageRecord& r = Slot(slice.Records, slice.Count++);
+      StageRecord& r = plain ? scratch : Slot(records, count++);
       r.Source = line;
-      r.Line = slice.Lines;
+      r.Line = lines;
       r.What = ReadResult::Kind::kPoint;
       r.Written = WriteResult::Written();
+      ConvertRecord(r, transform, worker);
+      if (!plain) continue;
+      if (IsPlain(r)) {
+        text += r.Output;
+        ends.push_back(text.size());
+        continue;
+      }
+      using std::swap;
+      swap(Slot(records, count++), r);
+      plain = false;
     }
-    return slice;
+    slice.Count = count;
+    slice.Lines = lines;
+    if (piece) {
+      piece->Text.swap(text);
+      piece->Ends.swap(ends);
+    }
   }
 
   // The point read goes to its record; the reader goes on with what the
@@ -720,6 +753,7 @@ class ConvertJob::Stages final : public PipelineStages {
   std::string bytes_[kRing];
   std::vector<LineSlice> lines_[kRing];
   int64_t linesWritten_ = 0;  // lines of the source before the block being written
+  std::vector<StageRecord> scratch_;  // for each converting thread, the record of a plain point
   std::size_t counts_[kRing] = {};
   End ends_[kRing] = {};
   int percent_[kRing] = {};  // of the source read when the block was cut
