@@ -218,6 +218,7 @@ class ConvertJob::Stages final : public PipelineStages {
         reading_(job.record_),
         readNext_(state_.Job.NextPointNumber),
         startPoint_(reading_.Point) {
+    oneThread_ = threads <= 1;
     if (kind_ == Kind::kDelimitedLines) {
       job.source_.SetLoneLfEndsLine(loneLf_);
     } else {
@@ -550,11 +551,25 @@ class ConvertJob::Stages final : public PipelineStages {
   bool CutLines(int which) {
     TextReader& source = job_.source_;
     std::string& bytes = bytes_[which];
-    source.ReadLines(bytes, kLineBlockBytes);
+    if (cut_ == (oneThread_ ? 1 : 2)) bigBlocks_ = inPieces_ && FewKeptWhole();
+    source.ReadLines(bytes, cut_++ >= 2 && bigBlocks_ ? kLineBlockBytes : kWholeLineBlockBytes);
     counts_[which] = (bytes.size() + kLineUnit - 1) / kLineUnit;
     const bool failed = source.Failed();
     ends_[which] = failed ? End::kReadFault : (source.AtEndOfStream() ? End::kEnd : End::kMore);
     return ends_[which] == End::kMore;
+  }
+
+  // Whether the first block kept at most an eighth of its lines as whole
+  // records: it is converted by the time the third block is cut (the second
+  // on one thread), and the ring's first block is still its own.
+  bool FewKeptWhole() const {
+    std::size_t kept = 0;
+    int64_t lines = 0;
+    for (std::size_t s = 0; s < (counts_[0] + kSlice - 1) / kSlice; ++s) {
+      kept += lines_[0][s].Count;
+      lines += lines_[0][s].Lines;
+    }
+    return static_cast<int64_t>(kept) * 8 <= lines;
   }
 
   // On a converting thread: the records of the lines that start in items
@@ -748,7 +763,15 @@ class ConvertJob::Stages final : public PipelineStages {
   std::vector<StageRecord> blocks_[kRing];
   // A delimited source's blocks: their bytes, and the records of each
   // slice of them.
-  static constexpr std::size_t kLineBlockBytes = std::size_t{1} << 19;
+  // The first two blocks are small, and so are the others when the first
+  // kept many records whole (a record takes some 30 times the bytes of its
+  // line); larger blocks are fewer steps of the ring for the threads to
+  // wait at.
+  static constexpr std::size_t kLineBlockBytes = std::size_t{1} << 21;
+  static constexpr std::size_t kWholeLineBlockBytes = std::size_t{1} << 18;
+  bool oneThread_ = false;  // the pipeline runs on this thread alone, in ring block 0
+  int cut_ = 0;           // the blocks cut so far
+  bool bigBlocks_ = false;
   static constexpr std::size_t kLineUnit = 32;  // bytes to an item: a slice is 8 KB
   std::string bytes_[kRing];
   std::vector<LineSlice> lines_[kRing];

@@ -73,12 +73,12 @@ TEST_F(Blocks, ManyThreadsWriteWhatOneThreadWrites) {
   EXPECT_EQ(one.diagnostics.back(), "19,969 of 20,000 points converted");
 }
 
-// A source is read in blocks of about half a megabyte, each cut at a line end
-// and its lines found by the threads: a CR LF or a line across the end of
-// the bytes first read belongs to one block, and the lines after it keep
-// their numbers.
+// A source is read in blocks of bytes, the first of a quarter megabyte, each
+// cut at a line end and its lines found by the threads: a CR LF or a line
+// across the end of the bytes first read belongs to one block, and the
+// lines after it keep their numbers.
 TEST_F(Blocks, LinesAcrossTheEndOfABlock) {
-  constexpr std::size_t kBlock = std::size_t{1} << 19;
+  constexpr std::size_t kBlock = std::size_t{1} << 18;
   struct Case {
     const char* name;
     std::size_t cr;  // where the CR of a point's line falls
