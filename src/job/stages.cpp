@@ -176,6 +176,11 @@ struct StageRecord {
   std::string Report;               // its report file lines, when they were made on a thread
 };
 
+// A converting thread's own record, on cache lines no other thread writes.
+struct alignas(128) ThreadRecord {
+  StageRecord Record;
+};
+
 // The records of a delimited source's lines that start in one slice of its
 // block's bytes, found on the thread that converts them.
 struct LineSlice {
@@ -598,7 +603,7 @@ class ConvertJob::Stages final : public PipelineStages {
       ends.clear();
     }
     const PointTransform& transform = converters_.Threads.TransformOf(worker);
-    StageRecord& scratch = scratch_[worker];
+    StageRecord& scratch = scratch_[worker].Record;
     const std::size_t stop = std::min(end * kLineUnit, bytes.size());
     for (std::size_t at = cutter.LineStartFrom(begin * kLineUnit); at < stop;) {
       const std::string_view line = cutter.NextLine(at);
@@ -776,7 +781,7 @@ class ConvertJob::Stages final : public PipelineStages {
   std::string bytes_[kRing];
   std::vector<LineSlice> lines_[kRing];
   int64_t linesWritten_ = 0;  // lines of the source before the block being written
-  std::vector<StageRecord> scratch_;  // for each converting thread, the record of a plain point
+  std::vector<ThreadRecord> scratch_;  // for each converting thread, the record of a plain point
   std::size_t counts_[kRing] = {};
   End ends_[kRing] = {};
   int percent_[kRing] = {};  // of the source read when the block was cut
