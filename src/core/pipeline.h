@@ -2,7 +2,7 @@
 // The way a job's records go from its source to its target, in blocks:
 //
 //   cut      in order: the source's next records, as its format tells where
-//            each ends
+//            each ends (or its next bytes, to the end of a line)
 //   parse    on threads of their own, while the next block is cut (for the
 //            formats that parse apart from cutting)
 //   follow   in order: what each record takes from the ones before it, and
@@ -38,7 +38,9 @@ class PipelineStages {
   // ring's). False when no record follows them: the source ended, or it
   // cannot be read on (which the stages keep).
   virtual bool Cut(int which) = 0;
-  // The records block which holds.
+  // The records block which holds: the items its conversion is handed out
+  // in (a block of bytes whose lines the converting threads find counts
+  // its bytes in items of its own).
   virtual std::size_t Count(int which) const = 0;
 
   // Whether the records are parsed apart from their cutting.

@@ -178,6 +178,48 @@ void TextReader::ReadLine(std::string& line) {
   ++lineNumber_;
 }
 
+namespace {
+
+// Whether the first n bytes of text (n > 0) end with a line end.
+bool EndsLine(const std::string& text, std::size_t n, bool lf) {
+  const char c = text[n - 1];
+  if (c == '\r') return true;
+  return c == '\n' && (lf || (n >= 2 && text[n - 2] == '\r'));
+}
+
+}  // namespace
+
+void TextReader::ReadLines(std::string& block, std::size_t bytes) {
+  block.clear();
+  if (!file_ || readFailed_) return;
+  while (block.size() < bytes && Fill()) {
+    const std::size_t n = std::min(len_ - pos_, bytes - block.size());
+    block.append(buffer_.get() + pos_, n);
+    pos_ += n;
+  }
+  // On to the end of the line the block stopped in.
+  while (!block.empty() && !EndsLine(block, block.size(), loneLfEndsLine_) && Fill()) {
+    const char* begin = buffer_.get() + pos_;
+    const char* end = buffer_.get() + len_;
+    const char* p = LineEnd(begin, end, loneLfEndsLine_);
+    if (p != end) ++p;
+    block.append(begin, p);
+    pos_ += static_cast<std::size_t>(p - begin);
+  }
+  // CR LF is one line end, never split between two blocks.
+  if (!block.empty() && block.back() == '\r' && Fill() && buffer_[pos_] == '\n') {
+    block += '\n';
+    ++pos_;
+  }
+  if (!readFailed_) return;
+  // What was read of the line the error tore is no line of the file, nor is
+  // a line whose CR may have lost its LF to it.
+  std::size_t keep = block.size();
+  if (keep > 0 && block[keep - 1] == '\r') --keep;
+  while (keep > 0 && !EndsLine(block, keep, loneLfEndsLine_)) --keep;
+  block.resize(keep);
+}
+
 std::string TextReader::ReadAll() {
   std::string all;
   if (!file_ || readFailed_) return all;
@@ -192,6 +234,36 @@ void TextReader::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   pos_ = len_ = 0;
+}
+
+// ---- LineCutter ----------------------------------------------------------
+
+namespace {
+
+// Past the line end at end (the text's size at the end of the text).
+std::size_t PastLineEnd(std::string_view text, std::size_t end) {
+  if (end >= text.size()) return text.size();
+  return text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2 : end + 1;
+}
+
+}  // namespace
+
+std::size_t LineCutter::LineStartFrom(std::size_t at) const {
+  const std::size_t n = text_.size();
+  if (at == 0 || at >= n) return std::min(at, n);
+  const char before = text_[at - 1];
+  if (before == '\r') return text_[at] == '\n' ? at + 1 : at;
+  if (before == '\n' && (lf_ || (at >= 2 && text_[at - 2] == '\r'))) return at;
+  // Inside a line: the next one starts past its end.
+  const char* p = LineEnd(text_.data() + at, text_.data() + n, lf_);
+  return PastLineEnd(text_, static_cast<std::size_t>(p - text_.data()));
+}
+
+std::string_view LineCutter::NextLine(std::size_t& at) const {
+  const char* begin = text_.data() + at;
+  const char* p = LineEnd(begin, text_.data() + text_.size(), lf_);
+  at = PastLineEnd(text_, static_cast<std::size_t>(p - text_.data()));
+  return std::string_view(begin, static_cast<std::size_t>(p - begin));
 }
 
 // ---- TextWriter ----------------------------------------------------------

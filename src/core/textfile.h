@@ -38,11 +38,19 @@ class TextReader {
   std::string ReadLine();
   // The same into line, whose storage is reused.
   void ReadLine(std::string& line);
+  // The next lines whole, about bytes of them, into block (whose storage is
+  // reused) with their line ends: a block ends after a line end, or at the
+  // end of the file, and a line longer than bytes is taken whole. After a
+  // read error the block ends with the last line read whole before it.
+  // LineNumber() stays where it was (the lines are counted as they are cut,
+  // with CutLines).
+  void ReadLines(std::string& block, std::size_t bytes);
   // Everything not yet read, as it stands.
   std::string ReadAll();
   void Close();
   // Whether a lone LF ends a line (the default) or stays in it.
   void SetLoneLfEndsLine(bool ends) { loneLfEndsLine_ = ends; }
+  bool LoneLfEndsLine() const { return loneLfEndsLine_; }
   // The number of the line ReadLine returned last, counted from 1 (0 before
   // the first).
   int64_t LineNumber() const { return lineNumber_; }
@@ -74,6 +82,24 @@ class TextReader {
   int64_t lineNumber_ = 0;
   int64_t fetched_ = 0;  // bytes taken from the file into the buffer
   int64_t size_ = -1;    // the file's size when it was opened; -1 unknown
+};
+
+// The lines of text held in memory (a block of ReadLines), found as
+// ReadLine finds them, from any byte on: so that the lines of one block can
+// be found on several threads, each from a share of its bytes.
+class LineCutter {
+ public:
+  LineCutter(std::string_view text, bool loneLfEndsLine) : text_(text), lf_(loneLfEndsLine) {}
+  // Where the first line that starts at or after at starts (the text's size
+  // when none does).
+  std::size_t LineStartFrom(std::size_t at) const;
+  // The line that starts at at, without its line end, and at moved past
+  // the line end.
+  std::string_view NextLine(std::size_t& at) const;
+
+ private:
+  std::string_view text_;
+  bool lf_;
 };
 
 enum class OpenMode { kReplace, kAppend };

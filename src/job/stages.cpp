@@ -25,7 +25,9 @@ namespace trevo {
 namespace {
 
 // A slice of records (WorkerPool::kSlice of them, from a multiple of it):
-// when they are all plain points, their target lines in one piece.
+// when they are all plain points, their target lines in one piece. For a
+// slice of a delimited source's bytes: the lines of the plain points it
+// starts with, however many.
 struct Piece {
   bool Plain = false;
   std::string Text;
@@ -160,6 +162,7 @@ struct StageRecord {
   int64_t Line = 0;
   std::string Reason;      // kPassedOver
   std::string Text;        // the record's lines, for a reader that cuts its records
+  std::string_view Source; // a delimited line, in its block's bytes
   JobFault Fault;          // kFault: why the record cannot be parsed
   std::string Before;      // lines the reader passed through to the target on the way
   Record Rec;              // as read (numbered), then converted and written
@@ -171,6 +174,19 @@ struct StageRecord {
   std::string Output;               // the point's target lines, made on a thread
   WriteResult Written;
   std::string Report;               // its report file lines, when they were made on a thread
+};
+
+// A converting thread's own record, on cache lines no other thread writes.
+struct alignas(128) ThreadRecord {
+  StageRecord Record;
+};
+
+// The records of a delimited source's lines that start in one slice of its
+// block's bytes, found on the thread that converts them.
+struct LineSlice {
+  std::vector<StageRecord> Records;  // the first Count of them
+  std::size_t Count = 0;
+  int64_t Lines = 0;  // the lines that start in the slice, records or not
 };
 
 }  // namespace
@@ -198,6 +214,7 @@ class ConvertJob::Stages final : public PipelineStages {
         waypoints_(state_.Job.SourceFormat == kSrcWaypointsPlus),
         reportAhead_(state_.Job.ReportsOn && job.report_ && job.report_->FileOpen()),
         lineRules_(DelimitedLineRulesOf(state_.Job.SourceFormat)),
+        loneLf_(state_.Job.SourceFormat != kSrcDelimited || inFormat_.Delim != '\n'),
         // A reader that takes the number of the point before as it was
         // written reads each record after the one before is written.
         followsWritten_(job.reader_ && job.reader_->FollowsWrittenPoint()),
@@ -206,9 +223,12 @@ class ConvertJob::Stages final : public PipelineStages {
         reading_(job.record_),
         readNext_(state_.Job.NextPointNumber),
         startPoint_(reading_.Point) {
-    for (std::vector<StageRecord>& block : blocks_) block.reserve(std::min(perBlock_, kBlockRecords));
-    if (kind_ == Kind::kDelimitedLines)
-      job.source_.SetLoneLfEndsLine(state_.Job.SourceFormat != kSrcDelimited || inFormat_.Delim != '\n');
+    oneThread_ = threads <= 1;
+    if (kind_ == Kind::kDelimitedLines) {
+      job.source_.SetLoneLfEndsLine(loneLf_);
+    } else {
+      for (std::vector<StageRecord>& block : blocks_) block.reserve(std::min(perBlock_, kBlockRecords));
+    }
   }
 
   // The reader's record becomes the job's: the point the next sheet's
@@ -296,112 +316,155 @@ class ConvertJob::Stages final : public PipelineStages {
   WorkerPool& ConvertThreads(int which) override {
     const std::size_t n = counts_[which];
     converters_.ScaleTo(n);
-    if (inPieces_) pieces_[which].resize((n + kSlice - 1) / kSlice);
+    const std::size_t slices = (n + kSlice - 1) / kSlice;
+    if (inPieces_) pieces_[which].resize(slices);
+    if (kind_ == Kind::kDelimitedLines) {
+      if (lines_[which].size() < slices) lines_[which].resize(slices);
+      if (scratch_.size() < converters_.Threads.Size()) scratch_.resize(converters_.Threads.Size());
+    }
     return converters_.Threads.Pool();
   }
 
   void Convert(int which, std::size_t begin, std::size_t end, unsigned worker) override {
     if (kind_ == Kind::kTyped) return ConvertTyped(which);
+    if (kind_ == Kind::kDelimitedLines) return ConvertLines(which, begin, end, worker);
+    StageRecord* records = &blocks_[which][begin];
+    const std::size_t count = end - begin;
     const PointTransform& transform = converters_.Threads.TransformOf(worker);
-    LineMakers& makers = converters_.Makers;
-    std::vector<StageRecord>& block = blocks_[which];
-    for (std::size_t i = begin; i < end; ++i) {
-      StageRecord& r = block[i];
-      PointRecord& p = r.Rec.Point;
-      r.Report.clear();
-      if (kind_ == Kind::kDelimitedLines) {
-        p.Reset();
-        DelimitedLineRead read = ReadDelimitedLine(r.Text, inFormat_, lineRules_, p);
-        r.CoordinateDigits = read.CoordinateDigits;
-        if (!read.Accepted) {
-          r.What = ReadResult::Kind::kPassedOver;
-          r.Reason = std::move(read.Reason);
-          continue;
-        }
-        r.What = ReadResult::Kind::kPoint;
-      }
-      if (r.What != ReadResult::Kind::kPoint) continue;
-      if (geographicSource_) p.SourceX = -std::fabs(p.SourceX);
-      r.SourceY = p.SourceY;
-      r.SourceX = p.SourceX;
-      r.Result = ConvertPoint(transform, p);
-      if (r.Result > 0) continue;
-      if (kind_ == Kind::kDelimitedLines) {
-        // A writer may change the point it writes (a Blue Book number cut
-        // to four digits): a point that may still get a number is written
-        // once it has it.
-        r.Unnumbered = p.PointNumber.empty();
-        if (makers.Delimited() || !r.Unnumbered) r.Written = makers.Make(r.Rec, r.Output, worker);
-      } else {
-        r.Unnumbered = false;
-        r.Written = makers.Make(r.Rec, r.Output, worker);
-      }
-      // The report's lines too, but for a point that may yet get a number.
-      if (reportAhead_ && !r.Unnumbered && r.Written.What == WriteResult::Kind::kWritten)
-        r.Report = job_.report_->PointText(p, state_.Job, job_.ReportNoteOf(p, r.Written.Note, /*fromFile=*/true));
-    }
+    for (std::size_t i = 0; i < count; ++i) ConvertRecord(records[i], transform, worker);
     if (!inPieces_) return;
     Piece& piece = pieces_[which][begin / kSlice];
     piece.Plain = true;
     piece.Text.clear();
     piece.Ends.clear();
-    for (std::size_t i = begin; i < end && piece.Plain; ++i) {
-      const StageRecord& r = block[i];
-      piece.Plain = r.What == ReadResult::Kind::kPoint && !r.Numbered && !r.Unnumbered && r.Result <= 0 &&
-                    r.Written.What == WriteResult::Kind::kWritten && r.Written.Note.empty();
+    for (std::size_t i = 0; i < count && piece.Plain; ++i) {
+      const StageRecord& r = records[i];
+      piece.Plain = IsPlain(r);
       piece.Text += r.Before;
       piece.Text += r.Output;
       piece.Ends.push_back(piece.Text.size());
     }
   }
 
+  // A point converted, numbered, written and with nothing to tell.
+  static bool IsPlain(const StageRecord& r) {
+    return r.What == ReadResult::Kind::kPoint && !r.Numbered && !r.Unnumbered && r.Result <= 0 &&
+           r.Written.What == WriteResult::Kind::kWritten && r.Written.Note.empty();
+  }
+
+  void ConvertRecord(StageRecord& r, const PointTransform& transform, unsigned worker) {
+    LineMakers& makers = converters_.Makers;
+    PointRecord& p = r.Rec.Point;
+    r.Report.clear();
+    if (kind_ == Kind::kDelimitedLines) {
+      p.Reset();
+      DelimitedLineRead read = ReadDelimitedLine(r.Source, inFormat_, lineRules_, p);
+      r.CoordinateDigits = read.CoordinateDigits;
+      if (!read.Accepted) {
+        r.What = ReadResult::Kind::kPassedOver;
+        r.Reason = std::move(read.Reason);
+        return;
+      }
+      r.What = ReadResult::Kind::kPoint;
+    }
+    if (r.What != ReadResult::Kind::kPoint) return;
+    if (geographicSource_) p.SourceX = -std::fabs(p.SourceX);
+    r.SourceY = p.SourceY;
+    r.SourceX = p.SourceX;
+    r.Result = ConvertPoint(transform, p);
+    if (r.Result > 0) return;
+    if (kind_ == Kind::kDelimitedLines) {
+      // A writer may change the point it writes (a Blue Book number cut
+      // to four digits): a point that may still get a number is written
+      // once it has it.
+      r.Unnumbered = p.PointNumber.empty();
+      if (makers.Delimited() || !r.Unnumbered) r.Written = makers.Make(r.Rec, r.Output, worker);
+    } else {
+      r.Unnumbered = false;
+      r.Written = makers.Make(r.Rec, r.Output, worker);
+    }
+    // The report's lines too, but for a point that may yet get a number.
+    if (reportAhead_ && !r.Unnumbered && r.Written.What == WriteResult::Kind::kWritten)
+      r.Report = job_.report_->PointText(p, state_.Job, job_.ReportNoteOf(p, r.Written.Note, /*fromFile=*/true));
+  }
+
   bool Write(int which) override {
     if (kind_ == Kind::kTyped) return WriteTyped(which);
-    std::vector<StageRecord>& block = blocks_[which];
-    LineMakers& makers = converters_.Makers;
-    for (std::size_t i = 0; i < counts_[which]; ++i) {
-      if (const Piece* piece = PlainPieceAt(pieces_[which], i)) {
-        const std::size_t m = std::min(kSlice, counts_[which] - i);
-        if (!job_.WritePlainPoints(piece->Text, piece->Ends)) return false;
-        firstRecord_ = false;
-        i += m - 1;
-        if (StopAsked()) return false;
-        continue;
-      }
-      StageRecord& r = block[i];
-      const bool first = std::exchange(firstRecord_, false);
-      if (!r.Before.empty() && !job_.Out().Write(r.Before)) {
-        job_.TargetNotWritten();
-        return false;
-      }
-      PointRecord& p = r.Rec.Point;
-      if (r.What == ReadResult::Kind::kPassedOver) {
-        if (kind_ == Kind::kDelimitedLines) {
-          if (IsDelimitedHeading(first, r.CoordinateDigits)) continue;  // no record at all
-          if (waypoints_ && IsWaypointsDatumLine(r.Text)) continue;     // passed by without a word
+    if (kind_ == Kind::kDelimitedLines) {
+      if (!WriteLines(which)) return false;
+    } else {
+      std::vector<StageRecord>& block = blocks_[which];
+      for (std::size_t i = 0; i < counts_[which]; ++i) {
+        if (const Piece* piece = PlainPieceAt(pieces_[which], i)) {
+          const std::size_t m = std::min(kSlice, counts_[which] - i);
+          if (!WritePiece(*piece)) return false;
+          i += m - 1;
+          continue;
         }
-        job_.PointNotWritten(p, r.Line, r.Reason, /*askUser=*/false);
-      } else if (r.What == ReadResult::Kind::kPoint) {
-        if (r.Numbered) job_.NextNumberUsed();
-        if (kind_ == Kind::kDelimitedLines) job_.NumberPoint(p);
-        if (r.Result > 0) {
-          job_.EngineRefused(p, r.Line, r.Result, r.SourceY, r.SourceX);
-        } else {
-          // The threads are not using the first maker meanwhile.
-          if (r.Unnumbered && (!makers.Delimited() || !p.PointNumber.empty()))
-            r.Written = makers.Make(r.Rec, r.Output, 0);
-          if (!job_.WriteMadeAhead(p, r.Line, r.Output, std::move(r.Written), r.Report)) return false;
-        }
-        // The next record takes what it keeps of this point as written.
-        if (followsWritten_ && kind_ == Kind::kReadRecords) reading_.Point.KeepFrom(p);
+        if (!WriteRecord(block[i], block[i].Line)) return false;
       }
-      if (StopAsked()) return false;
     }
     job_.events_.Progress(job_.converted_, percent_[which]);
     return true;
   }
 
  private:
+  // A slice of plain points in one piece; false when the job stops there.
+  bool WritePiece(const Piece& piece) {
+    if (!job_.WritePlainPoints(piece.Text, piece.Ends)) return false;
+    firstRecord_ = false;
+    return !StopAsked();
+  }
+
+  // The records of a block of delimited lines, slice by slice, numbering
+  // its lines as they go.
+  bool WriteLines(int which) {
+    const std::size_t slices = (counts_[which] + kSlice - 1) / kSlice;
+    for (std::size_t s = 0; s < slices; ++s) {
+      LineSlice& slice = lines_[which][s];
+      const int64_t before = linesWritten_;
+      linesWritten_ += slice.Lines;
+      if (inPieces_ && !pieces_[which][s].Ends.empty() && !WritePiece(pieces_[which][s])) return false;
+      for (std::size_t i = 0; i < slice.Count; ++i) {
+        StageRecord& r = slice.Records[i];
+        if (!WriteRecord(r, before + r.Line)) return false;
+      }
+    }
+    return true;
+  }
+
+  // One record in order, told on line line; false when the job stops there.
+  bool WriteRecord(StageRecord& r, int64_t line) {
+    LineMakers& makers = converters_.Makers;
+    const bool first = std::exchange(firstRecord_, false);
+    if (!r.Before.empty() && !job_.Out().Write(r.Before)) {
+      job_.TargetNotWritten();
+      return false;
+    }
+    PointRecord& p = r.Rec.Point;
+    if (r.What == ReadResult::Kind::kPassedOver) {
+      if (kind_ == Kind::kDelimitedLines) {
+        if (IsDelimitedHeading(first, r.CoordinateDigits)) return true;  // no record at all
+        if (waypoints_ && IsWaypointsDatumLine(r.Source)) return true;   // passed by without a word
+      }
+      job_.PointNotWritten(p, line, r.Reason, /*askUser=*/false);
+    } else if (r.What == ReadResult::Kind::kPoint) {
+      if (r.Numbered) job_.NextNumberUsed();
+      if (kind_ == Kind::kDelimitedLines) job_.NumberPoint(p);
+      if (r.Result > 0) {
+        job_.EngineRefused(p, line, r.Result, r.SourceY, r.SourceX);
+      } else {
+        // The threads are not using the first maker meanwhile.
+        if (r.Unnumbered && (!makers.Delimited() || !p.PointNumber.empty()))
+          r.Written = makers.Make(r.Rec, r.Output, 0);
+        if (!job_.WriteMadeAhead(p, line, r.Output, std::move(r.Written), r.Report)) return false;
+      }
+      // The next record takes what it keeps of this point as written.
+      if (followsWritten_ && kind_ == Kind::kReadRecords) reading_.Point.KeepFrom(p);
+    }
+    return !StopAsked();
+  }
+
   static constexpr std::size_t kSlice = WorkerPool::kSlice;
   // A parsed record's elevation decimals while they are those of the
   // record before it.
@@ -487,25 +550,87 @@ class ConvertJob::Stages final : public PipelineStages {
     job_.events_.NextNumber(numberBefore_);
   }
 
-  // The lines of a delimited layout, as the record reader takes them.
+  // The next lines of a delimited layout, as they stand in the source: a
+  // block's lines are found by the threads that convert them, each from a
+  // slice of its bytes.
   bool CutLines(int which) {
-    std::vector<StageRecord>& block = blocks_[which];
     TextReader& source = job_.source_;
-    std::size_t n = 0;
-    while (n < perBlock_ && !source.AtEndOfStream()) {
-      StageRecord& r = Slot(block, n);
-      source.ReadLine(r.Text);
-      if (source.Failed()) break;
-      if (!IsDelimitedRecordLine(r.Text, inFormat_)) continue;
-      r.Line = source.LineNumber();
-      r.What = ReadResult::Kind::kPoint;
-      r.Written = WriteResult::Written();
-      ++n;
-    }
-    counts_[which] = n;
+    std::string& bytes = bytes_[which];
+    if (cut_ == (oneThread_ ? 1 : 2)) bigBlocks_ = inPieces_ && FewKeptWhole();
+    source.ReadLines(bytes, cut_++ >= 2 && bigBlocks_ ? kLineBlockBytes : kWholeLineBlockBytes);
+    counts_[which] = (bytes.size() + kLineUnit - 1) / kLineUnit;
     const bool failed = source.Failed();
     ends_[which] = failed ? End::kReadFault : (source.AtEndOfStream() ? End::kEnd : End::kMore);
     return ends_[which] == End::kMore;
+  }
+
+  // Whether the first block kept at most an eighth of its lines as whole
+  // records: it is converted by the time the third block is cut (the second
+  // on one thread), and the ring's first block is still its own.
+  bool FewKeptWhole() const {
+    std::size_t kept = 0;
+    int64_t lines = 0;
+    for (std::size_t s = 0; s < (counts_[0] + kSlice - 1) / kSlice; ++s) {
+      kept += lines_[0][s].Count;
+      lines += lines_[0][s].Lines;
+    }
+    return static_cast<int64_t>(kept) * 8 <= lines;
+  }
+
+  // On a converting thread: the records of the lines that start in items
+  // [begin, end) of block which, each numbered from the slice's start. As
+  // long as they are plain points, only their target lines are kept, in
+  // the slice's piece; the records from the first that is not on are kept
+  // whole, to be written one by one.
+  void ConvertLines(int which, std::size_t begin, std::size_t end, unsigned worker) {
+    const std::string& bytes = bytes_[which];
+    const LineCutter cutter(bytes, loneLf_);
+    // What the slice and its piece hold is made here and handed over at the
+    // end: the slices' and pieces' own fields sit side by side, each on a
+    // thread of its own.
+    LineSlice& slice = lines_[which][begin / kSlice];
+    std::vector<StageRecord>& records = slice.Records;
+    std::size_t count = 0;
+    int64_t lines = 0;
+    Piece* const piece = inPieces_ ? &pieces_[which][begin / kSlice] : nullptr;
+    bool plain = piece != nullptr;
+    std::string text;
+    std::vector<std::size_t> ends;
+    if (piece) {
+      text.swap(piece->Text);
+      ends.swap(piece->Ends);
+      text.clear();
+      ends.clear();
+    }
+    const PointTransform& transform = converters_.Threads.TransformOf(worker);
+    StageRecord& scratch = scratch_[worker].Record;
+    const std::size_t stop = std::min(end * kLineUnit, bytes.size());
+    for (std::size_t at = cutter.LineStartFrom(begin * kLineUnit); at < stop;) {
+      const std::string_view line = cutter.NextLine(at);
+      ++lines;
+      if (!IsDelimitedRecordLine(line, inFormat_)) continue;
+      StageRecord& r = plain ? scratch : Slot(records, count++);
+      r.Source = line;
+      r.Line = lines;
+      r.What = ReadResult::Kind::kPoint;
+      r.Written = WriteResult::Written();
+      ConvertRecord(r, transform, worker);
+      if (!plain) continue;
+      if (IsPlain(r)) {
+        text += r.Output;
+        ends.push_back(text.size());
+        continue;
+      }
+      using std::swap;
+      swap(Slot(records, count++), r);
+      plain = false;
+    }
+    slice.Count = count;
+    slice.Lines = lines;
+    if (piece) {
+      piece->Text.swap(text);
+      piece->Ends.swap(ends);
+    }
   }
 
   // The point read goes to its record; the reader goes on with what the
@@ -634,12 +759,29 @@ class ConvertJob::Stages final : public PipelineStages {
   const bool waypoints_;
   const bool reportAhead_;  // the points' report lines are made on the converting threads
   const DelimitedLineRules lineRules_;  // how a delimited source's lines are cut
+  const bool loneLf_;                   // whether a lone LF ends a delimited source's line
   const bool followsWritten_;
   TextWriter* const passThrough_;
   TextWriter passed_;  // what the reader passes through, kept with its record
   const bool inPieces_;
 
   std::vector<StageRecord> blocks_[kRing];
+  // A delimited source's blocks: their bytes, and the records of each
+  // slice of them.
+  // The first two blocks are small, and so are the others when the first
+  // kept many records whole (a record takes some 30 times the bytes of its
+  // line); larger blocks are fewer steps of the ring for the threads to
+  // wait at.
+  static constexpr std::size_t kLineBlockBytes = std::size_t{1} << 21;
+  static constexpr std::size_t kWholeLineBlockBytes = std::size_t{1} << 18;
+  bool oneThread_ = false;  // the pipeline runs on this thread alone, in ring block 0
+  int cut_ = 0;           // the blocks cut so far
+  bool bigBlocks_ = false;
+  static constexpr std::size_t kLineUnit = 32;  // bytes to an item: a slice is 8 KB
+  std::string bytes_[kRing];
+  std::vector<LineSlice> lines_[kRing];
+  int64_t linesWritten_ = 0;  // lines of the source before the block being written
+  std::vector<ThreadRecord> scratch_;  // for each converting thread, the record of a plain point
   std::size_t counts_[kRing] = {};
   End ends_[kRing] = {};
   int percent_[kRing] = {};  // of the source read when the block was cut

@@ -117,6 +117,17 @@ std::vector<Fault> Faults() {
          EXPECT_NE(partial.find(",P14,14,"), std::string::npos) << partial;
          EXPECT_EQ(partial.substr(partial.size() - 2), "\r\n");
        }},
+      {"read error between a CR and its LF", {{"in.csv", Points(8)}, {"out.csv", kPrecious}}, "-Q in.csv out.csv",
+       FailingRead() + " TREVO_FAIL_PATH=in.csv TREVO_FAIL_AFTER=119", 1,
+       {"Batch Mode Error: The source file \"in.csv\" cannot be read: Input/output error.",
+        "\"out.csv\" is unchanged; the points converted so far are in \"out.csv.partial\""},
+       {},
+       [](const fs::path& dir, const std::string&) {
+         // The sixth record's CR came before the fault, its LF did not.
+         const std::string partial = ReadBytes(dir / "out.csv.partial");
+         EXPECT_EQ(partial.find(",P15,"), std::string::npos) << partial;
+         EXPECT_NE(partial.find(",P14,14,"), std::string::npos) << partial;
+       }},
       {"target folder missing", {{"in.csv", in}}, "-Q in.csv nofolder/out.csv", "", 1,
        {"Batch Mode Error: The target file \"nofolder/out.csv\" cannot be created: No such file or "
         "directory."},

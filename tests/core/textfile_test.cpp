@@ -36,6 +36,57 @@ TEST(TextReader, PercentReadFollowsTheLines) {
   EXPECT_EQ(device.PercentRead(), -1);
 }
 
+// Blocks of lines, each cut at a line end and its lines found from any
+// byte on, hold the lines ReadLine reads one by one: whatever the block's
+// size, wherever its slices start, however the lines end.
+TEST(TextReader, BlocksOfLinesHoldTheLinesReadOneByOne) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool loneLf;
+  };
+  const Case cases[] = {
+      {"CR LF", "a,1\r\nbb,2\r\n\r\nccc,3\r\n", true},
+      {"CR and LF alone", "a\rb\n\nc\r\r\nd\n\r", true},
+      {"a last line without an end", "a,1\r\nb,2", true},
+      {"CR last", "a\r", true},
+      {"a lone LF kept in its line", "a\nb\r\nc\n\rd\n\n\r\ne", false},
+      {"a byte-order mark", "\xEF\xBB\xBFx,1\r\ny,2\n", true},
+      {"a line longer than a block", std::string(300, 'x') + "\r\ny\r\n" + std::string(70, 'z'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> expected;
+    TextReader one;
+    one.OpenBytes(c.bytes);
+    one.SetLoneLfEndsLine(c.loneLf);
+    while (!one.AtEndOfStream()) expected.push_back(one.ReadLine());
+    for (const std::size_t size : {1, 2, 3, 5, 64, 1000}) {
+      for (const std::size_t unit : {1, 2, 3, 7, 4096}) {
+        SCOPED_TRACE("blocks of " + std::to_string(size) + ", slices of " + std::to_string(unit));
+        TextReader r;
+        r.OpenBytes(c.bytes);
+        r.SetLoneLfEndsLine(c.loneLf);
+        std::vector<std::string> lines;
+        std::string block, all;
+        while (!r.AtEndOfStream()) {
+          r.ReadLines(block, size);
+          ASSERT_FALSE(block.empty());
+          all += block;
+          const LineCutter cutter(block, c.loneLf);
+          for (std::size_t from = 0; from < block.size(); from += unit) {
+            for (std::size_t at = cutter.LineStartFrom(from); at < std::min(from + unit, block.size());)
+              lines.emplace_back(cutter.NextLine(at));
+          }
+        }
+        EXPECT_FALSE(r.Failed());
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(all, c.bytes.substr(c.bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0));
+      }
+    }
+  }
+}
+
 TEST(TextFiles, LinesAreWrittenWithCrLfAndFormFeedAlone) {
   TempDir dir;
   TextWriter w(dir / "out.txt", OpenMode::kReplace);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/numbers.h"
 #include "job/job_fixture.h"
 #include "ui/frmtrevocomdel.h"
 #include "ui/frmtrevooutput.h"
@@ -70,6 +71,57 @@ TEST_F(Blocks, ManyThreadsWriteWhatOneThreadWrites) {
   EXPECT_EQ(many.blockThreads, 8u);
   ASSERT_FALSE(one.diagnostics.empty());
   EXPECT_EQ(one.diagnostics.back(), "19,969 of 20,000 points converted");
+}
+
+// A source is read in blocks of bytes, the first of a quarter megabyte, each
+// cut at a line end and its lines found by the threads: a CR LF or a line
+// across the end of the bytes first read belongs to one block, and the
+// lines after it keep their numbers.
+TEST_F(Blocks, LinesAcrossTheEndOfABlock) {
+  constexpr std::size_t kBlock = std::size_t{1} << 18;
+  struct Case {
+    const char* name;
+    std::size_t cr;  // where the CR of a point's line falls
+  };
+  const Case cases[] = {
+      {"the CR last in the block, its LF after it", kBlock - 1},
+      {"a line across the block's end", kBlock + 40},
+  };
+  state.BatchMode = BatchKind::kQuietBatch;
+  window->ChkSuppress.SetValue(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string s;
+    int lines = 0, points = 0;
+    auto point = [&](const std::string& name) {
+      s += "45.1010,93.11" + std::to_string(10 + points % 50) + "," + name + ",7,1.25\r\n";
+      ++lines;
+      ++points;
+    };
+    while (s.size() + 200 < c.cr) point("P" + std::to_string(points));
+    const std::size_t name = c.cr - s.size() - std::string("45.1010,93.1100,,7,1.25").size();
+    point("N" + std::string(name - 1, 'x'));
+    ASSERT_EQ(s.rfind('\r'), c.cr);
+    s += ",,EMPTY,\r\n";
+    const int empty = ++lines;
+    for (int i = 0; i < 500; ++i) point("Q" + std::to_string(i));
+    const std::string in = File("in.csv", s);
+    Setup(1, 1, in, Path("one.csv"), 0, 3);
+    std::string target[2];
+    std::vector<std::string> said[2];
+    for (int run = 0; run < 2; ++run) {
+      state.Threads = run == 0 ? 1 : 8;
+      window->txtTargetFile.SetText(Path(run == 0 ? "one.csv" : "many.csv"));
+      job->Diagnostics = [&said, run](const std::string& line) { said[run].push_back(line); };
+      Convert();
+      target[run] = ReadBytes(Path(run == 0 ? "one.csv" : "many.csv"));
+    }
+    EXPECT_TRUE(target[0] == target[1]);
+    EXPECT_EQ(said[0], said[1]);
+    ASSERT_EQ(said[0].size(), 2u);
+    EXPECT_EQ(said[0][0].rfind("line " + std::to_string(empty) + ", ", 0), 0u) << said[0][0];
+    EXPECT_EQ(said[0][1], GroupedInteger(points) + " of " + GroupedInteger(points + 1) + " points converted");
+  }
 }
 
 // With the report on, the report file, the grid's rows and the points not
