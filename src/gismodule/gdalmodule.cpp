@@ -2,6 +2,8 @@
 // GDAL/OGR's C API. Built as a shared library of its own, so that only a job
 // with a GIS file loads GDAL.
 
+#include <pthread.h>
+
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_string.h>
@@ -22,15 +24,30 @@ namespace trevo::gis {
 namespace {
 
 // GDAL's messages are kept, not printed: the job tells them in its own
-// words. Each thread keeps its own last message.
-thread_local std::string tLastError;
+// words. Each thread keeps its own last message, under a key of the thread
+// library rather than in this module's own thread-local storage: the leak
+// checker of a sanitizer build crashes reading that of a module opened at
+// run time.
+std::string& LastError() {
+  static pthread_key_t key;
+  static pthread_once_t once = PTHREAD_ONCE_INIT;
+  pthread_once(&once, [] { pthread_key_create(&key, [](void* text) { delete static_cast<std::string*>(text); }); });
+  auto* text = static_cast<std::string*>(pthread_getspecific(key));
+  if (!text) {
+    text = new std::string;
+    pthread_setspecific(key, text);
+  }
+  return *text;
+}
+
 void CPL_STDCALL KeepError(CPLErr level, CPLErrorNum, const char* message) {
-  if (level >= CE_Failure && message) tLastError = message;
+  if (level >= CE_Failure && message) LastError() = message;
 }
 
 std::string TakeError(const std::string& fallback) {
-  std::string text = tLastError.empty() ? fallback : tLastError;
-  tLastError.clear();
+  std::string& last = LastError();
+  std::string text = last.empty() ? fallback : last;
+  last.clear();
   return text;
 }
 
@@ -189,10 +206,10 @@ class GdalWriter : public LayerWriter {
     }
     transaction_ = false;
     CPLErrorReset();
-    tLastError.clear();
+    LastError().clear();
     GDALClose(dataset_);  // GDAL 3.6 tells no failure here but through its error state
     dataset_ = nullptr;
-    if (!tLastError.empty()) {
+    if (!LastError().empty()) {
       error_ = TakeError("the file cannot be completed");
       return false;
     }
@@ -292,14 +309,14 @@ class GdalReader : public LayerReader {
 
   Next Read(Feature& f) override {
     CPLErrorReset();
-    tLastError.clear();
+    LastError().clear();
     OGRFeatureH feature = nullptr;
     for (;;) {
       feature = OGR_L_GetNextFeature(layer_);
       if (!feature) {
         // GDAL ends a layer it cannot read on as it ends a whole one: its
         // error state tells them apart.
-        if (!tLastError.empty() || CPLGetLastErrorType() >= CE_Failure) {
+        if (!LastError().empty() || CPLGetLastErrorType() >= CE_Failure) {
           error_ = TakeError(CPLGetLastErrorMsg());
           return Next::kFault;
         }
@@ -390,7 +407,7 @@ class GdalLibrary : public Library {
   std::unique_ptr<LayerWriter> Create(FileKind kind, const std::string& path, const std::string& layerName,
                                       const std::string& description, const Crs& crs,
                                       const std::vector<Field>& fields, bool meters, std::string& error) override {
-    tLastError.clear();
+    LastError().clear();
     GDALDriverH driver = GDALGetDriverByName(DriverName(kind));
     if (!driver) {
       error = "GDAL has no " + std::string(DriverName(kind)) + " driver";
@@ -482,7 +499,7 @@ class GdalLibrary : public Library {
   }
 
   std::unique_ptr<LayerReader> Open(FileKind kind, const std::string& path, std::string& error) override {
-    tLastError.clear();
+    LastError().clear();
     // A KML file is read by the driver that reads its placemarks' fields
     // too, where GDAL has it; it is written by the plain one.
     const char* drivers[] = {kind == FileKind::kKml ? "LIBKML" : DriverName(kind), kind == FileKind::kKml ? "KML" : nullptr,
