@@ -335,24 +335,33 @@ std::string ConversionReport::PointText(const PointRecord& point, const JobSetti
   const int sourceField = PlaneField(job.SourceUnitsHeading, job.SourceProjectionName);
   const int targetField = PlaneField(job.TargetUnitsHeading, job.TargetProjectionName);
 
-  l.At(4, Repeat('-', 76));
+  // A tag and its value right-aligned in width, made in one buffer.
+  std::string field;
+  const auto at = [&l, &field](int column, std::string_view tag, std::string_view value, std::size_t width) {
+    field.assign(tag);
+    if (value.size() < width) field.append(width - value.size(), ' ');
+    field += value;
+    l.At(column, field);
+  };
+  static const std::string rule = Repeat('-', 76);
+  l.At(4, rule);
   l.EndLine();
   l.At(4, point.PointNumber);
   l.At(22, point.PointName);
-  if (point.Elevation != 0) l.At(68, "ZC:" + PadLeft(t.Elevation, 9));
+  if (point.Elevation != 0) at(68, "ZC:", t.Elevation, 9);
   l.EndLine();
 
-  l.At(9, sourceGeographic ? "LT:" + PadLeft(t.SourceY, 15) : "YC:" + PadLeft(t.SourceY, sourceField));
-  l.At(30, targetGeographic ? "LT:" + PadLeft(t.TargetY, 15) : "YC:" + PadLeft(t.TargetY, targetField));
-  if (!targetGeographic && HasConvergenceAngle(job.TargetProjection)) {
-    l.At(47, "Theta:" + PadLeft(t.Theta, 12));
-  }
-  if (point.GeoidHeight != 0) l.At(68, "HG:" + PadLeft(t.GeoidHeight, 9));
+  const std::size_t sourceWidth = static_cast<std::size_t>(sourceField);
+  const std::size_t targetWidth = static_cast<std::size_t>(targetField);
+  if (sourceGeographic) at(9, "LT:", t.SourceY, 15); else at(9, "YC:", t.SourceY, sourceWidth);
+  if (targetGeographic) at(30, "LT:", t.TargetY, 15); else at(30, "YC:", t.TargetY, targetWidth);
+  if (!targetGeographic && HasConvergenceAngle(job.TargetProjection)) at(47, "Theta:", t.Theta, 12);
+  if (point.GeoidHeight != 0) at(68, "HG:", t.GeoidHeight, 9);
   l.EndLine();
 
-  l.At(9, sourceGeographic ? "LG:" + PadLeft(t.SourceX, 15) : "XC:" + PadLeft(t.SourceX, sourceField));
-  l.At(30, targetGeographic ? "LG:" + PadLeft(t.TargetX, 15) : "XC:" + PadLeft(t.TargetX, targetField));
-  if (point.EllipsoidHeight != 0) l.At(68, "HE:" + PadLeft(t.EllipsoidHeight, 9));
+  if (sourceGeographic) at(9, "LG:", t.SourceX, 15); else at(9, "XC:", t.SourceX, sourceWidth);
+  if (targetGeographic) at(30, "LG:", t.TargetX, 15); else at(30, "XC:", t.TargetX, targetWidth);
+  if (point.EllipsoidHeight != 0) at(68, "HE:", t.EllipsoidHeight, 9);
   l.EndLine();
 
   const std::string warning = WarningOf(note, point.Factors);
