@@ -33,7 +33,7 @@ struct Piece {
   std::string Text;
   std::vector<std::size_t> Ends;  // where each record's lines end in Text
   std::string Told;                   // the records' -V lines (ConvertJob::FactorLinesInto)
-  std::vector<std::size_t> ToldEnds;  // where each record's end in Told
+  std::vector<std::size_t> ToldEnds;  // where each record's -V lines end in Told
 };
 constexpr std::size_t kSlice = WorkerPool::kSlice;
 
