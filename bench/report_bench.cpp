@@ -5,6 +5,7 @@
 // median seconds of each and their ratio. A benchmark, not a test. Run by
 // hand:
 //   build/bin/bench_reports [POINTS [PAIRS [THREADS]]]
+// TREVO_BENCH_KEEP=FILE: the last report is kept in FILE.
 // THREADS: those a job converts on (default: as many as the machine has).
 
 #include <algorithm>
@@ -118,6 +119,10 @@ int main(int argc, char** argv) {
   const double a = Median(off), b = Median(on);
   std::printf("%ld points, %d pairs, %s threads: reports off %.3f s, report file and grid %.3f s, ratio %.2f\n", points, pairs,
               threads > 0 ? std::to_string(threads).c_str() : "all", a, b, b / a);
+  // TREVO_BENCH_KEEP=FILE keeps the last report there, to compare one
+  // build's bytes with another's.
+  if (const char* keep = std::getenv("TREVO_BENCH_KEEP"))
+    std::filesystem::copy_file(dir / "report.rpt", keep, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <filesystem>
 #include <limits>
 
@@ -81,13 +83,44 @@ void ConvertJob::SetUpFactors() {
   if (report_) report_->SetDistortionWarnings(factorsOn_, state_.DistortionLimit);
 }
 
-void ConvertJob::TellFactors(const PointRecord& point) {
-  if (!state_.FactorsVerbose || state_.BatchMode == BatchKind::kInteractive || !point.Factors.Plane) return;
+bool ConvertJob::FactorsTold() const {
+  return state_.FactorsVerbose && state_.BatchMode != BatchKind::kInteractive;
+}
+
+void ConvertJob::FactorLinesInto(const PointRecord& point, std::string& lines) const {
+  if (!point.Factors.Plane) return;
   const std::string number = Trim(point.PointNumber);
-  Diagnostic("Factors: " + number + ", " + FactorText(point.Factors.GridScale) + ", " +
-             FactorText(point.Factors.Combined));
+  const auto line = [&lines](std::initializer_list<std::string_view> parts) {
+    uint32_t size = 0;
+    for (const std::string_view part : parts) size += static_cast<uint32_t>(part.size());
+    char head[sizeof size];
+    std::memcpy(head, &size, sizeof size);
+    lines.append(head, sizeof head);
+    for (const std::string_view part : parts) lines += part;
+  };
+  line({"Factors: ", number, ", ", FactorText(point.Factors.GridScale), ", ", FactorText(point.Factors.Combined)});
   if (point.Factors.Distorted(state_.DistortionLimit))
-    Diagnostic("Distortion: " + number + ", " + DistortionText(point.Factors, state_.DistortionLimit).substr(12));
+    line({"Distortion: ", number, ", ", std::string_view(DistortionText(point.Factors, state_.DistortionLimit)).substr(12)});
+}
+
+void ConvertJob::TellLines(std::string_view lines) {
+  while (lines.size() >= sizeof(uint32_t)) {
+    uint32_t size = 0;
+    std::memcpy(&size, lines.data(), sizeof size);
+    lines.remove_prefix(sizeof size);
+    toldLine_.assign(lines.substr(0, size));
+    lines.remove_prefix(std::min<std::size_t>(size, lines.size()));
+    Diagnostic(toldLine_);
+  }
+}
+
+void ConvertJob::TellFactors(const PointRecord& point, const std::string* made) {
+  if (!FactorsTold()) return;
+  if (made) return TellLines(*made);
+  toldLine_.clear();
+  FactorLinesInto(point, toldLine_);
+  const std::string lines = std::move(toldLine_);
+  TellLines(lines);
 }
 
 void ConvertJob::Prepare() {
@@ -539,9 +572,10 @@ void ConvertJob::TellLine(const PointRecord& point) {
   lastName_ = name;
 }
 
-void ConvertJob::PointWritten(const PointRecord& point, bool fromFile, std::string_view reportText) {
+void ConvertJob::PointWritten(const PointRecord& point, bool fromFile, std::string_view reportText,
+                              const std::string* factorLines) {
   const JobSettings& job = state_.Job;
-  TellFactors(point);
+  TellFactors(point, factorLines);
   ++converted_;
   Out().Mark(converted_);  // the point's record is whole in the target
   if (fromFile) {

@@ -86,8 +86,16 @@ class ConvertJob {
   // Whether the job's factors are switched on (a grid column, a field of the
   // target layout, or -V), told to the grid and the report.
   void SetUpFactors();
-  // "-V": the point's factors, and its warning, on standard error.
-  void TellFactors(const PointRecord& point);
+  // "-V": the point's factors, and its warning, on standard error; made
+  // is what FactorLinesInto made of it ahead, when it was.
+  void TellFactors(const PointRecord& point, const std::string* made = nullptr);
+  // Whether -V tells each point's factors.
+  bool FactorsTold() const;
+  // The point's -V lines appended to lines, each after its length (four
+  // bytes), for TellLines: a converting thread makes them.
+  void FactorLinesInto(const PointRecord& point, std::string& lines) const;
+  // Lines FactorLinesInto made, on standard error in their order.
+  void TellLines(std::string_view lines);
   // A point without a number gets the next one (unless blanks are allowed).
   void NumberPoint(PointRecord& point);
   bool NeedsNumber(const PointRecord& point) const;
@@ -100,14 +108,16 @@ class ConvertJob {
   // is written (with what it owes to the points before it), told and
   // counted. False when the target cannot be written (the job ends).
   bool WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written,
-                      std::string_view reportText = {});
+                      std::string_view reportText = {}, const std::string* factorLines = nullptr);
   // The job ends on a write error of its target.
   void TargetNotWritten();
   // In order: the target lines of count plain points (converted,
   // numbered, nothing to tell) made on a thread, written in one piece when the
   // job shows nothing of each point; what writing them one by one would do.
   bool PiecesWanted() const;
-  bool WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends);
+  // told and toldEnds: the points' -V lines, when there are any.
+  bool WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends,
+                        const std::string& told = {}, const std::vector<std::size_t>& toldEnds = {});
   // A record of the source that gave no written point: counted, and told on
   // standard error in batch mode or, when askUser, to the user, who may stop
   // the job.
@@ -115,7 +125,9 @@ class ConvertJob {
   // A point written to the target: counted, told (-V), shown and added to
   // the report.
   // reportText: its report lines when they were made ahead on a thread.
-  void PointWritten(const PointRecord& point, bool fromFile, std::string_view reportText = {});
+  // factorLines: its -V lines when they were made ahead.
+  void PointWritten(const PointRecord& point, bool fromFile, std::string_view reportText = {},
+                    const std::string* factorLines = nullptr);
   // What the report says of a point besides its values: what its writer
   // changed, and for a geodetic CSV station outside its zone, that.
   std::string ReportNoteOf(const PointRecord& point, const std::string& writerNote, bool fromFile) const;
@@ -196,6 +208,7 @@ class ConvertJob {
   static constexpr std::size_t kFormTries = 1000;
   std::vector<std::pair<double, double>> refusedAngles_;
   int64_t refusedCount_ = 0;
+  std::string toldLine_;           // a -V line made ahead, on its way to standard error
   std::string latLonHint_;         // LatLonHint's, once the job has ended
   NotConvertedList notConverted_;  // the points not converted, for the grid and the report
   JobOutcome outcome_ = JobOutcome::kNotRun;

@@ -32,6 +32,8 @@ struct Piece {
   bool Plain = false;
   std::string Text;
   std::vector<std::size_t> Ends;  // where each record's lines end in Text
+  std::string Told;                   // the records' -V lines (ConvertJob::FactorLinesInto)
+  std::vector<std::size_t> ToldEnds;  // where each record's -V lines end in Told
 };
 constexpr std::size_t kSlice = WorkerPool::kSlice;
 
@@ -174,6 +176,8 @@ struct StageRecord {
   std::string Output;               // the point's target lines, made on a thread
   WriteResult Written;
   std::string Report;               // its report file lines, when they were made on a thread
+  std::string Told;                 // its -V lines, when TellMade
+  bool TellMade = false;            // they were made on a thread
 };
 
 // A converting thread's own record, on cache lines no other thread writes.
@@ -213,6 +217,7 @@ class ConvertJob::Stages final : public PipelineStages {
         geographicSource_(IsGeographic(state_.Job.SourceProjection)),
         waypoints_(state_.Job.SourceFormat == kSrcWaypointsPlus),
         reportAhead_(state_.Job.ReportsOn && job.report_ && job.report_->FileOpen()),
+        tellAhead_(job.FactorsTold()),
         lineRules_(DelimitedLineRulesOf(state_.Job.SourceFormat)),
         loneLf_(state_.Job.SourceFormat != kSrcDelimited || inFormat_.Delim != '\n'),
         // A reader that takes the number of the point before as it was
@@ -337,12 +342,17 @@ class ConvertJob::Stages final : public PipelineStages {
     piece.Plain = true;
     piece.Text.clear();
     piece.Ends.clear();
+    piece.Told.clear();
+    piece.ToldEnds.clear();
     for (std::size_t i = 0; i < count && piece.Plain; ++i) {
       const StageRecord& r = records[i];
       piece.Plain = IsPlain(r);
       piece.Text += r.Before;
       piece.Text += r.Output;
       piece.Ends.push_back(piece.Text.size());
+      if (!tellAhead_) continue;
+      piece.Told += r.Told;
+      piece.ToldEnds.push_back(piece.Told.size());
     }
   }
 
@@ -356,6 +366,8 @@ class ConvertJob::Stages final : public PipelineStages {
     LineMakers& makers = converters_.Makers;
     PointRecord& p = r.Rec.Point;
     r.Report.clear();
+    r.Told.clear();
+    r.TellMade = false;
     if (kind_ == Kind::kDelimitedLines) {
       p.Reset();
       DelimitedLineRead read = ReadDelimitedLine(r.Source, inFormat_, lineRules_, p);
@@ -386,6 +398,10 @@ class ConvertJob::Stages final : public PipelineStages {
     // The report's lines too, but for a point that may yet get a number.
     if (reportAhead_ && !r.Unnumbered && r.Written.What == WriteResult::Kind::kWritten)
       r.Report = job_.report_->PointText(p, state_.Job, job_.ReportNoteOf(p, r.Written.Note, /*fromFile=*/true));
+    if (tellAhead_ && !r.Unnumbered && r.Written.What == WriteResult::Kind::kWritten) {
+      job_.FactorLinesInto(p, r.Told);
+      r.TellMade = true;
+    }
   }
 
   bool Write(int which) override {
@@ -411,7 +427,7 @@ class ConvertJob::Stages final : public PipelineStages {
  private:
   // A slice of plain points in one piece; false when the job stops there.
   bool WritePiece(const Piece& piece) {
-    if (!job_.WritePlainPoints(piece.Text, piece.Ends)) return false;
+    if (!job_.WritePlainPoints(piece.Text, piece.Ends, piece.Told, piece.ToldEnds)) return false;
     firstRecord_ = false;
     return !StopAsked();
   }
@@ -457,7 +473,8 @@ class ConvertJob::Stages final : public PipelineStages {
         // The threads are not using the first maker meanwhile.
         if (r.Unnumbered && (!makers.Delimited() || !p.PointNumber.empty()))
           r.Written = makers.Make(r.Rec, r.Output, 0);
-        if (!job_.WriteMadeAhead(p, line, r.Output, std::move(r.Written), r.Report)) return false;
+        if (!job_.WriteMadeAhead(p, line, r.Output, std::move(r.Written), r.Report, r.TellMade ? &r.Told : nullptr))
+          return false;
       }
       // The next record takes what it keeps of this point as written.
       if (followsWritten_ && kind_ == Kind::kReadRecords) reading_.Point.KeepFrom(p);
@@ -594,13 +611,17 @@ class ConvertJob::Stages final : public PipelineStages {
     int64_t lines = 0;
     Piece* const piece = inPieces_ ? &pieces_[which][begin / kSlice] : nullptr;
     bool plain = piece != nullptr;
-    std::string text;
-    std::vector<std::size_t> ends;
+    std::string text, told;
+    std::vector<std::size_t> ends, toldEnds;
     if (piece) {
       text.swap(piece->Text);
       ends.swap(piece->Ends);
+      told.swap(piece->Told);
+      toldEnds.swap(piece->ToldEnds);
       text.clear();
       ends.clear();
+      told.clear();
+      toldEnds.clear();
     }
     const PointTransform& transform = converters_.Threads.TransformOf(worker);
     StageRecord& scratch = scratch_[worker].Record;
@@ -619,6 +640,10 @@ class ConvertJob::Stages final : public PipelineStages {
       if (IsPlain(r)) {
         text += r.Output;
         ends.push_back(text.size());
+        if (tellAhead_) {
+          told += r.Told;
+          toldEnds.push_back(told.size());
+        }
         continue;
       }
       using std::swap;
@@ -630,6 +655,8 @@ class ConvertJob::Stages final : public PipelineStages {
     if (piece) {
       piece->Text.swap(text);
       piece->Ends.swap(ends);
+      piece->Told.swap(told);
+      piece->ToldEnds.swap(toldEnds);
     }
   }
 
@@ -758,6 +785,7 @@ class ConvertJob::Stages final : public PipelineStages {
   const bool geographicSource_;
   const bool waypoints_;
   const bool reportAhead_;  // the points' report lines are made on the converting threads
+  const bool tellAhead_;    // and their -V lines
   const DelimitedLineRules lineRules_;  // how a delimited source's lines are cut
   const bool loneLf_;                   // whether a lone LF ends a delimited source's line
   const bool followsWritten_;
@@ -806,7 +834,7 @@ void ConvertJob::TargetNotWritten() {
 }
 
 bool ConvertJob::WriteMadeAhead(PointRecord& point, int64_t line, std::string& lines, WriteResult written,
-                                std::string_view reportText) {
+                                std::string_view reportText, const std::string* factorLines) {
   if (writer_) {
     if (written.What == WriteResult::Kind::kWritten) writer_->FollowOn(lines);
     if (!lines.empty() && !Out().Write(lines)) written = WriteResult::Failed();
@@ -821,26 +849,32 @@ bool ConvertJob::WriteMadeAhead(PointRecord& point, int64_t line, std::string& l
     point.WriterNote = written.Note;
     if (!written.Note.empty() && state_.BatchMode != BatchKind::kInteractive) Diagnostic(PointLabel(point, line) + ": " + written.Note);
   }
-  PointWritten(point, /*fromFile=*/true, reportText);
+  PointWritten(point, /*fromFile=*/true, reportText, factorLines);
   return true;
 }
 
 bool ConvertJob::PiecesWanted() const {
-  const bool verbose = state_.FactorsVerbose && state_.BatchMode != BatchKind::kInteractive;
-  return writer_ && !writer_->FollowsOn() && !state_.Job.ReportsOn && !verbose;
+  return writer_ && !writer_->FollowsOn() && !state_.Job.ReportsOn;
 }
 
-bool ConvertJob::WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends) {
+bool ConvertJob::WritePlainPoints(const std::string& lines, const std::vector<std::size_t>& ends,
+                                  const std::string& told, const std::vector<std::size_t>& toldEnds) {
   // Each record's end is marked, as a record written alone is: after a
   // failed write the target ends at the same record however the lines were
   // made.
-  std::size_t at = 0;
-  for (const std::size_t end : ends) {
+  std::size_t at = 0, toldAt = 0;
+  const bool telling = FactorsTold() && toldEnds.size() == ends.size();
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const std::size_t end = ends[i];
     if (!Out().Write(std::string_view(lines).substr(at, end - at))) {
       TargetNotWritten();
       return false;
     }
     at = end;
+    if (telling) {
+      TellLines(std::string_view(told).substr(toldAt, toldEnds[i] - toldAt));
+      toldAt = toldEnds[i];
+    }
     ++converted_;
     ++state_.LastJob.Points;
     ++state_.LastJob.Converted;

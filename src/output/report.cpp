@@ -100,6 +100,7 @@ std::string ConversionReport::WriteOutcome() {
 std::string ConversionReport::OpenReport(const JobSettings& job, bool append, int32_t& pagesBefore) {
   path_ = job.ReportFile;
   lines_ = FileLines{};
+  heading_ = RepeatedHeading{};
   failureTold_ = false;
   pagesBefore = 0;
   pagesBefore_ = 0;
@@ -179,7 +180,7 @@ void ConversionReport::EndLine() {
 }
 
 void ConversionReport::Flush() {
-  if (lines_.Out.empty()) return;
+  if (lines_.Out.empty() || heading_.Recording) return;
   file_.Write(lines_.Out);
   lines_.Out.clear();
 }
@@ -191,8 +192,40 @@ void ConversionReport::WriteFileFooter() {
   EndLine();
 }
 
+std::vector<std::string> ConversionReport::HeadingInputs(const JobSettings& job) {
+  return {job.SourceDatum,    job.SourceProjectionName, job.TargetDatum,       job.TargetProjectionName,
+          job.SourceFile,     job.TargetFile,           job.TargetUnitsHeading, job.SourceUnitsLabel,
+          job.TargetUnitsLabel};
+}
+
+bool ConversionReport::WriteKeptHeading(const JobSettings& job) {
+  if (!heading_.Kept || !lines_.Line.empty() || !lines_.Out.empty()) return false;
+  const std::vector<std::string>& made = heading_.Made;
+  const std::string* now[] = {&job.SourceDatum, &job.SourceProjectionName, &job.TargetDatum,
+                              &job.TargetProjectionName, &job.SourceFile, &job.TargetFile,
+                              &job.TargetUnitsHeading, &job.SourceUnitsLabel, &job.TargetUnitsLabel};
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (made[i] != *now[i]) return false;
+  ++pagesWritten_;
+  pointsOnPage_ = 0;
+  const std::string number = Right("     Page " + std::to_string(pagesBefore_ + pagesWritten_), 11);
+  if (number.size() != heading_.Number.size()) {
+    --pagesWritten_;
+    return false;
+  }
+  heading_.Text.replace(heading_.NumberAt, number.size(), number);
+  heading_.Number = number;
+  file_.Write(heading_.Text);
+  return true;
+}
+
 void ConversionReport::WriteReportHeader(const JobSettings& job) {
   if (!file_.IsOpen()) return;
+  if (pagesWritten_ > 0 && WriteKeptHeading(job)) return;
+  // A page after the first is written in one piece, and kept for the next.
+  heading_.Recording = pagesWritten_ > 0 && lines_.Line.empty() && lines_.Out.empty();
+  heading_.Kept = false;
+  heading_.NumberAt = std::string::npos;
   WritePageTop(job);
   At(4, "Point Number      Point Description                             Vertical (" +
             Mid(job.TargetUnitsHeading, 2, 1) + ")");
@@ -200,6 +233,15 @@ void ConversionReport::WriteReportHeader(const JobSettings& job) {
   At(4, "     Source " + job.SourceUnitsLabel);
   At(30, "Target " + job.TargetUnitsLabel);
   EndLine();
+  if (!heading_.Recording) return;
+  heading_.Recording = false;
+  heading_.Text = lines_.Out;
+  Flush();
+  // Kept only where the number stands where it was seen to.
+  const std::size_t at = heading_.NumberAt;
+  heading_.Kept = at != std::string::npos && at + heading_.Number.size() <= heading_.Text.size() &&
+                  heading_.Text.compare(at, heading_.Number.size(), heading_.Number) == 0;
+  if (heading_.Kept) heading_.Made = HeadingInputs(job);
 }
 
 void ConversionReport::WritePageTop(const JobSettings& job) {
@@ -214,7 +256,17 @@ void ConversionReport::WritePageTop(const JobSettings& job) {
   EndLine();
   At(4, "Trevo (V" + VersionText(options_.Version) + ") Report        Conversion Date:" +
             dateText_);
-  At(69, Right("     Page " + std::to_string(pagesBefore_ + pagesWritten_), 11));
+  const std::string number = Right("     Page " + std::to_string(pagesBefore_ + pagesWritten_), 11);
+  At(69, number);
+  if (heading_.Recording) {
+    // Where the number stands once the line is ended: in the file's
+    // encoding the line before it must be of single bytes.
+    const std::size_t before = lines_.Line.size() - number.size();
+    bool single = true;
+    for (std::size_t i = 0; i < before; ++i) single = single && static_cast<unsigned char>(lines_.Line[i]) < 0x80;
+    heading_.NumberAt = single ? lines_.Out.size() + before : std::string::npos;
+    heading_.Number = number;
+  }
   EndLine();
   At(6, "Source Proj:" + job.SourceDatum + " " + job.SourceProjectionName);
   EndLine();
@@ -283,24 +335,33 @@ std::string ConversionReport::PointText(const PointRecord& point, const JobSetti
   const int sourceField = PlaneField(job.SourceUnitsHeading, job.SourceProjectionName);
   const int targetField = PlaneField(job.TargetUnitsHeading, job.TargetProjectionName);
 
-  l.At(4, Repeat('-', 76));
+  // A tag and its value right-aligned in width, made in one buffer.
+  std::string field;
+  const auto at = [&l, &field](int column, std::string_view tag, std::string_view value, std::size_t width) {
+    field.assign(tag);
+    if (value.size() < width) field.append(width - value.size(), ' ');
+    field += value;
+    l.At(column, field);
+  };
+  static const std::string rule = Repeat('-', 76);
+  l.At(4, rule);
   l.EndLine();
   l.At(4, point.PointNumber);
   l.At(22, point.PointName);
-  if (point.Elevation != 0) l.At(68, "ZC:" + PadLeft(t.Elevation, 9));
+  if (point.Elevation != 0) at(68, "ZC:", t.Elevation, 9);
   l.EndLine();
 
-  l.At(9, sourceGeographic ? "LT:" + PadLeft(t.SourceY, 15) : "YC:" + PadLeft(t.SourceY, sourceField));
-  l.At(30, targetGeographic ? "LT:" + PadLeft(t.TargetY, 15) : "YC:" + PadLeft(t.TargetY, targetField));
-  if (!targetGeographic && HasConvergenceAngle(job.TargetProjection)) {
-    l.At(47, "Theta:" + PadLeft(t.Theta, 12));
-  }
-  if (point.GeoidHeight != 0) l.At(68, "HG:" + PadLeft(t.GeoidHeight, 9));
+  const std::size_t sourceWidth = static_cast<std::size_t>(sourceField);
+  const std::size_t targetWidth = static_cast<std::size_t>(targetField);
+  if (sourceGeographic) at(9, "LT:", t.SourceY, 15); else at(9, "YC:", t.SourceY, sourceWidth);
+  if (targetGeographic) at(30, "LT:", t.TargetY, 15); else at(30, "YC:", t.TargetY, targetWidth);
+  if (!targetGeographic && HasConvergenceAngle(job.TargetProjection)) at(47, "Theta:", t.Theta, 12);
+  if (point.GeoidHeight != 0) at(68, "HG:", t.GeoidHeight, 9);
   l.EndLine();
 
-  l.At(9, sourceGeographic ? "LG:" + PadLeft(t.SourceX, 15) : "XC:" + PadLeft(t.SourceX, sourceField));
-  l.At(30, targetGeographic ? "LG:" + PadLeft(t.TargetX, 15) : "XC:" + PadLeft(t.TargetX, targetField));
-  if (point.EllipsoidHeight != 0) l.At(68, "HE:" + PadLeft(t.EllipsoidHeight, 9));
+  if (sourceGeographic) at(9, "LG:", t.SourceX, 15); else at(9, "XC:", t.SourceX, sourceWidth);
+  if (targetGeographic) at(30, "LG:", t.TargetX, 15); else at(30, "XC:", t.TargetX, targetWidth);
+  if (point.EllipsoidHeight != 0) at(68, "HE:", t.EllipsoidHeight, 9);
   l.EndLine();
 
   const std::string warning = WarningOf(note, point.Factors);

@@ -175,6 +175,22 @@ class ConversionReport {
   std::string dateText_;  // the file's "Conversion Date"
   int pagesWritten_ = 0;
   int pointsOnPage_ = kFilePointsPerPage;
+  // The heading of a page after the first as it was last written in full,
+  // with where its page number stands and what it was made of: the next
+  // page's is the same but for its number (a page holds few points).
+  struct RepeatedHeading {
+    bool Recording = false;
+    bool Kept = false;
+    std::string Text;
+    std::size_t NumberAt = std::string::npos;
+    std::string Number;
+    std::vector<std::string> Made;
+  };
+  RepeatedHeading heading_;
+  // Whether the heading kept is the one of job's next page; then written.
+  bool WriteKeptHeading(const JobSettings& job);
+  // The texts a page heading is made of.
+  static std::vector<std::string> HeadingInputs(const JobSettings& job);
 
   Printer* printer_ = nullptr;
   PrinterFont font_;  // the printer's font

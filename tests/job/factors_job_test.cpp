@@ -113,6 +113,62 @@ TEST_F(FactorsJob, VerboseAddsItsLinesAndChangesNoOutput) {
   EXPECT_EQ(warnings[0].substr(0, 19), "Distortion: 2001, k");
 }
 
+TEST_F(FactorsJob, VerboseLinesKeepTheirOrderOnManyThreadsOverManyBlocks) {
+  // Enough lines for several blocks, with far points, points the engine
+  // refuses (61 minutes) and lines that give no point among them.
+  std::string in;
+  for (int i = 1; i <= 60000; ++i) {
+    const int sec = i % 40 + 10;
+    const std::string n = std::to_string(i);
+    if (i % 997 == 0) {
+      in += "46.6100,92.1100,BAD" + n + "," + n + ",100,,\r\n";
+    } else if (i % 1201 == 0) {
+      in += "north,east,TEXT" + n + "," + n + ",,,\r\n";
+    } else if (i % 499 == 0) {
+      in += "46.48,96.30,FAR" + n + "," + n + ",1700,,\r\n";
+    } else {
+      in += "46.41" + std::to_string(sec) + ",92.11" + std::to_string(sec) + ",P" + n + "," + n + "," +
+            std::to_string(i % 3000) + ",-95.5,\r\n";
+    }
+  }
+  in = File("in.csv", in);
+  state.BatchMode = BatchKind::kQuietBatch;
+  state.FactorsVerbose = true;
+  window->ChkSuppress.SetValue(true);
+  Setup(1, 1, in, Path("one.csv"), 0, 5);
+  std::vector<std::string> told[2], targets[2];
+  for (int k = 0; k < 2; ++k) {
+    state.Threads = k == 0 ? 1 : 8;
+    const std::string target = k == 0 ? "one.csv" : "many.csv";
+    window->txtTargetFile.SetText(Path(target));
+    std::vector<std::string>& lines = told[k];
+    job->Diagnostics = [&lines](const std::string& line) { lines.push_back(line); };
+    Convert();
+    targets[k].push_back(ReadBytes(Path(target)));
+  }
+  EXPECT_TRUE(targets[0] == targets[1]);
+  ASSERT_EQ(told[0].size(), told[1].size());
+  for (std::size_t i = 0; i < told[0].size(); ++i) ASSERT_EQ(told[0][i], told[1][i]) << "line " << i;
+  // Each point is told in its place: a refused one between the factors of
+  // the points either side of it, a far one with its warning after its
+  // factors.
+  const auto at = [&](const std::string& start) {
+    for (std::size_t i = 0; i < told[0].size(); ++i)
+      if (told[0][i].rfind(start, 0) == 0) return i;
+    return told[0].size();
+  };
+  const std::size_t refused = at("line 997,");
+  ASSERT_LT(refused + 1, told[0].size());
+  EXPECT_EQ(told[0][refused - 1].substr(0, 14), "Factors: 996, ");
+  EXPECT_EQ(told[0][refused + 1].substr(0, 14), "Factors: 998, ");
+  const std::size_t far = at("Factors: 499, ");
+  ASSERT_LT(far + 2, told[0].size());
+  EXPECT_EQ(told[0][far + 1].substr(0, 17), "Distortion: 499, ");
+  EXPECT_EQ(told[0][far + 2].substr(0, 14), "Factors: 500, ");
+  EXPECT_LT(at("line 1201,"), told[0].size());
+  EXPECT_LT(at("Factors: 59999, "), told[0].size());
+}
+
 TEST_F(FactorsJob, GridAndReportWarnOfAFarZoneWhileTheColumnsAreOn) {
   const std::string in = File("in.csv", Points());
   Setup(1, 1, in, Path("out.csv"), 0, 5);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/encoding.h"
+#include "core/numbers.h"
 #include "output/outputjobs.h"
 #include "support/testsupport.h"
 
@@ -119,6 +120,47 @@ TEST(ReportFile, FifteenthPointStartsPageTwo) {
   TempDir dir;
   RunReport(dir / "r.rpt", GeographicJob(), GeographicPoints(15), false);
   EXPECT_EQ(ReadBytes(dir / "r.rpt"), ReadBytes(FixturePath("output/report-15-points.rpt")));
+}
+
+// Each page's heading after the first is the second's but for its number,
+// and follows the job when what it names changes from one page to the next
+// (another sheet), in UTF-8 and when added to a Windows-1252 report.
+TEST(ReportFile, EveryPageHeadingNamesItsPageAndTheJobOfTheMoment) {
+  for (const bool older : {false, true}) {
+    SCOPED_TRACE(older ? "Windows-1252" : "UTF-8");
+    TempDir dir;
+    const auto path = dir / "r.rpt";
+    if (older)
+      WriteBytes(path, std::string(3, ' ') + std::string(76, '\x97') + "\r\n" + std::string(16, ' ') +
+                           "1 meter = 3.280833333 (39.37/12) U.S. Survey feet\r\n");
+    JobSettings job = GeographicJob();
+    job.SourceFile = "C:/db/ABL1.csv";
+    job.ReportFile = path.string();
+    ConversionReport report(Options(), FixedNow);
+    int32_t pagesBefore = -1;
+    ASSERT_EQ(report.OpenReport(job, older, pagesBefore), "");
+    const std::vector<PointRecord> points = GeographicPoints(14 * 12 + 1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (i == 14 * 6) job.SourceFile = "C:/db/ABL2.csv";  // page 7 on
+      EXPECT_EQ(report.ReportPoint(points[i], job), "");
+    }
+    ASSERT_EQ(report.CloseReport(), "");
+    const std::string text = ReadBytes(path);
+    std::vector<std::string> headings;  // from each form feed to the page's column headings
+    for (std::size_t at = text.find('\f'); at != std::string::npos; at = text.find('\f', at + 1))
+      headings.push_back(text.substr(at, text.find("        Source ", at) - at));
+    ASSERT_EQ(headings.size(), older ? 13u : 12u);
+    // headings[k] is page k + 2, the job's page k + 2 - pagesBefore.
+    const auto field = [](int page) { return Right("     Page " + std::to_string(page), 11) + "\r\n"; };
+    for (std::size_t k = 0; k < headings.size(); ++k) {
+      const int page = static_cast<int>(k) + 2;
+      std::string expected = headings[0];
+      expected.replace(expected.find(field(2)), field(2).size(), field(page));
+      if (page - pagesBefore >= 7) expected.replace(expected.find("ABL1"), 4, "ABL2");
+      EXPECT_EQ(headings[k], expected) << "page " << page;
+    }
+    EXPECT_NE(headings.back().find(field(older ? 14 : 13)), std::string::npos);
+  }
 }
 
 TEST(ReportFile, OverwriteReplacesTheOldReport) {
