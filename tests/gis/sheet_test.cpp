@@ -146,10 +146,15 @@ TEST_F(SheetJob, ASourceIsReadByTheLayout) {
     EXPECT_EQ(run.status, 4) << run.err;
     EXPECT_NE(run.err.find("line 4, point 7 \"NO PLACE\": no coordinates"), std::string::npos) << run.err;
     const std::string text = ReadBytes(dir / "out.csv");
-    // The delimiter inside a cell is a blank; the number stays text.
+    // The number stays text; the delimiter inside a cell keeps its fields
+    // in place, and is a blank in a delimited target.
     EXPECT_NE(text.find("453000.00000,-930900.00000,BRASS  CAP,0012,912.350"), std::string::npos) << text;
     EXPECT_NE(text.find(",P2,102,897.100"), std::string::npos) << text;
     EXPECT_EQ(text.find("450000"), std::string::npos) << text;
+    // A spreadsheet target keeps the cell as it was.
+    fs::remove(dir / "out.xlsx");
+    ASSERT_EQ(Trevo(std::string("-Q ") + name + " out.xlsx -SF21 -TF23 -SP1 -TP1 -SUE -TUE -F1").status, 4);
+    EXPECT_EQ(CellsOf(dir / "out.xlsx").at(0).at(2), "BRASS, CAP");
   }
 }
 

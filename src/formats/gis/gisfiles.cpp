@@ -389,19 +389,26 @@ std::string DxfFault(const std::string& path) {
 }
 
 ReadResult GisReader::RowOf(const gis::Feature& row, const DelimFormat& format, bool& firstRecord, Record& record) {
+  // The cells are the fields, whatever they hold: the line is cut at a
+  // character no cell holds, and a delimiter inside a cell stays.
+  DelimFormat cut = format;
+  cut.Delim = kCellBreak;
   std::string line;
   bool blank = true;
   for (std::size_t i = 0; i < row.Values.size(); ++i) {
-    if (i > 0) line += format.Delim;
+    if (i > 0) line += kCellBreak;
     std::string cell = row.Values[i].Null ? std::string() : row.Values[i].Text;
     for (char& c : cell)
-      if (c == format.Delim || c == '\r' || c == '\n') c = ' ';
+      if (c == kCellBreak || c == '\r' || c == '\n') c = ' ';
     if (!Trim(cell).empty()) blank = false;
     line += cell;
   }
   // Rows of nothing but empty cells lie between the others.
   if (blank) return ReadResult::PassedOver(row.Id, {});
-  DelimitedLineRead read = ReadDelimitedLine(line, format, kUserLayoutRules, record.Point);
+  DelimitedLineRead read = ReadDelimitedLine(line, cut, kUserLayoutRules, record.Point);
+  // The rest of the row, cells apart as in a delimited line.
+  for (char& c : record.Point.AnythingElse)
+    if (c == kCellBreak) c = format.Delim;
   const bool first = std::exchange(firstRecord, false);
   if (read.Accepted) return ReadResult::Point(row.Id);
   if (IsDelimitedHeading(first, read.CoordinateDigits)) return ReadResult::PassedOver(row.Id, {});
@@ -520,9 +527,9 @@ gis::Feature GisWriter::SheetRowOf(const std::vector<gis::Field>& fields, const 
                                    const DelimFormat& format, const FormatJob& job, std::string* notes) {
   DelimFormat cut = format;
   cut.Delim = kCellBreak;
-  std::string line = BuildDelimitedLine(point, cut, DelimitedWriteSettingsOf(job), nullptr);
-  // Notes of the layout's own delimiter, which a cell may hold.
-  if (notes) BuildDelimitedLine(point, format, DelimitedWriteSettingsOf(job), notes);
+  // A cell keeps the layout's delimiter: only this character, which no
+  // text holds, is a blank.
+  std::string line = BuildDelimitedLine(point, cut, DelimitedWriteSettingsOf(job), notes);
   gis::Feature f;
   f.Values.assign(fields.size(), gis::Value{});
   std::size_t from = 0;

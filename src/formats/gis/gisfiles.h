@@ -57,9 +57,8 @@ class GisReader : public SourceReader {
   // A spreadsheet's rows are read as records of the active input layout.
   void ReadCellsBy(const DelimitedDefinitions* definitions) { layouts_ = definitions; }
 
-  // The record a spreadsheet row's cells give, read as a line of format
-  // (a cell holding the delimiter has it as a blank); firstRecord as the
-  // delimited reader's.
+  // The record a spreadsheet row's cells give, a cell to each field of
+  // format; firstRecord as the delimited reader's.
   static ReadResult RowOf(const gis::Feature& row, const DelimFormat& format, bool& firstRecord, Record& record);
 
   std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target) override;
