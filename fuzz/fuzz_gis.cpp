@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the GIS reader as a source file: the first byte
 // picks the kind and the units (bits 4 to 6: 0 a GeoPackage, or a Shapefile
-// by bit 0; 1 DXF, 2 KML, 3 GeoJSON, 4 GPX); for a Shapefile the rest is its
+// by bit 0; 1 DXF, 2 KML, 3 GeoJSON, 4 GPX, 5 .xlsx, 6 .ods); for a Shapefile the rest is its
 // .shp, .shx, .dbf and .prj in turn, parted by the four bytes "\xffSEP". The
 // file's system is compared with a county system's, and every point read is
 // made into the feature a target of its kind writes (a GeoPackage for a
 // Shapefile) and carried through the writer's hand-over, which must give it
-// back unchanged.
+// back unchanged. A spreadsheet is read in the standard layout (with a
+// semicolon for its delimiter by bit 0), and every point read is made into
+// the row of a spreadsheet target in the same layout.
 // Seeds: fuzz/seeds/gis
 
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "core/state.h"
 #include "core/textfile.h"
 #include "engine/filecrs.h"
+#include "formats/delimited/definitions.h"
 #include "formats/format.h"
 #include "formats/gis/gisfiles.h"
 
@@ -85,17 +88,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   using trevo::gis::FileKind;
   const int picked = (data[0] >> 4) & 7;
-  if (picked > 4) return 0;
-  const FileKind kinds[] = {FileKind::kGeoPackage, FileKind::kDxf, FileKind::kKml, FileKind::kGeoJson, FileKind::kGpx};
+  if (picked > 6) return 0;
+  const FileKind kinds[] = {FileKind::kGeoPackage, FileKind::kDxf, FileKind::kKml, FileKind::kGeoJson,
+                            FileKind::kGpx,        FileKind::kXlsx, FileKind::kOds};
   const bool shapefile = picked == 0 && (data[0] & 1);
   const FileKind kind = shapefile ? FileKind::kShapefile : kinds[picked];
-  const char* names[] = {"in.gpkg", "in.dxf", "in.kml", "in.geojson", "in.gpx"};
+  const char* names[] = {"in.gpkg", "in.dxf", "in.kml", "in.geojson", "in.gpx", "in.xlsx", "in.ods"};
+  const bool sheet = trevo::gis::SheetKind(kind);
+  static trevo::DelimitedDefinitions layouts;
+  layouts.ActiveInput = trevo::StandardDelimFormat();
+  if (sheet && (data[0] & 1)) layouts.ActiveInput.Delim = ';';
+  layouts.ActiveOutput = layouts.ActiveInput;
+  layouts.ActiveOutput.ShowHeader = true;
   trevo::AppState state;
   state.Job.SourceUnitsLetter = (data[0] & 2) ? "M" : "";
   state.Job.TargetUnitsLetter = (data[0] & 4) ? "M" : "";
   state.Job.TargetProjection = (data[0] & 8) || trevo::gis::LatLongKind(kind) ? 0 : 7;
   const fs::path dir = Folder();
-  for (const char* ext : {".gpkg", ".shp", ".shx", ".dbf", ".prj", ".dxf", ".kml", ".geojson", ".gpx"})
+  for (const char* ext : {".gpkg", ".shp", ".shx", ".dbf", ".prj", ".dxf", ".kml", ".geojson", ".gpx", ".xlsx", ".ods"})
     fs::remove(dir / (std::string("in") + ext));
   if (shapefile) {
     std::size_t at = 0;
@@ -112,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const trevo::FormatJob job{state.Job, state.StartDate, state.StartTime, state.GeodeticCsv};
   trevo::GisReader reader(job, kind);
+  reader.ReadCellsBy(&layouts);
   reader.CheckSystem([](const std::string& wkt, const std::string&) -> std::optional<trevo::JobFault> {
     if (wkt.empty()) return std::nullopt;
     const trevo::engine::FileSystemMatcher file(wkt);
@@ -125,6 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   source.OpenBytes("");
   if (reader.ReadHeader(source, nullptr)) return 0;
   trevo::GisWriter writer(job, shapefile ? FileKind::kGeoPackage : kind);
+  const std::vector<trevo::gis::Field> cells =
+      trevo::GisWriter::SheetFieldsOf(layouts.ActiveOutput, trevo::IsGeographic(state.Job.TargetProjection));
   trevo::Record rec;
   for (int guard = 0; guard < 10000; ++guard) {
     rec.Point.Reset();
@@ -132,7 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r.What == trevo::ReadResult::Kind::kPoint) {
       rec.Point.TargetX = rec.Point.SourceX;
       rec.Point.TargetY = rec.Point.SourceY;
-      const trevo::gis::Feature f = writer.FeatureOf(rec.Point);
+      const trevo::gis::Feature f =
+          sheet ? trevo::GisWriter::SheetRowOf(cells, rec.Point, layouts.ActiveOutput, job, nullptr)
+                : writer.FeatureOf(rec.Point);
+      if (sheet) Check(f.Values.size() == cells.size());
       trevo::gis::Feature back;
       Check(trevo::GisWriter::Decode(trevo::GisWriter::Encoded(f), back) && Same(f, back));
       const std::string name = trevo::Utf8Of(rec.Point.PointName);

@@ -299,8 +299,13 @@ bool ConvertCommand::RunPreparationDialogs() {
     // way, or never shown, ends the job quietly.
     return editor_.Closed && editor_.Result == 0;
   };
-  if (job.SourceFormat == kSrcDelimited && !chooseLayout(DelimitedDefinitions::kModeInput)) return false;
-  if (job.TargetFormat == kTgtDelimited && !chooseLayout(DelimitedDefinitions::kModeOutput)) return false;
+  // A spreadsheet's rows are those of a delimited layout.
+  if ((job.SourceFormat == kSrcDelimited || job.SourceFormat == kSrcSpreadsheet) &&
+      !chooseLayout(DelimitedDefinitions::kModeInput))
+    return false;
+  if ((job.TargetFormat == kTgtDelimited || job.TargetFormat == kTgtSpreadsheet) &&
+      !chooseLayout(DelimitedDefinitions::kModeOutput))
+    return false;
   // The symbol options of the mapping targets; a window that was never shown
   // leaves the kept choice.
   auto chooseSymbols = [&](ModalWindow window, auto& options) {

@@ -115,6 +115,7 @@ enum SourceFormatIndex : int16_t {
   kSrcKml = 17,
   kSrcGeoJson = 18,
   kSrcGpx = 19,
+  kSrcSpreadsheet = 20,
 };
 
 // Target format index (TargetFormat).
@@ -141,6 +142,7 @@ enum TargetFormatIndex : int16_t {
   kTgtKml = 19,
   kTgtGeoJson = 20,
   kTgtGpx = 21,
+  kTgtSpreadsheet = 22,
 };
 
 // Projection code classes: the only knowledge of engine codes the program has.

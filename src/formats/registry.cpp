@@ -88,6 +88,18 @@ std::unique_ptr<TargetWriter> NewWriter(const FormatJob& job, DelimitedDefinitio
   return MadeFor<T>(job, d);
 }
 
+// Spreadsheets: rows of the active delimited layouts.
+std::unique_ptr<SourceReader> NewSheetReader(const FormatJob& job, DelimitedDefinitions& definitions) {
+  auto reader = std::make_unique<GisReader>(job, gis::FileKind::kXlsx);
+  reader->ReadCellsBy(&definitions);
+  return reader;
+}
+std::unique_ptr<TargetWriter> NewSheetWriter(const FormatJob& job, DelimitedDefinitions& definitions) {
+  auto writer = std::make_unique<GisWriter>(job, gis::FileKind::kXlsx);
+  writer->WriteCellsBy(&definitions);
+  return writer;
+}
+
 constexpr RefusalBox kOk = RefusalBox::kOkOnly;
 constexpr RefusalBox kExcl = RefusalBox::kExclamation;
 
@@ -156,6 +168,8 @@ const SourceFormatRow kSources[] = {
      kAnyProjection, "GeoJSON File", 'D'},
     {kSrcGpx, "GPX Waypoints (*.gpx)", NewFormatReader<GisReader, gis::FileKind::kGpx>, false, false, true,
      kAnyProjection, "GPX Waypoints", 'D'},
+    {kSrcSpreadsheet, "Spreadsheet (*.xlsx, *.ods)", NewSheetReader, false, false, false, kAnyProjection,
+     "Spreadsheet"},
 };
 
 // Index, caption, maker, database job, NAD83 lat/long only, projections
@@ -203,6 +217,8 @@ const TargetFormatRow kTargets[] = {
      kAnyProjection, nullptr, {}, "GeoJSON File"},
     {kTgtGpx, "GPX Waypoints (*.gpx)", NewFormatWriter<GisWriter, gis::FileKind::kGpx>, false, true, kAnyProjection,
      nullptr, {}, "GPX Waypoints"},
+    {kTgtSpreadsheet, "Spreadsheet (*.xlsx, *.ods)", NewSheetWriter, false, false, kAnyProjection, nullptr, {},
+     "Spreadsheet"},
 };
 
 }  // namespace

@@ -65,6 +65,10 @@ const char* DriverName(FileKind kind) {
       return "GeoJSON";
     case FileKind::kGpx:
       return "GPX";
+    case FileKind::kXlsx:
+      return "XLSX";
+    case FileKind::kOds:
+      return "ODS";
   }
   return "";
 }
@@ -83,6 +87,10 @@ const char* KindName(FileKind kind) {
       return "GeoJSON file";
     case FileKind::kGpx:
       return "GPX file";
+    case FileKind::kXlsx:
+      return "spreadsheet (.xlsx)";
+    case FileKind::kOds:
+      return "spreadsheet (.ods)";
   }
   return "";
 }
@@ -131,6 +139,34 @@ bool WriteDxfHeader(const std::string& into, bool meters, std::string& error) {
   }
   return true;
 }
+
+// While it lives, a spreadsheet of this thread is read with every cell as
+// text and its first row as a row like the others. GDAL reads a sheet when
+// its rows are first asked for, and takes these as settings, not as options
+// of the file it opens.
+class SheetSettings {
+ public:
+  explicit SheetSettings(FileKind kind) {
+    if (!SheetKind(kind)) return;
+    const std::string prefix = kind == FileKind::kXlsx ? "OGR_XLSX_" : "OGR_ODS_";
+    Set(prefix + "HEADERS", "DISABLE");
+    Set(prefix + "FIELD_TYPES", "STRING");
+  }
+  ~SheetSettings() {
+    for (const auto& [name, before] : kept_)
+      CPLSetThreadLocalConfigOption(name.c_str(), before.empty() ? nullptr : before.c_str());
+  }
+  SheetSettings(const SheetSettings&) = delete;
+  SheetSettings& operator=(const SheetSettings&) = delete;
+
+ private:
+  void Set(const std::string& name, const char* value) {
+    const char* before = CPLGetThreadLocalConfigOption(name.c_str(), nullptr);
+    kept_.emplace_back(name, before ? before : "");
+    CPLSetThreadLocalConfigOption(name.c_str(), value);
+  }
+  std::vector<std::pair<std::string, std::string>> kept_;
+};
 
 OGRFieldType TypeOf(Field::Type t) {
   switch (t) {
@@ -273,7 +309,8 @@ class GdalReader : public LayerReader {
   // pointsOnly: features that are not points are passed over (a DXF file's
   // other entities, a mixed layer's lines); dxf: and so are its texts.
   GdalReader(GDALDatasetH dataset, OGRLayerH layer, bool pointsOnly, FileKind kind)
-      : dataset_(dataset), layer_(layer), pointsOnly_(pointsOnly), dxf_(kind == FileKind::kDxf) {
+      : dataset_(dataset), layer_(layer), pointsOnly_(pointsOnly), dxf_(kind == FileKind::kDxf), kind_(kind) {
+    const SheetSettings sheet(kind_);
     OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer_);
     const int n = OGR_FD_GetFieldCount(defn);
     for (int i = 0; i < n; ++i) {
@@ -308,6 +345,7 @@ class GdalReader : public LayerReader {
   int64_t Count() const override { return count_; }
 
   Next Read(Feature& f) override {
+    const SheetSettings sheet(kind_);
     CPLErrorReset();
     LastError().clear();
     OGRFeatureH feature = nullptr;
@@ -374,6 +412,7 @@ class GdalReader : public LayerReader {
   OGRLayerH layer_;
   bool pointsOnly_;
   bool dxf_;
+  FileKind kind_;
   int text_ = -1;
   int height_ = -1;  // a waypoint's ele
   std::vector<Field> fields_;
@@ -398,6 +437,8 @@ class GdalLibrary : public Library {
     RegisterOGRKML();
     RegisterOGRGeoJSON();
     RegisterOGRGPX();
+    RegisterOGRXLSX();
+    RegisterOGRODS();
     // Coordinates go in as the program holds them: easting then northing,
     // longitude then latitude.
   }
@@ -440,8 +481,8 @@ class GdalLibrary : public Library {
       // These files are WGS 84 by their own definition: the layer says so,
       // and no driver moves the coordinates it is given.
       made = OSRImportFromEPSG(srs, 4326);
-    } else if (kind == FileKind::kDxf) {
-      made = OGRERR_FAILURE;  // a DXF file holds no system
+    } else if (kind == FileKind::kDxf || SheetKind(kind)) {
+      made = OGRERR_FAILURE;  // a DXF file or a spreadsheet holds no system
     } else if (crs.Epsg > 0) {
       made = OSRImportFromEPSG(srs, crs.Epsg);
     } else if (!crs.Wkt.empty()) {
@@ -450,7 +491,7 @@ class GdalLibrary : public Library {
     if (made != OGRERR_NONE) {
       OSRDestroySpatialReference(srs);
       srs = nullptr;
-      if (kind != FileKind::kDxf && (LatLongKind(kind) || crs.Epsg > 0 || !crs.Wkt.empty())) {
+      if (kind != FileKind::kDxf && !SheetKind(kind) && (LatLongKind(kind) || crs.Epsg > 0 || !crs.Wkt.empty())) {
         error = TakeError("GDAL cannot take the coordinate system");
         GDALClose(dataset);
         return nullptr;
@@ -471,7 +512,7 @@ class GdalLibrary : public Library {
       options = CSLSetNameValue(options, "WRITE_NAME", "NO");
       if (!description.empty()) options = CSLSetNameValue(options, "DESCRIPTION", description.c_str());
     }
-    OGRLayerH layer = GDALDatasetCreateLayer(dataset, layerName.c_str(), srs, wkbPoint, options);
+    OGRLayerH layer = GDALDatasetCreateLayer(dataset, layerName.c_str(), srs, SheetKind(kind) ? wkbNone : wkbPoint, options);
     CSLDestroy(options);
     if (srs) OSRDestroySpatialReference(srs);
     if (!layer) {
@@ -504,6 +545,7 @@ class GdalLibrary : public Library {
     // too, where GDAL has it; it is written by the plain one.
     const char* drivers[] = {kind == FileKind::kKml ? "LIBKML" : DriverName(kind), kind == FileKind::kKml ? "KML" : nullptr,
                              nullptr};
+    const SheetSettings sheet(kind);
     GDALDatasetH dataset =
         GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
     if (!dataset) {
@@ -512,6 +554,16 @@ class GdalLibrary : public Library {
     }
     OGRLayerH layer = nullptr;
     const int n = GDALDatasetGetLayerCount(dataset);
+    if (SheetKind(kind)) {
+      // The first sheet, whatever it holds.
+      layer = n > 0 ? GDALDatasetGetLayer(dataset, 0) : nullptr;
+      if (!layer) {
+        error = "the file holds no sheet";
+        GDALClose(dataset);
+        return nullptr;
+      }
+      return std::make_unique<GdalReader>(dataset, layer, false, kind);
+    }
     for (int i = 0; i < n && !layer; ++i) {
       OGRLayerH l = GDALDatasetGetLayer(dataset, i);
       if (l && wkbFlatten(OGR_L_GetGeomType(l)) == wkbPoint) layer = l;

@@ -1,5 +1,7 @@
 #include "job/checks.h"
 
+#include <cstring>
+
 #include "core/numbers.h"
 
 namespace trevo {
@@ -90,6 +92,18 @@ std::optional<JobRefusal> RefuseFileConflicts(const JobSettings& job, const File
     for (const char* ext : {".shx", ".dbf", ".prj", ".cpg", ".SHX", ".DBF", ".PRJ", ".CPG"})
       if (fileSource && (job.SourceFile == stem + ext || fs.SameFile(job.SourceFile, stem + ext)))
         return JobRefusal{"Source file has same name as target file.", kTitle};
+  }
+  // A spreadsheet's kind is its name's.
+  if (job.TargetFormat == kTgtSpreadsheet) {
+    const std::string upper = ToUpper(targetFile);
+    auto endsIn = [&](const char* ext) {
+      const std::size_t n = std::strlen(ext);
+      return upper.size() > n && upper.compare(upper.size() - n, n, ext) == 0;
+    };
+    if (!endsIn(".XLSX") && !endsIn(".ODS"))
+      return JobRefusal{"A spreadsheet target's name ends in .xlsx or .ods, which tells its kind: choose a target "
+                        "file name that does.",
+                        kTitle};
   }
   const std::string report = job.ReportsOn ? job.ReportFile : std::string();
   if (!report.empty()) {

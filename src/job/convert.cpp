@@ -74,7 +74,7 @@ void ConvertJob::FactorColumnsChanged() {
 void ConvertJob::SetUpFactors() {
   const JobSettings& job = state_.Job;
   const bool grid = job.ReportsOn && state_.BatchMode == BatchKind::kInteractive && state_.FactorColumns;
-  const bool layout = job.TargetFormat == kTgtDelimited && ListsFactors(definitions_.ActiveOutput.FieldList);
+  const bool layout = (job.TargetFormat == kTgtDelimited || job.TargetFormat == kTgtSpreadsheet) && ListsFactors(definitions_.ActiveOutput.FieldList);
   const bool verbose = state_.FactorsVerbose && state_.BatchMode != BatchKind::kInteractive;
   factorsOn_ = grid || layout || verbose;
   // A keyboard point costs nothing: its factors are there for the box.

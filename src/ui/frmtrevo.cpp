@@ -558,7 +558,7 @@ void frmTrevo::UpdateLatLongForm(bool always) {
   const int item = lstSourceFormat.ListIndex();
   const bool takesForm =
       item == kSrcMaptech || item == kSrcWaypointsPlus ||
-      ((item == kSrcKeyboard || item == kSrcDelimited) && IsGeographic(state_.Job.SourceProjection));
+      ((item == kSrcKeyboard || item == kSrcDelimited || item == kSrcSpreadsheet) && IsGeographic(state_.Job.SourceProjection));
   // Outside the list's own rule the flag changes only with the frame, so a
   // form the command line's -F switched on stays on.
   if (!always && frameLLfmt.Enabled == takesForm) return;

@@ -39,14 +39,14 @@ TEST_F(FormatRows, IndexIsThePositionAndCaptionTheWindowsItem) {
       "Geodetics Special", "RBT Batch Input File", "DWL Batch Input File", "Maptech Export File (*.MXF)",
       "WayPoints+ Format (from Garmin)", "Ardel Geodetic Database CSV File", "GeoPackage (*.gpkg)",
       "Esri Shapefile (*.shp)", "DXF Drawing (*.dxf)", "KML File (*.kml)", "GeoJSON File (*.geojson)",
-      "GPX Waypoints (*.gpx)"};
+      "GPX Waypoints (*.gpx)", "Spreadsheet (*.xlsx, *.ods)"};
   const char* const targets[] = {
       "Screen only", "Comma Delimited File", "Ardel 80 Column File", "NGS Blue Book File", "SDMS File",
       "Trimble Waypoints File", "DeLorme Import File", "Geodimeter Raw Control File",
       "Geodimeter Raw Alignment File", "Geodetics Special", "RBT Batch Output File", "DWL Batch Output File",
       "Maptech Export File (*.MXF)", "WayPoints+ Format (to Garmin)", "Geopak XY Input File",
       "Geopak NE Input File", "GeoPackage (*.gpkg)", "Esri Shapefile (*.shp)", "DXF Drawing (*.dxf)",
-      "KML File (*.kml)", "GeoJSON File (*.geojson)", "GPX Waypoints (*.gpx)"};
+      "KML File (*.kml)", "GeoJSON File (*.geojson)", "GPX Waypoints (*.gpx)", "Spreadsheet (*.xlsx, *.ods)"};
   ASSERT_EQ(SourceFormats().size(), std::size(sources));
   ASSERT_EQ(TargetFormats().size(), std::size(targets));
   ASSERT_EQ(window->lstSourceFormat.Items.size(), std::size(sources));

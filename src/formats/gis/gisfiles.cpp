@@ -7,9 +7,11 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "core/numbers.h"
 #include "core/targetfile.h"
+#include "formats/delimited/delimited.h"
 
 namespace trevo {
 namespace {
@@ -52,6 +54,9 @@ const char* FileName(gis::FileKind kind) {
       return "GeoJSON file";
     case gis::FileKind::kGpx:
       return "GPX file";
+    case gis::FileKind::kXlsx:
+    case gis::FileKind::kOds:
+      return "spreadsheet";
   }
   return "GIS file";
 }
@@ -70,6 +75,10 @@ const char* Extension(gis::FileKind kind) {
       return ".geojson";
     case gis::FileKind::kGpx:
       return ".gpx";
+    case gis::FileKind::kXlsx:
+      return ".xlsx";
+    case gis::FileKind::kOds:
+      return ".ods";
   }
   return "";
 }
@@ -176,6 +185,44 @@ char UnitOfName(const std::string& lower) {
 }
 
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+// The kind of spreadsheet a file's name tells; false when it tells none.
+bool SheetKindOf(const fs::path& path, gis::FileKind& kind) {
+  const std::string ext = Lower(path.extension().string());
+  if (ext == ".xlsx") {
+    kind = gis::FileKind::kXlsx;
+  } else if (ext == ".ods") {
+    kind = gis::FileKind::kOds;
+  } else {
+    return false;
+  }
+  return true;
+}
+constexpr char kSheetNames[] = "its name must end in .xlsx or .ods, which tells the kind of spreadsheet";
+
+// The cells of a sheet row are cut apart at this character in the line the
+// delimited writer makes: no text holds it.
+constexpr char kCellBreak = '\x1f';
+
+// Whether a layout's field is written as a number: coordinates (but
+// latitudes and longitudes in degrees, minutes and seconds with blanks),
+// heights and factors.
+bool NumberField(int code, const DelimFormat& format, bool geographic) {
+  switch (code) {
+    case kFieldY:
+    case kFieldX:
+      return !(geographic && format.LLForm == 2);
+    case kFieldElevation:
+    case kFieldGeoidHeight:
+    case kFieldEllipsoidHeight:
+    case kFieldGridScale:
+    case kFieldElevationFactor:
+    case kFieldCombinedFactor:
+      return true;
+    default:
+      return false;
+  }
+}
 
 void PutU32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
 void PutF64(std::string& out, double v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
@@ -341,7 +388,35 @@ std::string DxfFault(const std::string& path) {
   return {};
 }
 
+ReadResult GisReader::RowOf(const gis::Feature& row, const DelimFormat& format, bool& firstRecord, Record& record) {
+  // The cells are the fields, whatever they hold: the line is cut at a
+  // character no cell holds, and a delimiter inside a cell stays.
+  DelimFormat cut = format;
+  cut.Delim = kCellBreak;
+  std::string line;
+  bool blank = true;
+  for (std::size_t i = 0; i < row.Values.size(); ++i) {
+    if (i > 0) line += kCellBreak;
+    std::string cell = row.Values[i].Null ? std::string() : row.Values[i].Text;
+    for (char& c : cell)
+      if (c == kCellBreak || c == '\r' || c == '\n') c = ' ';
+    if (!Trim(cell).empty()) blank = false;
+    line += cell;
+  }
+  // Rows of nothing but empty cells lie between the others.
+  if (blank) return ReadResult::PassedOver(row.Id, {});
+  DelimitedLineRead read = ReadDelimitedLine(line, cut, kUserLayoutRules, record.Point);
+  // The rest of the row, cells apart as in a delimited line.
+  for (char& c : record.Point.AnythingElse)
+    if (c == kCellBreak) c = format.Delim;
+  const bool first = std::exchange(firstRecord, false);
+  if (read.Accepted) return ReadResult::Point(row.Id);
+  if (IsDelimitedHeading(first, read.CoordinateDigits)) return ReadResult::PassedOver(row.Id, {});
+  return ReadResult::PassedOver(row.Id, std::move(read.Reason));
+}
+
 std::optional<JobFault> GisReader::ReadHeader(TextReader&, TextWriter*) {
+  if (gis::SheetKind(kind_) && !SheetKindOf(job_.Job.SourceFile, kind_)) return Fault(kSheetNames);
   std::string error;
   gis::Library* library = gis::LoadLibrary(error);
   if (!library) return JobFault{error, "Source File"};
@@ -354,6 +429,8 @@ std::optional<JobFault> GisReader::ReadHeader(TextReader&, TextWriter*) {
   const bool meters = job_.Job.SourceUnitsLetter == "M";
   columns_ = ColumnsOf(layer_->Fields(), meters, metric_);
   read_ = 0;
+  firstRecord_ = true;
+  if (gis::SheetKind(kind_)) return layouts_ ? std::nullopt : Fault("no delimited layout is chosen");
   // A KML, GeoJSON or GPX file is in latitude and longitude by its own
   // definition, which the job's fixed system stands for; a DXF file names
   // none, and is read in the system chosen.
@@ -365,21 +442,31 @@ std::optional<JobFault> GisReader::ReadHeader(TextReader&, TextWriter*) {
 ReadResult GisReader::ReadPoint(TextReader&, TextWriter*, Record& record) {
   if (!layer_) return ReadResult::End();
   gis::Feature feature;
-  switch (layer_->Read(feature)) {
-    case gis::LayerReader::Next::kEnd:
-      return ReadResult::End();
-    case gis::LayerReader::Next::kFault:
-      return ReadResult::Failure(JobFault{"The source file " + Quoted(job_.Job.SourceFile) + " cannot be read: " +
-                                              layer_->Error() +
-                                              ".\r\nThe job has stopped; the points after the fault are not converted.",
-                                          "Source File", true});
-    case gis::LayerReader::Next::kFeature:
-      break;
+  for (;;) {
+    switch (layer_->Read(feature)) {
+      case gis::LayerReader::Next::kEnd:
+        return ReadResult::End();
+      case gis::LayerReader::Next::kFault:
+        return ReadResult::Failure(JobFault{"The source file " + Quoted(job_.Job.SourceFile) + " cannot be read: " +
+                                                layer_->Error() +
+                                                ".\r\nThe job has stopped; the points after the fault are not converted.",
+                                            "Source File", true});
+      case gis::LayerReader::Next::kFeature:
+        break;
+    }
+    ++read_;
+    const bool last = layer_->Count() >= 0 && read_ >= layer_->Count();
+    if (!gis::SheetKind(kind_)) {
+      const bool meters = job_.Job.SourceUnitsLetter == "M";
+      return PointOf(feature, columns_, meters, metric_, record, gis::LatLongKind(kind_)).LastIf(last);
+    }
+    // A row is numbered as the sheet shows it (from 1).
+    feature.Id = read_;
+    ReadResult r = RowOf(feature, layouts_->ActiveInput, firstRecord_, record);
+    // The heading and the empty rows give no record at all.
+    if (r.What != ReadResult::Kind::kPassedOver || !r.Reason.empty()) return r.LastIf(last);
+    if (last) return ReadResult::End();
   }
-  ++read_;
-  const bool meters = job_.Job.SourceUnitsLetter == "M";
-  ReadResult r = PointOf(feature, columns_, meters, metric_, record, gis::LatLongKind(kind_));
-  return r.LastIf(layer_->Count() >= 0 && read_ >= layer_->Count());
 }
 
 // ---------------------------------------------------------------------------
@@ -402,13 +489,91 @@ bool GisWriter::Fail(const std::string& why) {
   return false;
 }
 
+std::vector<gis::Field> GisWriter::SheetFieldsOf(const DelimFormat& format, bool geographic) {
+  const std::vector<int> codes = DecodeFieldList(format.FieldList);
+  // The header row holds the layout's captions when it shows them; fields
+  // named as GDAL names them give none.
+  std::vector<std::string> captions;
+  if (format.ShowHeader && !format.Header.empty()) {
+    const std::string header = DelimitedHeaderLine(format);
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t at = header.find(format.Delim, from);
+      captions.push_back(Trim(header.substr(from, at == std::string::npos ? std::string::npos : at - from)));
+      if (at == std::string::npos) break;
+      from = at + 1;
+    }
+  }
+  std::vector<gis::Field> fields;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    gis::Field f;
+    f.Name = "Field" + std::to_string(i + 1);
+    if (!captions.empty()) {
+      std::string caption = i < captions.size() ? Utf8Of(captions[i]) : std::string();
+      if (caption.empty()) caption = "Field " + std::to_string(i + 1);
+      // Each column's name is its own.
+      for (const gis::Field& before : fields)
+        if (Lower(before.Name) == Lower(caption)) caption += " (" + std::to_string(i + 1) + ")";
+      f.Name = caption;
+    }
+    f.Kind = NumberField(codes[i], format, geographic) ? gis::Field::Type::kReal : gis::Field::Type::kText;
+    fields.push_back(std::move(f));
+  }
+  if (fields.empty()) fields.push_back({"Field1", gis::Field::Type::kText, 0, 0});
+  return fields;
+}
+
+gis::Feature GisWriter::SheetRowOf(const std::vector<gis::Field>& fields, const PointRecord& point,
+                                   const DelimFormat& format, const FormatJob& job, std::string* notes) {
+  DelimFormat cut = format;
+  cut.Delim = kCellBreak;
+  // A cell keeps the layout's delimiter: only this character, which no
+  // text holds, is a blank.
+  std::string line = BuildDelimitedLine(point, cut, DelimitedWriteSettingsOf(job), notes);
+  gis::Feature f;
+  f.Values.assign(fields.size(), gis::Value{});
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < fields.size() && from <= line.size(); ++i) {
+    std::size_t at = line.find(kCellBreak, from);
+    // The last cell takes the rest of the line.
+    if (i + 1 == fields.size()) at = std::string::npos;
+    std::string cell = line.substr(from, at == std::string::npos ? std::string::npos : at - from);
+    for (char& c : cell)
+      if (c == kCellBreak) c = ' ';
+    from = at == std::string::npos ? line.size() + 1 : at + 1;
+    if (fields[i].Kind == gis::Field::Type::kReal) {
+      const std::string t = Trim(cell);
+      char* end = nullptr;
+      const double x = std::strtod(t.c_str(), &end);
+      if (!t.empty() && *end == '\0' && std::isfinite(x)) {
+        f.Values[i] = gis::Value::Of(x);
+      } else if (!t.empty()) {
+        f.Values[i] = gis::Value::Of(Utf8Of(t));  // written as text
+      }
+    } else if (!cell.empty()) {
+      f.Values[i] = gis::Value::Of(Utf8Of(cell));
+    }
+  }
+  return f;
+}
+
 bool GisWriter::WriteOpening(TextWriter&) {
   if (layer_ || !error_.empty()) return error_.empty();  // one layer for every source file of the job
+  if (gis::SheetKind(kind_)) {
+    if (!SheetKindOf(ReplacedFile(job_.Job.TargetFile), kind_)) return Fail(kSheetNames);
+    if (!layouts_) return Fail("no delimited layout is chosen");
+  }
   std::string error;
   gis::Library* library = gis::LoadLibrary(error);
   if (!library) return Fail(error);
   const fs::path replaced = ReplacedFile(job_.Job.TargetFile);
-  std::string tmpl = (replaced.parent_path() / ("." + replaced.filename().string() + ".trevo-gis-XXXXXX")).string();
+  std::string name = replaced.filename().string();
+  // GDAL writes a spreadsheet through its zip file system, which takes a
+  // folder whose name holds ".xlsx." or ".ods." for the archive.
+  if (gis::SheetKind(kind_))
+    for (char& c : name)
+      if (c == '.') c = '-';
+  std::string tmpl = (replaced.parent_path() / ("." + name + ".trevo-gis-XXXXXX")).string();
   if (!::mkdtemp(tmpl.data())) return Fail(std::string("no folder can be made beside it: ") + std::strerror(errno));
   folder_ = tmpl;
   // The Shapefile's files take the target's name, which the driver writes
@@ -416,7 +581,12 @@ bool GisWriter::WriteOpening(TextWriter&) {
   const std::string stem = kind_ == gis::FileKind::kShapefile ? replaced.stem().string() : "points";
   file_ = folder_ / (stem + Extension(kind_));
   const bool meters = job_.Job.TargetUnitsLetter == "M";
-  layer_ = library->Create(kind_, file_.string(), stem, tag_, crs_, GisFieldsFor(meters, factors_), meters, error);
+  if (gis::SheetKind(kind_)) {
+    sheetFields_ = SheetFieldsOf(layouts_->ActiveOutput, IsGeographic(job_.Job.TargetProjection));
+    layer_ = library->Create(kind_, file_.string(), "points", {}, {}, sheetFields_, meters, error);
+  } else {
+    layer_ = library->Create(kind_, file_.string(), stem, tag_, crs_, GisFieldsFor(meters, factors_), meters, error);
+  }
   if (!layer_) return Fail(error);
   return true;
 }
@@ -553,18 +723,28 @@ bool GisWriter::Put(const gis::Feature& f) {
 }
 
 WriteResult GisWriter::WritePoint(TextWriter& target, Record& record) {
-  const gis::Feature f = FeatureOf(record.Point);
+  std::string notes;
+  if (gis::SheetKind(kind_)) {
+    if (sheetFields_.empty()) {
+      if (!layouts_) return WriteResult::Refused("no delimited layout is chosen");
+      sheetFields_ = SheetFieldsOf(layouts_->ActiveOutput, IsGeographic(job_.Job.TargetProjection));
+    }
+  }
+  const gis::Feature f = gis::SheetKind(kind_)
+                             ? SheetRowOf(sheetFields_, record.Point, layouts_->ActiveOutput, job_, &notes)
+                             : FeatureOf(record.Point);
   // The job's own target (a typed point): straight into the file. Lines
   // made ahead on a thread carry the point's values to FollowOn.
-  if (!target.Path().empty()) return Put(f) ? WriteResult::Written() : WriteResult::Refused(error_);
+  if (!target.Path().empty()) return Put(f) ? WriteResult::Written(std::move(notes)) : WriteResult::Refused(error_);
   target.Write(Encoded(f));
-  return WriteResult::Written();
+  return WriteResult::Written(std::move(notes));
 }
 
 void GisWriter::FollowOn(std::string& lines) {
   gis::Feature f;
   if (!lines.empty()) {
     if (Decode(lines, f)) {
+      if (gis::SheetKind(kind_)) f.HasPoint = false;  // a row of cells only
       Put(f);
     } else {
       Fail("a point's values were lost on the way to the file");

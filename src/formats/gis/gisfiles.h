@@ -19,6 +19,13 @@
 // tag is a comment after its header. KML, GeoJSON and GPX files hold NAD83
 // latitudes and longitudes as they are, named WGS 84 as these files must be,
 // to nine decimals, with heights in metres; the tag is the description.
+//
+// A spreadsheet (.xlsx or .ods, by the file's name) holds the rows of a
+// delimited layout, a field to a cell: its first sheet is read with the
+// active input layout, every cell as text, and written with the active
+// output layout, names, numbers and the other texts as text cells ("0012"
+// stays), coordinates, heights and factors as numbers. It holds no system
+// and no projection tag.
 
 #include <filesystem>
 #include <functional>
@@ -26,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/delimited/definitions.h"
 #include "formats/format.h"
 #include "formats/gis/gislibrary.h"
 
@@ -46,6 +54,12 @@ class GisReader : public SourceReader {
   // none) and its description: a fault that refuses the file, or none.
   using SystemCheck = std::function<std::optional<JobFault>(const std::string& wkt, const std::string& description)>;
   void CheckSystem(SystemCheck check) { check_ = std::move(check); }
+  // A spreadsheet's rows are read as records of the active input layout.
+  void ReadCellsBy(const DelimitedDefinitions* definitions) { layouts_ = definitions; }
+
+  // The record a spreadsheet row's cells give, a cell to each field of
+  // format; firstRecord as the delimited reader's.
+  static ReadResult RowOf(const gis::Feature& row, const DelimFormat& format, bool& firstRecord, Record& record);
 
   std::optional<JobFault> ReadHeader(TextReader& source, TextWriter* target) override;
   ReadResult ReadPoint(TextReader& source, TextWriter* target, Record& record) override;
@@ -67,6 +81,8 @@ class GisReader : public SourceReader {
   const FormatJob job_;
   gis::FileKind kind_;
   SystemCheck check_;
+  const DelimitedDefinitions* layouts_ = nullptr;
+  bool firstRecord_ = true;
   std::unique_ptr<gis::LayerReader> layer_;
   std::vector<int> columns_;
   std::vector<bool> metric_;
@@ -83,8 +99,14 @@ class GisWriter : public TargetWriter {
   // A DXF file holds no system, and the latitude and longitude files hold
   // their own: neither needs one.
   void SetSystemFault(const std::string& why) {
-    if (kind_ != gis::FileKind::kDxf && !gis::LatLongKind(kind_)) Fail(why);
+    if (kind_ != gis::FileKind::kDxf && !gis::LatLongKind(kind_) && !gis::SheetKind(kind_)) Fail(why);
   }
+  // A spreadsheet's rows are written in the active output layout.
+  void WriteCellsBy(const DelimitedDefinitions* definitions) { layouts_ = definitions; }
+  // The cells of the layout's fields for a sheet, and a point's row in them.
+  static std::vector<gis::Field> SheetFieldsOf(const DelimFormat& format, bool geographic);
+  static gis::Feature SheetRowOf(const std::vector<gis::Field>& fields, const PointRecord& point,
+                                 const DelimFormat& format, const FormatJob& job, std::string* notes);
   // Whether the layer has the fields of the convergence and the factors
   // (when the job shows them).
   void ShowFactors(bool on) { factors_ = on; }
@@ -119,6 +141,8 @@ class GisWriter : public TargetWriter {
   void RemoveFolder();
   const FormatJob job_;
   gis::FileKind kind_;
+  const DelimitedDefinitions* layouts_ = nullptr;
+  std::vector<gis::Field> sheetFields_;
   gis::Crs crs_;
   std::string tag_;
   std::filesystem::path folder_;  // GDAL's folder beside the target

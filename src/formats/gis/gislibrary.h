@@ -1,5 +1,6 @@
 #pragma once
-// GIS files (GeoPackage, Shapefile, DXF, KML, GeoJSON, GPX) are read and written by GDAL, which the
+// GIS files (GeoPackage, Shapefile, DXF, KML, GeoJSON, GPX) and spreadsheets
+// (.xlsx, .ods) are read and written by GDAL, which the
 // program loads only for a job that uses one: the module libtrevo_gdal.so
 // (src/gismodule) implements the classes below and is found in lib/trevo/
 // beside the program's bin/ folder, as installed, or beside the program. The
@@ -13,7 +14,13 @@
 
 namespace trevo::gis {
 
-enum class FileKind { kGeoPackage, kShapefile, kDxf, kKml, kGeoJson, kGpx };
+enum class FileKind { kGeoPackage, kShapefile, kDxf, kKml, kGeoJson, kGpx, kXlsx, kOds };
+
+// A spreadsheet's first sheet is a table without points: its rows are read
+// with every cell as text and the first row as a row like the others, and
+// written as rows of cells (a header row only when a field is named other
+// than GDAL's Field1, Field2...).
+inline bool SheetKind(FileKind kind) { return kind == FileKind::kXlsx || kind == FileKind::kOds; }
 
 // The kinds that hold latitude and longitude on WGS 84 by their own
 // definition, whatever system the layer is given.
@@ -108,7 +115,7 @@ class Library {
 
 // The module's entry point, and the version of these classes it was built
 // with: a module of another version is not used.
-constexpr int kInterfaceVersion = 2;
+constexpr int kInterfaceVersion = 3;
 using EntryPoint = Library* (*)(int interfaceVersion);
 constexpr const char* kEntryName = "trevo_gis_library";
 constexpr const char* kModuleName = "libtrevo_gdal.so";
