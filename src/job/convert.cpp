@@ -586,7 +586,9 @@ void ConvertJob::PointWritten(const PointRecord& point, bool fromFile, std::stri
   TellLine(point);
   events_.PointShown(point);
   if (report_) {
-    const std::string note = ReportNoteOf(point, point.WriterNote, fromFile);
+    // Lines made ahead hold their note already: only a printout still needs it.
+    const bool noteWanted = reportText.empty() || report_->Printing();
+    const std::string note = noteWanted ? ReportNoteOf(point, point.WriterNote, fromFile) : std::string();
     const std::string failure = reportText.empty() ? report_->ReportPoint(point, job, note)
                                                    : report_->ReportPointText(point, job, note, reportText);
     if (!failure.empty() && state_.BatchMode == BatchKind::kInteractive)
