@@ -43,15 +43,7 @@ std::string FieldOf(const Read& r, std::size_t feature, const std::string& name)
   return "(none)";
 }
 
-class GisDrawingJob : public ::testing::Test {
- protected:
-  ProgramRun Trevo(const std::string& args, const std::string& env = "") {
-    return RunTrevo(dir.path(), args,
-                    "TREVO_GDAL_MODULE='" + (BinDir().parent_path() / "lib" / "trevo" / gis::kModuleName).string() +
-                        "' " + env);
-  }
-  TempDir dir;
-};
+class GisDrawingJob : public GisProgramTest {};
 
 constexpr char kPoints[] =
     "45.3,93.15,BRASS CAP,0012,912.35\r\n"

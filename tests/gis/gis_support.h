@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "formats/gis/gislibrary.h"
 #include "support/testsupport.h"
 
@@ -18,5 +20,16 @@ inline gis::Library& Gdal() {
   }();
   return *library;
 }
+
+// A test that runs the program on files in a folder of its own, with this
+// build's GDAL module.
+class GisProgramTest : public ::testing::Test {
+ protected:
+  static std::string ModuleFile() { return (BinDir().parent_path() / "lib" / "trevo" / gis::kModuleName).string(); }
+  ProgramRun Trevo(const std::string& args, const std::string& env = "") {
+    return RunTrevo(dir.path(), args, "TREVO_GDAL_MODULE='" + ModuleFile() + "' " + env);
+  }
+  TempDir dir;
+};
 
 }  // namespace trevo::test

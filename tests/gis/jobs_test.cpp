@@ -48,14 +48,7 @@ std::vector<std::string> Strays(const fs::path& dir, const std::vector<std::stri
   return strays;
 }
 
-class GisJob : public ::testing::Test {
- protected:
-  ProgramRun Trevo(const std::string& args, const std::string& env = "") {
-    return RunTrevo(dir.path(), args, "TREVO_GDAL_MODULE='" + ModuleFile() + "' " + env);
-  }
-  static std::string ModuleFile() { return (BinDir().parent_path() / "lib" / "trevo" / gis::kModuleName).string(); }
-  TempDir dir;
-};
+class GisJob : public GisProgramTest {};
 
 constexpr char kPoints[] =
     "45.3,93.15,BRASS CAP,0012,912.35\r\n"

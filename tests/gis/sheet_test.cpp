@@ -48,15 +48,7 @@ SheetRows CellsOf(const fs::path& file) {
   return rows;
 }
 
-class SheetJob : public ::testing::Test {
- protected:
-  ProgramRun Trevo(const std::string& args, const std::string& env = "") {
-    return RunTrevo(dir.path(), args,
-                    "TREVO_GDAL_MODULE='" + (BinDir().parent_path() / "lib" / "trevo" / gis::kModuleName).string() +
-                        "' " + env);
-  }
-  TempDir dir;
-};
+class SheetJob : public GisProgramTest {};
 
 constexpr char kPoints[] =
     "45.3,93.15,BRASS CAP,0012,912.35\r\n"
